@@ -1,0 +1,26 @@
+# Kestrel's two set-up commands: `make demo` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+
+.PHONY: all build test demo clean
+
+all: build
+
+# The program as a sysop runs it (optimised, no sanitizers).
+build:
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+# The whole test suite, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test:
+	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON
+	cmake --build $(BUILD)/test -j $(JOBS)
+	ctest --test-dir $(BUILD)/test --output-on-failure -j $(JOBS)
+
+# Kestrel run on the sample BBS.
+demo: build
+	sh examples/demo.sh $(BUILD)/release/kestrel $(BUILD)/demo
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,20 @@
+// The callers-list step: today's or yesterday's callers list, ANSI and
+// plain, in the TEXTFILES directory, from LASTCALL.BBS.
+#ifndef KESTREL_CALLERS_LIST_STEP_H_
+#define KESTREL_CALLERS_LIST_STEP_H_
+
+#include "run/run.h"
+#include "run/settings.h"
+
+namespace kestrel {
+
+enum class ListKind { kToday, kYesterday };
+
+// Builds the callers table and writes the list files CALLERS asks for
+// (1 ANSI, 2 plain, 3 both). The driver shows the progress line.
+void CallersListStep(const Settings& settings, RunContext& context,
+                     ListKind kind);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_CALLERS_LIST_STEP_H_

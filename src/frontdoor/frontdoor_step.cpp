@@ -1,0 +1,7 @@
+#include "frontdoor/frontdoor_step.h"
+
+namespace kestrel {
+
+void FrontDoorStep(const Settings&, RunContext&) {}
+
+}  // namespace kestrel

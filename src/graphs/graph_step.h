@@ -1,0 +1,18 @@
+// The graph step: the four bar-graph bulletins (ANSI and plain, calls and
+// messages per day) drawn from the newest 35 records of kestrel.dat.
+#ifndef KESTREL_GRAPHS_GRAPH_STEP_H_
+#define KESTREL_GRAPHS_GRAPH_STEP_H_
+
+#include "run/run.h"
+#include "run/settings.h"
+
+namespace kestrel {
+
+// Writes the graphs whose path setting is not "NONE" (in any case), each
+// with its progress line, in the order ANSI calls, plain calls, ANSI
+// messages, plain messages.
+void GraphStep(const Settings& settings, RunContext& context);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_GRAPHS_GRAPH_STEP_H_

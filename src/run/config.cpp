@@ -1,0 +1,140 @@
+#include "run/config.h"
+
+#include "textio/fatal.h"
+#include "textio/path.h"
+#include "textio/text.h"
+#include "textio/textfile.h"
+
+namespace kestrel {
+
+namespace {
+
+enum class Form { kText, kDirectory, kNumber, kDigit, kYesNo, kColourPair };
+
+struct Key {
+  std::string_view name;
+  Form form;
+  char letter;  // the yes/no letter
+  std::string Settings::*text = nullptr;
+  float Settings::*number = nullptr;
+  int Settings::*digit = nullptr;
+  bool Settings::*flag = nullptr;
+  ColourPair Settings::*colour = nullptr;
+};
+
+Key TextKey(std::string_view name, std::string Settings::*field) {
+  return {name, Form::kText, 0, field};
+}
+Key NumberKey(std::string_view name, float Settings::*field) {
+  return {name, Form::kNumber, 0, nullptr, field};
+}
+Key YesNoKey(std::string_view name, char letter, bool Settings::*field) {
+  return {name, Form::kYesNo, letter, nullptr, nullptr, nullptr, field};
+}
+Key ColourKey(std::string_view name, ColourPair Settings::*field) {
+  return {name, Form::kColourPair, 0, nullptr, nullptr, nullptr, nullptr, field};
+}
+
+const std::vector<Key>& Keys() {
+  static const std::vector<Key> keys = {
+      {"USERS", Form::kDirectory, 0, &Settings::usersDir},
+      TextKey("RAPATH", &Settings::raPath),
+      TextKey("ANSCALL", &Settings::ansCallFile),
+      TextKey("ANSMESS", &Settings::ansMessFile),
+      TextKey("ASCCALL", &Settings::ascCallFile),
+      TextKey("ASCMESS", &Settings::ascMessFile),
+      NumberKey("CALLGOAL", &Settings::callGoal),
+      NumberKey("MESSGOAL", &Settings::messGoal),
+      TextKey("FRODOLOG", &Settings::frodoLog),
+      TextKey("FRODOPATH", &Settings::frodoPath),
+      TextKey("TEXTFILES", &Settings::textFiles),
+      TextKey("BOARDNAME", &Settings::boardName),
+      {"CALLERS", Form::kDigit, 0, nullptr, nullptr, &Settings::callersMode},
+      YesNoKey("CALLHANDLES", 'Y', &Settings::callHandles),
+      YesNoKey("SHOWSYSOP", 'N', &Settings::hideSysop),
+      YesNoKey("FDHIS", 'Y', &Settings::fdHis),
+      YesNoKey("FDLOG", 'Y', &Settings::fdLog),
+      YesNoKey("FDLAST", 'Y', &Settings::fdLast),
+      ColourKey("GRAPH", &Settings::graphColour),
+      ColourKey("BORDER", &Settings::borderColour),
+      ColourKey("NUMBER", &Settings::numberColour),
+      ColourKey("GOAL", &Settings::goalColour),
+  };
+  return keys;
+}
+
+void TakeValue(const Key& key, const std::string& line, Settings& settings) {
+  size_t k = key.name.size();
+  // The value starts after the one separator character, which is never
+  // looked at.
+  std::string value = line.size() > k + 1 ? line.substr(k + 1) : std::string();
+  char first = line.size() > k + 1 ? line[k + 1] : '\0';
+  switch (key.form) {
+    case Form::kDigit:
+      settings.*key.digit = first >= '0' && first <= '9' ? first - '0' : 0;
+      return;
+    case Form::kYesNo:
+      settings.*key.flag = UpperCase(std::string(1, first))[0] == key.letter;
+      return;
+    default:
+      break;
+  }
+  // The other forms need at least the separator character.
+  if (line.size() == k) Fatal(kIllegalFunctionCall, line);
+  switch (key.form) {
+    case Form::kText:
+      settings.*key.text = TrimRight(value);
+      break;
+    case Form::kDirectory: {
+      std::string dir = Trim(value);
+      if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '/';
+      settings.*key.text = dir;
+      break;
+    }
+    case Form::kNumber:
+      settings.*key.number = static_cast<float>(NumericValue(TrimRight(value)));
+      break;
+    case Form::kColourPair: {
+      std::string pair = Trim(value);
+      size_t comma = pair.find(',');
+      if (comma == std::string::npos) Fatal(kIllegalFunctionCall, line);
+      settings.*key.colour = {
+          static_cast<float>(NumericValue(pair.substr(0, comma))),
+          static_cast<float>(NumericValue(pair.substr(comma + 1)))};
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& ConfigurationKeys() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out;
+    for (const Key& key : Keys()) out.push_back(key.name);
+    return out;
+  }();
+  return names;
+}
+
+void ParseConfiguration(const std::vector<std::string>& lines,
+                        Settings& settings) {
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == ';') continue;
+    for (const Key& key : Keys()) {
+      if (line.size() >= key.name.size() &&
+          UpperCase(line.substr(0, key.name.size())) == key.name) {
+        TakeValue(key, line, settings);
+      }
+    }
+  }
+}
+
+void ReadConfiguration(const std::string& program_dir, Settings& settings) {
+  ParseConfiguration(ReadTextFile(JoinPath(program_dir, kConfigFileName)),
+                     settings);
+}
+
+}  // namespace kestrel

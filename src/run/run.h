@@ -1,0 +1,32 @@
+// One run of Kestrel, from the banner to " Finished!".
+#ifndef KESTREL_RUN_RUN_H_
+#define KESTREL_RUN_RUN_H_
+
+#include <string>
+#include <string_view>
+
+#include "run/clock.h"
+#include "run/console.h"
+
+namespace kestrel {
+
+// What every step is handed besides the settings.
+struct RunContext {
+  Console& console;
+  Clock& clock;
+  std::string programDir;  // ends in "/"
+};
+
+// Runs the command tail with the program directory (empty when the path of
+// the executable is unknown). Returns the exit code: 0 for a run that ends
+// with " Finished!" or a help or version request, 1 after a fatal error,
+// whose one line goes to the console's error output.
+int Run(std::string_view command_tail, const std::string& program_dir,
+        Clock& clock, Console& console);
+
+// The usage summary of --help, "/?", "-?" and "-h".
+std::string UsageText();
+
+}  // namespace kestrel
+
+#endif  // KESTREL_RUN_RUN_H_

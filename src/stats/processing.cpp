@@ -1,0 +1,7 @@
+#include "stats/processing.h"
+
+namespace kestrel {
+
+bool ProcessingRun(const Settings&, RunContext&) { return true; }
+
+}  // namespace kestrel

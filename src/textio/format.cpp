@@ -1,0 +1,77 @@
+#include "textio/format.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "textio/text.h"
+
+namespace kestrel {
+
+namespace {
+
+struct Field {
+  size_t start = 0;  // offset in the template
+  size_t length = 0;
+  bool digits = false;
+};
+
+// The next field at or after `from`, or a field of length 0 at the end.
+Field NextField(std::string_view templ, size_t from) {
+  for (size_t i = from; i < templ.size(); ++i) {
+    if (templ[i] == '#') {
+      size_t j = i;
+      while (j < templ.size() && templ[j] == '#') ++j;
+      return {i, j - i, true};
+    }
+    if (templ[i] == '\\') {
+      size_t j = i + 1;
+      while (j < templ.size() && templ[j] == ' ') ++j;
+      if (j < templ.size() && templ[j] == '\\') return {i, j - i + 1, false};
+    }
+  }
+  return {templ.size(), 0, false};
+}
+
+std::string DigitsOf(double number) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.0f", std::nearbyint(number));
+  std::string text = buffer;
+  return text == "-0" ? "0" : text;
+}
+
+std::string PrintItem(const FormatItem& item, const Field& field) {
+  if (!field.digits) {
+    std::string text =
+        item.is_text() ? item.text()
+                       : SignedNumberText(static_cast<float>(item.number()));
+    return FitText(text, field.length);
+  }
+  std::string digits =
+      item.is_text() ? item.text() : DigitsOf(item.number());
+  if (digits.size() > field.length) return "%" + digits;
+  return std::string(field.length - digits.size(), ' ') + digits;
+}
+
+}  // namespace
+
+std::string FormatPrint(std::string_view templ,
+                        std::initializer_list<FormatItem> items) {
+  std::string out;
+  Field field = NextField(templ, 0);
+  out.append(templ.substr(0, field.start));
+  if (field.length == 0) return out;  // no field: the literals only
+  for (const FormatItem& item : items) {
+    if (field.length == 0) {
+      // More items than fields: the template starts over.
+      field = NextField(templ, 0);
+      out.append(templ.substr(0, field.start));
+    }
+    out += PrintItem(item, field);
+    size_t after = field.start + field.length;
+    field = NextField(templ, after);
+    out.append(templ.substr(after, field.start - after));
+  }
+  return out;
+}
+
+}  // namespace kestrel

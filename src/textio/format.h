@@ -1,0 +1,45 @@
+// Formatted print: a template of string fields ("\ \", width = blanks + 2)
+// and digit fields ("#" runs), every other byte a literal, filled with a
+// list of items.
+#ifndef KESTREL_TEXTIO_FORMAT_H_
+#define KESTREL_TEXTIO_FORMAT_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// A text or a number to print through a field.
+class FormatItem {
+ public:
+  FormatItem(std::string_view text) : is_text_(true), text_(text) {}
+  FormatItem(const char* text) : is_text_(true), text_(text) {}
+  FormatItem(const std::string& text) : is_text_(true), text_(text) {}
+  FormatItem(double number) : number_(number) {}
+  FormatItem(int number) : number_(number) {}
+  FormatItem(long number) : number_(static_cast<double>(number)) {}
+  FormatItem(long long number) : number_(static_cast<double>(number)) {}
+
+  bool is_text() const { return is_text_; }
+  const std::string& text() const { return text_; }
+  double number() const { return number_; }
+
+ private:
+  bool is_text_ = false;
+  std::string text_;
+  double number_ = 0;
+};
+
+// Prints the items through the template: the literals before the first
+// field, then each item in the next field followed by the literals up to the
+// next field (or the end of the template). A text is cut or filled with
+// blanks to the string field's width; a number is right-aligned in the digit
+// field, and one that does not fit is printed in full after a "%", so the
+// output grows. More items than fields start the template over.
+std::string FormatPrint(std::string_view templ,
+                        std::initializer_list<FormatItem> items);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_TEXTIO_FORMAT_H_

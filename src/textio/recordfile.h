@@ -1,0 +1,71 @@
+// Record files: files of fixed-length records numbered from 1, record k at
+// byte offset (k - 1) * L. Bytes at or beyond the end of the file read as
+// zero; a write beyond the end extends the file, zeros in between. A missing
+// file is created empty by every open, the read-only one included.
+#ifndef KESTREL_TEXTIO_RECORDFILE_H_
+#define KESTREL_TEXTIO_RECORDFILE_H_
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kestrel {
+
+// The largest record number a record file takes.
+inline constexpr int64_t kMaxRecordNumber = 2147483647;
+
+// The nearest whole record number of a number (halves to even); below 1 or
+// above kMaxRecordNumber is the fatal error "Bad record number".
+int64_t RecordNumberOf(double number, const std::string& path);
+
+class RecordFile {
+ public:
+  enum class Access {
+    kReadWrite,  // read and write; a refused open falls back to write only,
+                 // then to read only
+    kReadOnly,
+  };
+
+  // Opens `path` (separators normalised, case-insensitive match) with
+  // records of `record_length` bytes, creating a missing file. Errors are
+  // fatal: "Bad file name or number" for an empty name, "Path not found",
+  // "Path/File access error", "Disk full".
+  RecordFile(const std::string& path, size_t record_length, Access access);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Reads `size` bytes of record k (1-based) into buffer, zeros past the
+  // end of the file. A k below 1 is "Bad record number".
+  void Read(int64_t k, void* buffer, size_t size);
+  // Writes exactly `size` bytes at the start of record k; the rest of the
+  // record is not touched.
+  void Write(int64_t k, const void* buffer, size_t size);
+  // Byte-level forms of the two, at any offset.
+  void ReadAt(off_t offset, void* buffer, size_t size);
+  void WriteAt(off_t offset, const void* buffer, size_t size);
+
+  // The file's length in bytes.
+  int64_t Size();
+  // Holds an advisory whole-file lock until the file is closed.
+  void Lock();
+  // Flushes what was written to disk and closes; errors are fatal. The
+  // destructor closes without reporting.
+  void Close();
+
+  const std::string& path() const { return path_; }
+  size_t record_length() const { return record_length_; }
+
+ private:
+  std::string path_;  // as formed, for messages
+  size_t record_length_;
+  int fd_ = -1;
+  bool writable_ = false;
+  bool written_ = false;
+};
+
+}  // namespace kestrel
+
+#endif  // KESTREL_TEXTIO_RECORDFILE_H_

@@ -1,0 +1,222 @@
+#include "textio/text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace kestrel {
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string TrimLeft(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string()
+                                         : std::string(text.substr(start));
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string()
+                                       : std::string(text.substr(0, end + 1));
+}
+
+std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+double RadixValue(const std::string& digits, size_t pos, int radix) {
+  double value = 0;
+  for (; pos < digits.size(); ++pos) {
+    char c = digits[pos];
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (radix == 16 && c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else if (radix == 16 && c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else {
+      break;
+    }
+    if (d >= radix) break;
+    value = value * radix + d;
+  }
+  return value;
+}
+
+}  // namespace
+
+double NumericValue(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s.push_back(c);
+  }
+  if (s.size() >= 2 && s[0] == '&') {
+    char kind = static_cast<char>(s[1] & ~0x20);
+    if (kind == 'H') return RadixValue(s, 2, 16);
+    if (kind == 'O') return RadixValue(s, 2, 8);
+    return RadixValue(s, 1, 8);
+  }
+  // The longest beginning that reads as a number, rewritten for strtod.
+  std::string number;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.push_back(s[i++]);
+  size_t digits = 0;
+  while (i < s.size() && IsDigit(s[i])) {
+    number.push_back(s[i++]);
+    ++digits;
+  }
+  if (i < s.size() && s[i] == '.') {
+    number.push_back(s[i++]);
+    while (i < s.size() && IsDigit(s[i])) {
+      number.push_back(s[i++]);
+      ++digits;
+    }
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
+    size_t exponent_digits = 0;
+    while (j < s.size() && IsDigit(s[j])) {
+      exponent.push_back(s[j++]);
+      ++exponent_digits;
+    }
+    if (exponent_digits > 0) number += exponent;
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+std::string SignedNumberText(float value) {
+  if (std::isnan(value)) return " NaN";
+  std::string sign = std::signbit(value) && value != 0 ? "-" : " ";
+  float magnitude = std::fabs(value);
+  if (std::isinf(magnitude)) return sign + "Inf";
+  if (magnitude == 0) return " 0";
+  // The fewest significant digits (at most 7) that give the value back.
+  char buffer[64];
+  int precision = 1;
+  for (; precision < 7; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1,
+                  static_cast<double>(magnitude));
+    if (std::strtof(buffer, nullptr) == magnitude) break;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1,
+                static_cast<double>(magnitude));
+  // buffer is d.ddddde[+-]xx: split into digits and exponent.
+  std::string mantissa(buffer, std::string(buffer).find('e'));
+  int exponent = std::atoi(std::string(buffer).substr(mantissa.size() + 1).c_str());
+  std::string digits;
+  for (char c : mantissa) {
+    if (c != '.') digits.push_back(c);
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int point = exponent + 1;  // digits before the decimal point
+  std::string out;
+  if (point > 7 || point < -6) {
+    // Too large or too small for plain digits: d.dddE+xx.
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%+03d", exponent);
+    out += e;
+  } else if (point <= 0) {
+    out = "." + std::string(static_cast<size_t>(-point), '0') + digits;
+  } else if (static_cast<size_t>(point) >= digits.size()) {
+    out = digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+  } else {
+    out = digits.substr(0, static_cast<size_t>(point)) + "." +
+          digits.substr(static_cast<size_t>(point));
+  }
+  return sign + out;
+}
+
+std::string NumberText(float value) {
+  std::string text = SignedNumberText(value);
+  return text[0] == ' ' ? text.substr(1) : text;
+}
+
+int64_t RoundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLimit = 9.2e18;
+  if (value >= kLimit) return std::numeric_limits<int64_t>::max();
+  if (value <= -kLimit) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(std::nearbyint(value));  // FE_TONEAREST
+}
+
+std::string FitText(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string BlankControlBytes(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == 10 || c == 13 || c == 26 || c == 27) c = ' ';
+  }
+  return out;
+}
+
+namespace {
+
+// Unicode code points of CP437 bytes 128 to 255.
+constexpr char16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+}  // namespace
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
+      continue;
+    }
+    char16_t u = kCp437High[byte - 0x80];
+    if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,63 @@
+// Text files: lines end with CR LF when written; when read, a CR (or CR LF)
+// ends a line, a lone LF is an ordinary character and a Ctrl-Z (byte 26)
+// ends the file.
+#ifndef KESTREL_TEXTIO_TEXTFILE_H_
+#define KESTREL_TEXTIO_TEXTFILE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+inline constexpr const char kLineEnd[] = "\r\n";
+
+// Splits text into lines by the text-input rules.
+std::vector<std::string> SplitTextLines(std::string_view content);
+
+// Reads an existing text file's lines. A missing file is "File not found"
+// (or "Path not found" when its directory is missing).
+std::vector<std::string> ReadTextFile(const std::string& path);
+
+// A text file opened for output (text output: created, or emptied when it
+// exists) or for appending (text append: written at its end, or from the
+// first Ctrl-Z among its last 128 bytes; a missing file is created). What is
+// printed is written out, flushed to disk and the file closed by Close().
+class TextFile {
+ public:
+  enum class Mode { kOutput, kAppend };
+
+  TextFile(const std::string& path, Mode mode);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Where writing starts: 0 for output, for append the file's end or its
+  // first Ctrl-Z among the last 128 bytes. An appended file holds an
+  // advisory whole-file lock from the open until it is closed, so that
+  // runs of several nodes append whole lines one after the other.
+  long long start() const { return start_; }
+
+  void Print(std::string_view text) { buffer_.append(text); }
+  void PrintLine(std::string_view text) {
+    buffer_.append(text);
+    buffer_.append(kLineEnd);
+  }
+  // Writes what was printed, flushes it to disk and closes the file.
+  void Close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void FindStart();
+
+  std::string path_;
+  Mode mode_;
+  int fd_ = -1;
+  long long start_ = 0;
+  std::string buffer_;
+};
+
+}  // namespace kestrel
+
+#endif  // KESTREL_TEXTIO_TEXTFILE_H_
