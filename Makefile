@@ -24,3 +24,6 @@ demo: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Further targets (fuzzing, benchmarks) live in mk/.
+-include mk/*.mk

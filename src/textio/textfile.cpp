@@ -120,29 +120,51 @@ TextFile::~TextFile() {
   if (fd_ >= 0) fs::Close(fd_);
 }
 
-void TextFile::Close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  auto fail = [&](int error) {
-    fs::Close(fd);
-    fd_ = -1;
-    FailFileOperation(error, path_);
-  };
-  if (mode_ == Mode::kAppend && !buffer_.empty()) {
+namespace {
+constexpr size_t kWriteOutSize = 65536;
+}  // namespace
+
+void TextFile::Print(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= kWriteOutSize) WriteOut();
+}
+
+void TextFile::PrintLine(std::string_view text) {
+  buffer_.append(text);
+  buffer_.append(kLineEnd);
+  if (buffer_.size() >= kWriteOutSize) WriteOut();
+}
+
+void TextFile::Fail(int error) {
+  fs::Close(fd_);
+  fd_ = -1;
+  FailFileOperation(error, path_);
+}
+
+void TextFile::WriteOut() {
+  if (fd_ < 0) Fatal(kBadFileName, path_);
+  if (buffer_.empty()) return;
+  if (mode_ == Mode::kAppend && written_ == 0) {
     // What followed the Ctrl-Z is replaced by the new text.
-    off_t size = fs::Size(fd);
-    if (size > start_ && fs::Truncate(fd, static_cast<off_t>(start_)) != 0) {
-      fail(errno);
+    off_t size = fs::Size(fd_);
+    if (size > start_ && fs::Truncate(fd_, static_cast<off_t>(start_)) != 0) {
+      Fail(errno);
     }
   }
-  if (!buffer_.empty() &&
-      fs::PWrite(fd, buffer_.data(), buffer_.size(),
-                 static_cast<off_t>(start_)) < 0) {
-    fail(errno);
+  if (fs::PWrite(fd_, buffer_.data(), buffer_.size(),
+                 static_cast<off_t>(start_ + written_)) < 0) {
+    Fail(errno);
   }
-  if (fs::Flush(fd) != 0) fail(errno);
+  written_ += static_cast<long long>(buffer_.size());
+  buffer_.clear();
+}
+
+void TextFile::Close() {
+  if (fd_ < 0) return;
+  WriteOut();
+  if (fs::Flush(fd_) != 0) Fail(errno);
+  fs::Close(fd_);
   fd_ = -1;
-  fs::Close(fd);
 }
 
 }  // namespace kestrel

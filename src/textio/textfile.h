@@ -38,23 +38,26 @@ class TextFile {
   // runs of several nodes append whole lines one after the other.
   long long start() const { return start_; }
 
-  void Print(std::string_view text) { buffer_.append(text); }
-  void PrintLine(std::string_view text) {
-    buffer_.append(text);
-    buffer_.append(kLineEnd);
-  }
-  // Writes what was printed, flushes it to disk and closes the file.
+  // Printed text is buffered and written out in pieces of 64 KiB, so a
+  // long list costs no more memory than a short one.
+  void Print(std::string_view text);
+  void PrintLine(std::string_view text);
+  // Writes what is left of the printed text, flushes it to disk and
+  // closes the file.
   void Close();
 
   const std::string& path() const { return path_; }
 
  private:
   void FindStart();
+  void WriteOut();
+  [[noreturn]] void Fail(int error);
 
   std::string path_;
   Mode mode_;
   int fd_ = -1;
   long long start_ = 0;
+  long long written_ = 0;  // bytes written out from start_ on
   std::string buffer_;
 };
 
