@@ -1,0 +1,390 @@
+// The bodies of the libFuzzer targets, header-only so that the fuzzers
+// (clang, -fsanitize=fuzzer) and the regression replay in kestrel_tests
+// (any compiler) run the very same code over an input.
+//
+// Each target takes arbitrary bytes and returns 0. A target never catches
+// anything but the FatalError a run is allowed to end with: any other
+// exception, a sanitizer report or a broken contract (FuzzCheck) is a
+// finding.
+#ifndef KESTREL_FUZZ_FUZZ_TARGETS_H_
+#define KESTREL_FUZZ_FUZZ_TARGETS_H_
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/clock.h"
+#include "run/config.h"
+#include "run/console.h"
+#include "run/run.h"
+#include "run/settings.h"
+#include "textio/fatal.h"
+#include "textio/file_system.h"
+#include "textio/format.h"
+#include "textio/path.h"
+#include "textio/text.h"
+#include "textio/textfile.h"
+
+namespace kestrel::fuzz {
+
+// A broken contract: report it and abort, so that libFuzzer keeps the
+// input and a gtest replay fails.
+#define FuzzCheck(condition)                                              \
+  do {                                                                    \
+    if (!(condition)) {                                                   \
+      std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", __FILE__,    \
+                   __LINE__, #condition);                                 \
+      std::abort();                                                       \
+    }                                                                     \
+  } while (0)
+
+inline std::string_view BytesOf(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// Splits `input` at every occurrence of `separator`; a missing part is not
+// the same as an empty one, so the count of parts tells which are there.
+inline std::vector<std::string> SplitParts(std::string_view input,
+                                           std::string_view separator) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  for (;;) {
+    size_t at = input.find(separator, pos);
+    if (at == std::string_view::npos) {
+      parts.emplace_back(input.substr(pos));
+      return parts;
+    }
+    parts.emplace_back(input.substr(pos, at - pos));
+    pos = at + separator.size();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// kestrel.cfg reader: the bytes are the file.
+
+inline bool EndsInSeparator(const std::string& dir) {
+  return !dir.empty() && (dir.back() == '/' || dir.back() == '\\');
+}
+
+inline int ConfigurationTarget(const uint8_t* data, size_t size) {
+  Settings settings;
+  try {
+    ParseConfiguration(SplitTextLines(BytesOf(data, size)), settings);
+  } catch (const FatalError& error) {
+    // The only fatal error of a malformed kestrel.cfg.
+    FuzzCheck(error.message() == kIllegalFunctionCall);
+    return 0;
+  }
+  // A configured USERS directory always ends in a separator; CALLERS is
+  // one digit.
+  FuzzCheck(settings.usersDir.empty() || EndsInSeparator(settings.usersDir));
+  FuzzCheck(settings.callersMode >= 0 && settings.callersMode <= 9);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The numeric value of a text, and the signed number text of the result.
+
+inline int NumericValueTarget(const uint8_t* data, size_t size) {
+  std::string_view text = BytesOf(data, size);
+  double value = NumericValue(text);
+  FuzzCheck(!std::isnan(value));
+  // Blanks, tabs, CR and LF are skipped wherever they stand.
+  std::string spaced;
+  for (char c : text) {
+    spaced.push_back(c);
+    spaced.push_back(' ');
+  }
+  FuzzCheck(NumericValue(spaced) == value);
+  // The number text of a single-precision value reads back within its 7
+  // significant digits.
+  auto single = static_cast<float>(value);
+  std::string number_text = SignedNumberText(single);
+  FuzzCheck(!number_text.empty());
+  FuzzCheck(number_text[0] == ' ' || number_text[0] == '-');
+  if (std::isfinite(single)) {
+    auto back = static_cast<float>(NumericValue(number_text));
+    FuzzCheck(std::fabs(back - single) <= 1e-6f * std::fabs(single));
+  }
+  (void)RoundHalfEven(value);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Formatted print: the template, then up to eight items, separated by byte
+// 0xFF. An item that starts with "#" is a number (the numeric value of the
+// rest), any other a text.
+
+inline int FormatPrintTarget(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts = SplitParts(BytesOf(data, size), "\xFF");
+  const std::string& templ = parts[0];
+  std::vector<FormatItem> items;
+  for (size_t i = 1; i < parts.size() && items.size() < 8; ++i) {
+    if (!parts[i].empty() && parts[i][0] == '#') {
+      items.emplace_back(NumericValue(std::string_view(parts[i]).substr(1)));
+    } else {
+      items.emplace_back(parts[i]);
+    }
+  }
+  // FormatPrint takes a braced list; one call per count of items.
+  const std::vector<FormatItem>& v = items;
+  std::string out;
+  switch (items.size()) {
+    case 0: out = FormatPrint(templ, {}); break;
+    case 1: out = FormatPrint(templ, {v[0]}); break;
+    case 2: out = FormatPrint(templ, {v[0], v[1]}); break;
+    case 3: out = FormatPrint(templ, {v[0], v[1], v[2]}); break;
+    case 4: out = FormatPrint(templ, {v[0], v[1], v[2], v[3]}); break;
+    case 5: out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4]}); break;
+    case 6: out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5]}); break;
+    case 7:
+      out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+      break;
+    default:
+      out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+      break;
+  }
+  // A template without items prints its literals up to the first field, so
+  // it never prints more than the template itself.
+  if (items.empty()) FuzzCheck(out.size() <= templ.size());
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// A whole run over a temporary directory laid out from the input.
+//
+// The input is cut at "~|~" into parts, in this order: the command tail,
+// kestrel.cfg, kestrel.tmp, kestrel.dat, EXITINFO.BBS, USERS.BBS,
+// LASTCALL.BBS, INBOUND.HIS, LASTCALL.FD, kestrel.log, FrontDoor's log
+// "frodo.log", and the clock as "mm-dd-yyyy hh:mm:ss". A part that is not
+// there leaves its file missing; an empty part makes an empty file. The
+// directory is both the program directory and the current directory.
+
+inline constexpr const char kRunSeparator[] = "~|~";
+
+// The files of parts 1 to 10. The BBS's and the mailer's files carry their
+// DOS names in upper case, as they are copied from DOS.
+inline constexpr const char* kRunFiles[] = {
+    "kestrel.cfg",  "kestrel.tmp", "kestrel.dat", "EXITINFO.BBS",
+    "USERS.BBS",    "LASTCALL.BBS", "INBOUND.HIS", "LASTCALL.FD",
+    "kestrel.log",  "frodo.log",
+};
+
+// The directory keys start out as "." so that an absent key does not name
+// the root directory; a later line of the input replaces them.
+inline constexpr const char kRunConfigPrefix[] =
+    "RAPATH .\r\nFRODOPATH .\r\nTEXTFILES .\r\n";
+
+class RunClock : public Clock {
+ public:
+  RunClock(std::string date, std::string time)
+      : date_(std::move(date)), time_(std::move(time)) {}
+  std::string DateText() override { return date_; }
+  std::string TimeText() override { return time_; }
+
+ private:
+  std::string date_, time_;
+};
+
+// Writes nothing anywhere; keeps what the contract checks need.
+class SilentConsole : public Console {
+ public:
+  void SetColour(int) override {}
+  void Write(std::string_view text) override { text_.append(text); }
+  void ClearScreen() override {}
+  void Error(std::string_view) override { ++errors_; }
+  bool interactive() const override { return false; }
+  void WaitForKey() override {}
+
+  const std::string& text() const { return text_; }
+  int errors() const { return errors_; }
+
+ private:
+  std::string text_;
+  int errors_ = 0;
+};
+
+// "mm-dd-yyyy hh:mm:ss" of a real date of 1980 to 2099, as a system clock
+// can give it; anything else gives 02-04-1997 09:05:00.
+inline void ClockOf(const std::string& text, std::string& date,
+                    std::string& time) {
+  date = "02-04-1997";
+  time = "09:05:00";
+  if (text.size() != 19) return;
+  auto digits = [&](size_t at, size_t n, int& out) {
+    out = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int month, day, year, hour, minute, second;
+  if (!digits(0, 2, month) || text[2] != '-' || !digits(3, 2, day) ||
+      text[5] != '-' || !digits(6, 4, year) || text[10] != ' ' ||
+      !digits(11, 2, hour) || text[13] != ':' || !digits(14, 2, minute) ||
+      text[16] != ':' || !digits(17, 2, second)) {
+    return;
+  }
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = year % 4 == 0;  // 1980 to 2099
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 ||
+      day > kDays[month - 1] || (month == 2 && day == 29 && !leap) ||
+      hour > 23 || minute > 59 || second > 59) {
+    return;
+  }
+  date = text.substr(0, 10);
+  time = text.substr(11);
+}
+
+// True when a configured path stays inside the run's directory: relative,
+// no ".." component, and for a directory not empty (an empty directory
+// names the root, as "\" does under DOS).
+inline bool StaysInside(const std::string& path, bool directory) {
+  std::string p = NormalizeSeparators(path);
+  if (directory && p.empty()) return false;
+  if (!p.empty() && p[0] == '/') return false;
+  size_t pos = 0;
+  while (pos <= p.size()) {
+    size_t slash = p.find('/', pos);
+    if (slash == std::string::npos) slash = p.size();
+    if (p.compare(pos, slash - pos, "..") == 0) return false;
+    pos = slash + 1;
+  }
+  return true;
+}
+
+inline bool ConfigurationStaysInside(const std::string& config) {
+  Settings s;
+  try {
+    ParseConfiguration(SplitTextLines(config), s);
+  } catch (const FatalError&) {
+    return true;  // the run ends at kestrel.cfg, before any other file
+  }
+  if (!s.usersDir.empty() && !StaysInside(s.usersDir, true)) return false;
+  for (const std::string* dir : {&s.raPath, &s.frodoPath, &s.textFiles}) {
+    if (!StaysInside(*dir, true)) return false;
+  }
+  for (const std::string* file : {&s.ansCallFile, &s.ansMessFile,
+                                  &s.ascCallFile, &s.ascMessFile, &s.frodoLog}) {
+    if (!StaysInside(*file, false)) return false;
+  }
+  return true;
+}
+
+// The fuzz process's own scratch directory, made once and reused; runs go
+// into its "run" subdirectory, made anew for every input.
+inline const std::string& ScratchDirectory() {
+  static const std::string dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string root = base && *base ? base : "";
+    if (root.empty()) {
+      struct stat st;
+      root = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm"
+                                                                 : "/tmp";
+    }
+    std::string templ = root + "/kestrel-fuzz-XXXXXX";
+    std::vector<char> buffer(templ.begin(), templ.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) std::abort();
+    return std::string(buffer.data());
+  }();
+  return dir;
+}
+
+// Removes the scratch directory when the process ends.
+struct ScratchCleaner {
+  ~ScratchCleaner() {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchDirectory(), ignored);
+  }
+};
+
+inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+inline int WholeRunTarget(const uint8_t* data, size_t size) {
+  // The directory is made before the cleaner, so it outlives it.
+  const std::string& scratch = ScratchDirectory();
+  static ScratchCleaner cleaner;
+  std::vector<std::string> parts = SplitParts(BytesOf(data, size), kRunSeparator);
+  if (parts.size() > 1) parts[1] = kRunConfigPrefix + parts[1];
+  if (parts.size() > 1 && !ConfigurationStaysInside(parts[1])) return 0;
+
+  std::string dir = scratch + "/run";
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  if (::mkdir(dir.c_str(), 0755) != 0) std::abort();
+  dir += "/";
+  for (size_t i = 1; i < parts.size() && i <= std::size(kRunFiles); ++i) {
+    WriteWholeFile(dir + kRunFiles[i - 1], parts[i]);
+  }
+  std::string date, time;
+  ClockOf(parts.size() > 11 ? parts[11] : std::string(), date, time);
+
+  int cwd = ::open(".", O_RDONLY | O_DIRECTORY);
+  if (cwd < 0 || ::chdir(dir.c_str()) != 0) std::abort();
+  fs::TEST_ResetFaults();
+  RunClock clock(date, time);
+  SilentConsole console;
+  int exit_code = Run(parts[0], dir, clock, console);
+  if (::fchdir(cwd) != 0) std::abort();
+  ::close(cwd);
+
+  // A run ends with " Finished!" and exit code 0, or with exactly one
+  // fatal error line and exit code 1; a help or version request prints its
+  // text and ends with 0.
+  FuzzCheck(exit_code == 0 || exit_code == 1);
+  if (exit_code == 1) {
+    FuzzCheck(console.errors() == 1);
+  } else {
+    FuzzCheck(console.errors() == 0);
+    const std::string& text = console.text();
+    bool finished = text.size() >= 11 &&
+                    text.compare(text.size() - 11, 11, " Finished!\n") == 0;
+    bool help = text.rfind("kestrel ", 0) == 0 || text.rfind("Kestrel ", 0) == 0;
+    FuzzCheck(finished || help);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Target {
+  const char* name;
+  int (*run)(const uint8_t* data, size_t size);
+};
+
+// Every target by the name of its fuzzer (fuzz_<name>) and of its corpus
+// and regression directories.
+inline const std::vector<Target>& Targets() {
+  static const std::vector<Target> targets = {
+      {"config", ConfigurationTarget},
+      {"numeric", NumericValueTarget},
+      {"format", FormatPrintTarget},
+      {"run", WholeRunTarget},
+  };
+  return targets;
+}
+
+}  // namespace kestrel::fuzz
+
+#endif  // KESTREL_FUZZ_FUZZ_TARGETS_H_

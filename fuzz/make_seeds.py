@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+The seeds are kept in the repository; rerun this after changing a layout:
+    python3 fuzz/make_seeds.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SEP = b"~|~"
+
+
+def put(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def lp(text, width):
+    """A length-prefixed string of `width` characters."""
+    return bytes([len(text)]) + text.ljust(width, b" ")[:width]
+
+
+def lastcall(name, handle, city, baud, times, logon, logoff, attribute=0, line=1):
+    rec = bytes([line]) + lp(name, 35) + lp(handle, 35) + lp(city, 25)
+    rec += struct.pack("<Hi", baud, times) + lp(logon, 5) + lp(logoff, 5)
+    rec += bytes([attribute])
+    assert len(rec) == 118
+    return rec
+
+
+def user(name, msgs, attribute2=0):
+    rec = bytearray(1016)
+    rec[0] = len(name)
+    rec[1:36] = name.ljust(35, b" ")
+    rec[435] = attribute2
+    rec[448:450] = struct.pack("<h", msgs)
+    return bytes(rec)
+
+
+def exitinfo(user_record, msgs):
+    rec = bytearray(2407)
+    rec[689:691] = struct.pack("<h", msgs)
+    rec[1299:1301] = struct.pack("<h", user_record)
+    return bytes(rec)
+
+
+def day(number, messages, calls):
+    return struct.pack("<ihh", number, messages, calls)
+
+
+# 2450484 is 4 February 1997.
+TODAY = 2450484
+HISTORY = b"".join(day(TODAY - 1 - i, (i * 7) % 30, (i * 3) % 25) for i in range(45))
+USERS = user(b"Sysop", 10, 8) + user(b"Night Owl", 143) + user(b"Lone Heron", 5)
+CALLERS = b"".join([
+    lastcall(b"Night Owl", b"Owl", b"Springfield", 28800, 140, b"08:10", b"08:41"),
+    lastcall(b"Sysop", b"Sys", b"Home", 0, 2000, b"09:00", b"09:02", attribute=1),
+    lastcall(b"Lone Heron", b"Heron", b"Marshfield", 14400, 1, b"23:50", b"00:10"),
+])
+INBOUND = bytes(102)
+LASTFD = bytes(range(224))
+LOG_HEADER = (
+    b"   Date\xbf    Time\xbf         Name\xbf            Posted\xbf Temp\xbf User\xbf Post\xbf Call\xbf\r\n"
+    b"       \xb3        \xb3             \xb3                  \xb3     \xb3     \xb3     \xb3     \xb3\r\n")
+FULL_CFG = b"\r\n".join([
+    b"; the demo board",
+    b"USERS .",
+    b"RAPATH .",
+    b"ANSCALL calls.ans",
+    b"ANSMESS mess.ans",
+    b"ASCCALL calls.asc",
+    b"ASCMESS mess.asc",
+    b"CALLGOAL 10",
+    b"MESSGOAL=25",
+    b"FRODOLOG frodo.log",
+    b"FRODOPATH .",
+    b"TEXTFILES .",
+    b"BOARDNAME The Night Owl BBS",
+    b"CALLERS 3",
+    b"CALLHANDLES N",
+    b"SHOWSYSOP N",
+    b"FDHIS Y",
+    b"FDLOG Y",
+    b"FDLAST Y",
+    b"GRAPH 12,1",
+    b"BORDER 9,0",
+    b"NUMBER 14,0",
+    b"GOAL 10,0",
+]) + b"\r\n"
+
+
+def run_seed(tail, cfg, tmp=b"", dat=b"", exitinfo_=b"", users=USERS,
+             lastcall_=CALLERS, inbound=INBOUND, lastfd=LASTFD, log=b"",
+             frodolog=b"", clock=b"02-04-1997 09:05:00"):
+    return SEP.join([tail, cfg, tmp, dat, exitinfo_, users, lastcall_, inbound,
+                     lastfd, log, frodolog, clock])
+
+
+def main():
+    c = os.path.join(HERE, "corpus")
+    put(f"{c}/config/full.cfg", FULL_CFG)
+    put(f"{c}/config/lf_only.cfg", FULL_CFG.replace(b"\r\n", b"\n"))
+    put(f"{c}/config/odd_values.cfg",
+        b"users   C:\\RA\\MSGBASE\\  \r\nRAPATH  C:\\RA\r\nCALLGOAL = 25\r\n"
+        b"CALLERS 13\r\nFDHIS  Y\r\nSHOWSYSOP n\r\nGRAPH 12 , 1\r\nBORDER ,4\r\n"
+        b"USERSPATH x\r\nUSERS \r\n\x1ajunk after ctrl-z")
+    put(f"{c}/config/bad_colour.cfg", b"GRAPH 12\r\n")
+    put(f"{c}/config/key_only.cfg", b"RAPATH")
+
+    for i, text in enumerate([b"25", b"2 5", b"2A", b"12.5", b"&H10", b"&O17",
+                              b"1E2", b"-1.5D-3", b"=5", b"", b"\t+7 . 25",
+                              b"99999999999999999999", b"1E39", b"&HFFFFFFFF"]):
+        put(f"{c}/numeric/{i:02d}", text)
+
+    log_template = (b"\\      \\ \\       \\--> \\                       \\ "
+                    b"## ##### ##### ##### #####")
+    put(f"{c}/format/log_line", b"\xff".join([
+        log_template, b"12/5/94", b"08:41:17", b"Night Owl", b"#3", b"#140",
+        b"#143", b"#15", b"#10"]))
+    put(f"{c}/format/overflow", b"\\  \\ ## #\xffKestrel\xff#5\xff#123")
+    put(f"{c}/format/frodo_log", b"\xff".join([
+        b"+ \\      \\  \xc0\xc4User:\\                         \\ from "
+        b"\\                  \\", b" 9:05:12", b"Night Owl", b"Springfield"]))
+    put(f"{c}/format/no_fields", b"plain text\xffitem")
+
+    tmp_filled = struct.pack("<hh", 1, 140) + bytes(4)
+    put(f"{c}/run/process_new_day", run_seed(b"/L", FULL_CFG, tmp=tmp_filled,
+                                             dat=HISTORY))
+    put(f"{c}/run/process_same_day", run_seed(
+        b"/N1 /L", FULL_CFG, tmp=tmp_filled,
+        dat=day(TODAY, 4, 3) + HISTORY[:-8], log=LOG_HEADER))
+    put(f"{c}/run/first_run", run_seed(b"/L", FULL_CFG, tmp=tmp_filled))
+    put(f"{c}/run/no_snapshot_file", run_seed(b"", FULL_CFG, users=USERS))
+    put(f"{c}/run/snapshot_node3", run_seed(
+        b"/T /N3", FULL_CFG, exitinfo_=exitinfo(2, 5)))
+    put(f"{c}/run/frontdoor_and_lists", run_seed(
+        b"/B /NOBULL /F /CT /CY", FULL_CFG, inbound=INBOUND * 2,
+        frodolog=b"old line\r\n\x1a"))
+    put(f"{c}/run/graphs_only", run_seed(b"/B", FULL_CFG, dat=HISTORY))
+    put(f"{c}/run/everything", run_seed(b"/N2 /L /F /CT /CY", FULL_CFG,
+                                        tmp=bytes(8) + tmp_filled, dat=HISTORY,
+                                        clock=b"12-31-1999 23:59:59"))
+    put(f"{c}/run/no_users_line", run_seed(b"/F /CT", b"RAPATH .\r\nFDHIS Y\r\n"))
+    put(f"{c}/run/no_config", b"/L")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,24 @@
+# Proof under load and bad input: fuzzing and the benchmark.
+#   make fuzz          every fuzz target for FUZZ_SECONDS (default 60) each
+#   make fuzz-smoke    every fuzz target for a few seconds (CI)
+#   make bench         whole runs of a release kestrel, timed side by side
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_TARGETS ?= config numeric format run lastcall graph
+CLANGXX ?= clang++
+
+.PHONY: fuzz fuzz-smoke fuzz-build bench
+
+fuzz-build:
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DKESTREL_BUILD_FUZZERS=ON -DKESTREL_BUILD_TESTS=OFF
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+fuzz-smoke: fuzz-build
+	fuzz/run_fuzzers.sh $(BUILD)/fuzz $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS)
+
+bench: build
+	bench/bench.sh $(BUILD)/release/kestrel

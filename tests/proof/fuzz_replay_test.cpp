@@ -1,0 +1,55 @@
+// Replays the seed corpus and every kept fuzz finding of each fuzz target
+// through the target's own body, so that a fixed crash stays fixed in the
+// ordinary test run (no clang or libFuzzer needed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/fuzz_targets.h"
+#include "support/test_support.h"
+
+namespace kestrel {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::vector<stdfs::path> InputsOf(const std::string& target) {
+  std::vector<stdfs::path> inputs;
+  for (const char* kind : {"corpus", "regressions"}) {
+    stdfs::path dir = stdfs::path(KESTREL_SOURCE_DIR) / "fuzz" / kind / target;
+    if (!stdfs::is_directory(dir)) continue;
+    for (const auto& entry : stdfs::directory_iterator(dir)) {
+      if (entry.is_regular_file()) inputs.push_back(entry.path());
+    }
+  }
+  std::sort(inputs.begin(), inputs.end());
+  return inputs;
+}
+
+class FuzzReplayTest : public testing::TestWithParam<fuzz::Target> {};
+
+TEST_P(FuzzReplayTest, EveryKeptInputRunsClean) {
+  const fuzz::Target& target = GetParam();
+  std::vector<stdfs::path> inputs = InputsOf(target.name);
+  ASSERT_FALSE(inputs.empty()) << "no seed corpus for " << target.name;
+  for (const stdfs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    std::string bytes = test::ReadFile(input.string());
+    // A finding aborts the process; reaching the end is the pass.
+    EXPECT_EQ(target.run(reinterpret_cast<const uint8_t*>(bytes.data()),
+                         bytes.size()),
+              0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplayTest,
+                         testing::ValuesIn(fuzz::Targets()),
+                         [](const testing::TestParamInfo<fuzz::Target>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace kestrel
