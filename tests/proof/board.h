@@ -1,0 +1,62 @@
+// A small BBS laid out in one directory for the proof tests: kestrel.cfg
+// with every output switched on, a node snapshot, a full day history, the
+// RemoteAccess and FrontDoor files. The directory is the program
+// directory; every configured path is absolute, so runs may start from any
+// current directory.
+#ifndef KESTREL_TESTS_PROOF_BOARD_H_
+#define KESTREL_TESTS_PROOF_BOARD_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel::test {
+
+// 4 February 1997, the day of FixedClock's default date "02-04-1997".
+inline constexpr int kToday = 2450484;
+
+// An 8-byte day record of kestrel.dat.
+std::string DayRecord(int day_number, int messages, int calls);
+// The 45 records of the board's history before the run: days kToday - 1
+// down to kToday - 45, so that the run's call starts a new day.
+std::string OldHistory();
+// The history after the board's call was processed: today's record (3
+// messages, 1 call) in front, the oldest day dropped.
+std::string NewHistory();
+
+// A 1016-byte USERS.BBS record: the name in bytes 1 to 35, Attribute2 at
+// 435, MsgsPosted at 448.
+std::string UserRecord(std::string_view name, int msgs_posted, int attribute2 = 0);
+// A 118-byte LASTCALL.BBS record.
+std::string LastCallRecord(std::string_view name, std::string_view city,
+                           int baud, int times, std::string_view log_on,
+                           std::string_view log_off, int attribute = 0);
+// A 2407-byte EXITINFO.BBS: MsgsPosted at 689, UserRecord at 1299.
+std::string ExitInfo(int user_record, int msgs_posted);
+
+// The text of a kestrel.cfg for a board in `dir` (ending in "/"), with the
+// four graphs, FrontDoor's three outputs and both callers-list files.
+std::string BoardConfiguration(const std::string& dir);
+
+// Lays the board into `dir`: kestrel.cfg, kestrel.tmp with node 1's
+// snapshot (user 1 with 140 messages; USERS.BBS now says 143), the old
+// history, kestrel.log with its header and one line, USERS.BBS,
+// LASTCALL.BBS (three callers), INBOUND.HIS (two records), LASTCALL.FD and
+// FrontDoor's log frodo.log.
+void LayBoard(const std::string& dir);
+
+// Every file a full run ("/L /F /CT /CY") writes, in the order it writes
+// them; `partial` marks the text files that a failure may leave half
+// written, as they are rewritten whole by the next run.
+struct OutputFile {
+  const char* name;
+  bool partial;
+};
+const std::vector<OutputFile>& BoardOutputs();
+
+// The tail of a full run.
+inline constexpr const char kFullRun[] = "/L /F /CT /CY";
+
+}  // namespace kestrel::test
+
+#endif  // KESTREL_TESTS_PROOF_BOARD_H_

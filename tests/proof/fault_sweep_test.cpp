@@ -1,0 +1,219 @@
+// Every file operation of a full run made to fail in turn, and real faults
+// of the disk without the seam: each failure ends the run with the
+// message of its cause, and leaves every file either as it was or as the
+// run meant to write it, kestrel.dat never half shifted.
+#include <dirent.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "proof/board.h"
+#include "run/run.h"
+#include "support/test_support.h"
+#include "textio/file_system.h"
+
+namespace kestrel {
+namespace {
+
+using test::BoardOutputs;
+using test::CapturedConsole;
+using test::FileExists;
+using test::FixedClock;
+using test::ReadFile;
+using test::TempDir;
+
+constexpr const char kMissing[] = "<missing>";
+
+std::string StateOf(const std::string& path) {
+  return FileExists(path) ? ReadFile(path) : std::string(kMissing);
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const test::OutputFile& file : BoardOutputs()) {
+    files[file.name] = StateOf(dir + file.name);
+  }
+  return files;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  while (::readdir(dir) != nullptr) ++count;
+  ::closedir(dir);
+  return count;
+}
+
+void ClearDirectory(const TempDir& dir) {
+  std::filesystem::remove_all(dir.path());
+  std::filesystem::create_directory(dir.path());
+}
+
+struct FaultCase {
+  int error;
+  const char* message;
+};
+
+class FaultSweepTest : public testing::TestWithParam<FaultCase> {};
+
+// Walks n = 1, 2, ... over the file operations of a full run (processing
+// with /L, the four graphs, /F with its three outputs, /CT /CY), making the
+// n-th fail, until a run meets no failure at all.
+TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
+  const FaultCase& fault = GetParam();
+  TempDir dir;
+  FixedClock clock;
+
+  // The files as a run without failure leaves them.
+  test::LayBoard(dir.path());
+  const std::map<std::string, std::string> before = Snapshot(dir.path());
+  {
+    CapturedConsole console;
+    ASSERT_EQ(kestrel::Run(test::kFullRun, dir.path(), clock, console), 0);
+  }
+  const std::map<std::string, std::string> after = Snapshot(dir.path());
+  ASSERT_EQ(after.at("kestrel.dat"), test::NewHistory());
+
+  const int descriptors = OpenDescriptors();
+  long n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("operation " + std::to_string(n));
+    ClearDirectory(dir);
+    test::LayBoard(dir.path());
+    CapturedConsole console;
+    fs::TEST_FailNth(fs::Operation::kAny, n, fault.error);
+    int exit_code = kestrel::Run(test::kFullRun, dir.path(), clock, console);
+    bool failed = fs::TEST_OperationCount(fs::Operation::kAny) >= n;
+    fs::TEST_ResetFaults();
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "a file was left open";
+
+    std::map<std::string, std::string> now = Snapshot(dir.path());
+    if (!failed) {
+      // The sweep has passed the last operation of the run.
+      EXPECT_EQ(exit_code, 0);
+      EXPECT_TRUE(console.errors.empty());
+      EXPECT_EQ(now, after);
+      break;
+    }
+
+    if (fault.error == EACCES && exit_code == 0) {
+      // A record file refused for reading and writing is opened for
+      // writing only: enough for a file that is only appended to.
+      EXPECT_TRUE(console.errors.empty());
+      EXPECT_EQ(now, after);
+      continue;
+    }
+    EXPECT_EQ(exit_code, 1);
+    ASSERT_EQ(console.errors.size(), 1u);
+    const std::string& line = console.errors[0];
+    std::string expected = std::string(fault.message) + " (";
+    if (fault.error == EACCES && line.rfind("Bad file name or number (", 0) == 0) {
+      // The write-only fallback of a refused record file, then read.
+      expected = "Bad file name or number (";
+    }
+    EXPECT_EQ(line.substr(0, expected.size()), expected) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+    EXPECT_EQ(console.text.find(" Finished!"), std::string::npos);
+
+    // kestrel.dat is the old history or the new one, never a mix.
+    const std::string& history = now.at("kestrel.dat");
+    EXPECT_TRUE(history == before.at("kestrel.dat") || history == test::NewHistory())
+        << "kestrel.dat is neither the old nor the new history";
+
+    // The files are written in order: those before the failure are
+    // complete, those after it untouched; only a text file being written
+    // may be left half written.
+    bool reached_failure = false;
+    for (const test::OutputFile& file : BoardOutputs()) {
+      const std::string& old_state = before.at(file.name);
+      const std::string& new_state = after.at(file.name);
+      const std::string& state = now.at(file.name);
+      if (old_state == new_state) continue;  // the run does not change it
+      if (state == new_state) {
+        EXPECT_FALSE(reached_failure)
+            << file.name << " was written after an earlier file failed";
+        continue;
+      }
+      reached_failure = true;
+      if (state != old_state) {
+        EXPECT_TRUE(file.partial) << file.name << " is neither old nor new";
+      }
+    }
+    if (testing::Test::HasFailure()) break;  // one broken case tells enough
+  }
+  // A full run does a good number of file operations; a sweep that ends
+  // early has not gone over them.
+  EXPECT_GT(n, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FaultSweepTest,
+    testing::Values(FaultCase{ENOSPC, "Disk full"},
+                    FaultCase{EIO, "Device I/O error"},
+                    FaultCase{EACCES, "Path/File access error"}),
+    [](const testing::TestParamInfo<FaultCase>& param) {
+      switch (param.param.error) {
+        case ENOSPC: return std::string("DiskFull");
+        case EIO: return std::string("DeviceIoError");
+        default: return std::string("AccessRefused");
+      }
+    });
+
+// Faults of a real disk, without the seam: the graph or FrontDoor's log on
+// a full device, a directory where a file belongs, a missing directory.
+TEST(RealFaultTest, EachEndsTheRunWithItsMessageAndKeepsEarlierFiles) {
+  struct Case {
+    const char* what;
+    const char* key;          // the kestrel.cfg line replaced
+    const char* value;        // its new value ("{dir}" is the board)
+    const char* message;      // the whole error line ("{dir}" as above)
+    const char* written;      // a file the run wrote before the failure
+    const char* untouched;    // a file it must not have reached
+  } cases[] = {
+      {"graph on a full disk", "ANSCALL", "/dev/full", "Disk full (/dev/full)",
+       "kestrel.log", "calls.asc"},
+      {"FrontDoor's log on a full disk", "FRODOLOG", "/dev/full",
+       "Disk full (/dev/full)", "INBOUND.HIS", "LASTCALL.FD"},
+      {"graph path is a directory", "ASCMESS", "{dir}sub",
+       "Path/File access error ({dir}sub)", "mess.ans", "INBOUND.HIS"},
+      {"callers lists into a missing directory", "TEXTFILES", "{dir}gone/",
+       "Path not found ({dir}gone/today.ans)", "LASTCALL.FD", "today.asc"},
+      {"USERS.BBS in a missing directory", "USERS", "{dir}gone/",
+       "Path not found ({dir}gone/users.bbs)", "", "kestrel.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    test::LayBoard(dir.path());
+    std::filesystem::create_directory(dir / "sub");
+    auto expand = [&](std::string text) {
+      for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+        text.replace(at, 5, dir.path());
+      }
+      return text;
+    };
+    std::string config = ReadFile(dir / "kestrel.cfg");
+    size_t line = config.find(std::string(c.key) + " ");
+    size_t end = config.find("\r\n", line);
+    config.replace(line, end - line, std::string(c.key) + " " + expand(c.value));
+    test::WriteFile(dir / "kestrel.cfg", config);
+    const std::map<std::string, std::string> before = Snapshot(dir.path());
+
+    CapturedConsole console;
+    FixedClock clock;
+    EXPECT_EQ(kestrel::Run(test::kFullRun, dir.path(), clock, console), 1);
+    EXPECT_EQ(console.errors, std::vector<std::string>{expand(c.message)});
+    if (*c.written != '\0') {
+      EXPECT_NE(StateOf(dir / c.written), before.at(c.written)) << c.written;
+    }
+    EXPECT_EQ(StateOf(dir / c.untouched), before.at(c.untouched)) << c.untouched;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
