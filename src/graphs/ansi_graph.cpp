@@ -18,16 +18,16 @@ constexpr char kGoalLabelColour[] = "\x1b[0;1;37;40m";  // bright white on black
 
 }  // namespace
 
-void WriteAnsiGraph(Measure measure, const Settings& settings,
+void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
                     const GraphModel& model, const GraphSequences& sequences,
                     RunContext& context) {
-  bool calls = measure == Measure::kCalls;
+  bool calls = measure == GraphMeasure::kCalls;
   const std::string& path = calls ? settings.ansCallFile : settings.ansMessFile;
-  if (IsNoneSetting(path)) return;
+  if (IsNoneGraphPath(path)) return;
   ShowProgress(context.console, calls ? kStepAnsiCalls : kStepAnsiMessages);
   TextFile file(path, TextFile::Mode::kOutput);
   const MeasureGraph& graph = GraphOf(model, measure);
-  GoalLine goal = GoalLineOf(GoalOf(settings, measure), graph.scaleStep);
+  GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
 
   file.PrintLine(std::string(kClearScreen) + kNameColour + "   Kestrel  " +
                  kTitleColour +
@@ -37,12 +37,12 @@ void WriteAnsiGraph(Measure measure, const Settings& settings,
   for (int row = kGraphRows; row >= 1; --row) {
     bool goal_row = row == goal.row;
     file.PrintLine((goal_row ? kGoalLabelColour : sequences.number) +
-                   RowLabel(row, graph.scaleStep) + sequences.border + "\xB3" +
+                   GraphRowLabel(row, graph.scaleStep) + sequences.border + "\xB3" +
                    (goal_row ? sequences.goal : sequences.graph) +
                    GraphRowCells(graph, goal, row));
   }
-  file.PrintLine(sequences.border + AxisLine());
-  file.Print(sequences.number + FooterLine(context.clock.DateText()));
+  file.PrintLine(sequences.border + GraphAxisLine());
+  file.Print(sequences.number + GraphFooterLine(context.clock.DateText()));
   file.Close();
 }
 

@@ -15,7 +15,7 @@ namespace kestrel {
 // Skipped silently when the measure's path setting is "NONE" in any case;
 // otherwise shows its progress line and writes the file. A path that
 // cannot be created is a fatal error with the cause's message.
-void WriteAnsiGraph(Measure measure, const Settings& settings,
+void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
                     const GraphModel& model, const GraphSequences& sequences,
                     RunContext& context);
 

@@ -101,29 +101,29 @@ GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text) {
           RangeStartOf(date_text), RangeEndOf(date_text)};
 }
 
-const MeasureGraph& GraphOf(const GraphModel& model, Measure measure) {
-  return measure == Measure::kCalls ? model.calls : model.messages;
+const MeasureGraph& GraphOf(const GraphModel& model, GraphMeasure measure) {
+  return measure == GraphMeasure::kCalls ? model.calls : model.messages;
 }
 
-float GoalOf(const Settings& settings, Measure measure) {
-  return measure == Measure::kCalls ? settings.callGoal : settings.messGoal;
+float GraphGoalOf(const Settings& settings, GraphMeasure measure) {
+  return measure == GraphMeasure::kCalls ? settings.callGoal : settings.messGoal;
 }
 
-bool IsNoneSetting(std::string_view path) {
+bool IsNoneGraphPath(std::string_view path) {
   return EqualsIgnoringCase(path, "NONE");
 }
 
-std::string RowLabel(int row, int scale_step) {
+std::string GraphRowLabel(int row, int scale_step) {
   return FormatPrint("###", {row * scale_step});
 }
 
-std::string AxisLine() {
+std::string GraphAxisLine() {
   std::string line = "   \xC0";
   for (int i = 0; i < 74; ++i) line += '\xC4';
   return line;
 }
 
-std::string FooterLine(std::string_view date_text) {
+std::string GraphFooterLine(std::string_view date_text) {
   return std::string(48, ' ') + "Bargraph for " + std::string(date_text) +
          " \xC4\xD9";
 }

@@ -28,7 +28,7 @@ static_assert(sizeof kCreditText - 1 == 19);
 inline constexpr char kBarCell[] = "\xDB\xDD";  // full block, left half block
 inline constexpr char kGoalCell[] = "--";
 
-enum class Measure { kCalls, kMessages };
+enum class GraphMeasure { kCalls, kMessages };
 
 // The counts of one day as the graphs read them from a day record of
 // kestrel.dat (8 bytes, little-endian): DayNumber int32 at 0 (not used
@@ -95,16 +95,16 @@ struct GraphModel {
 // The model of both measures, with the range dates of `date_text`.
 GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text);
 
-const MeasureGraph& GraphOf(const GraphModel& model, Measure measure);
-float GoalOf(const Settings& settings, Measure measure);
+const MeasureGraph& GraphOf(const GraphModel& model, GraphMeasure measure);
+float GraphGoalOf(const Settings& settings, GraphMeasure measure);
 
 // A graph path setting of "NONE" in any letter case skips that file.
-bool IsNoneSetting(std::string_view path);
+bool IsNoneGraphPath(std::string_view path);
 
 // The visible texts both writers share.
-std::string RowLabel(int row, int scale_step);  // row * step through "###"
-std::string AxisLine();                  // 3 blanks, "└", 74 times "─"
-std::string FooterLine(std::string_view date_text);  // ends " ─┘"
+std::string GraphRowLabel(int row, int scale_step);  // row * step through "###"
+std::string GraphAxisLine();                  // 3 blanks, "└", 74 times "─"
+std::string GraphFooterLine(std::string_view date_text);  // ends " ─┘"
 
 }  // namespace kestrel
 

@@ -22,10 +22,10 @@ void GraphStep(const Settings& settings, RunContext& context) {
     history.Close();
     model = BuildGraphModel(days, context.clock.DateText());
   }
-  WriteAnsiGraph(Measure::kCalls, settings, model, sequences, context);
-  WritePlainGraph(Measure::kCalls, settings, model, context);
-  WriteAnsiGraph(Measure::kMessages, settings, model, sequences, context);
-  WritePlainGraph(Measure::kMessages, settings, model, context);
+  WriteAnsiGraph(GraphMeasure::kCalls, settings, model, sequences, context);
+  WritePlainGraph(GraphMeasure::kCalls, settings, model, context);
+  WriteAnsiGraph(GraphMeasure::kMessages, settings, model, sequences, context);
+  WritePlainGraph(GraphMeasure::kMessages, settings, model, context);
 }
 
 }  // namespace kestrel

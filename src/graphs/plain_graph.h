@@ -14,7 +14,7 @@ namespace kestrel {
 // Skipped silently when the measure's path setting is "NONE" in any case;
 // otherwise shows its progress line and writes the file. A path that
 // cannot be created is a fatal error with the cause's message.
-void WritePlainGraph(Measure measure, const Settings& settings,
+void WritePlainGraph(GraphMeasure measure, const Settings& settings,
                      const GraphModel& model, RunContext& context);
 
 }  // namespace kestrel
