@@ -102,9 +102,12 @@ float GraphGoalOf(const Settings& settings, GraphMeasure measure);
 bool IsNoneGraphPath(std::string_view path);
 
 // The visible texts both writers share.
-std::string GraphRowLabel(int row, int scale_step);  // row * step through "###"
-std::string GraphAxisLine();                  // 3 blanks, "└", 74 times "─"
-std::string GraphFooterLine(std::string_view date_text);  // ends " ─┘"
+// The row label: row * step through "###" ("%" and the digits when wider).
+std::string GraphRowLabel(int row, int scale_step);
+// The axis line: 3 blanks, "└" and 74 times "─".
+std::string GraphAxisLine();
+// The footer: 48 blanks, "Bargraph for ", the date text and " ─┘".
+std::string GraphFooterLine(std::string_view date_text);
 
 }  // namespace kestrel
 
