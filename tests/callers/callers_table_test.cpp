@@ -80,12 +80,6 @@ TEST_F(CallersTableTest, EntryTextsFollowTheRecordFields) {
   EXPECT_EQ(Build(bytes), expected);
 }
 
-TEST_F(CallersTableTest, NameControlBytesBecomeBlanksOthersStay) {
-  std::string name = "A\x1B[2J\rB\nC\x1A" "D\x07\xE9";
-  EXPECT_EQ(Build(LastCallBytes({TestCaller(name)}))[0].name,
-            "A [2J B C D\x07\xE9");
-}
-
 TEST_F(CallersTableTest, FirstZeroTimesEndsTheTable) {
   EXPECT_EQ(Build(LastCallBytes({TestCaller("One"),
                                  TestCaller("Two"),

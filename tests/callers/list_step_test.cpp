@@ -390,9 +390,11 @@ TEST_F(CallersListTest, HiddenRecordInTheMiddle) {
 
 TEST_F(CallersListTest, NameBytesThatWouldBreakTheBulletinAreBlanks) {
   settings_.callHandles = true;
-  WriteCallers({TestCaller("John Smith").Handle("\x1B[2J\x1B[5mX\r\nY\x1A")});
+  // Escape, CR, LF and Ctrl-Z become blanks; a bell or an accented letter
+  // stays.
+  WriteCallers({TestCaller("John Smith").Handle("\x1B[2J\x1B[5mX\r\nY\x1A\x07\xE9")});
   Step();
-  const Cells cells{" 1 ", NameCell(" [2J [5mX  Y "), "2400  ", "21:05-21:37 ", "5   "};
+  const Cells cells{" 1 ", NameCell(" [2J [5mX  Y \x07\xE9"), "2400  ", "21:05-21:37 ", "5   "};
   std::vector<std::string> ansi = FileLines("today.ans");
   std::vector<std::string> plain = FileLines("today.asc");
   ASSERT_EQ(ansi.size(), 8u);
