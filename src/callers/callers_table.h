@@ -37,8 +37,8 @@ struct CallerEntry {
 // A deque grows block by block, never copying what it holds.
 using CallersTable = std::deque<CallerEntry>;
 
-// The record length of LASTCALL.BBS is kLastCallRecordSize (118).
-// Reads the open LASTCALL.BBS from record 1 on, in pieces of about 64 KiB.
+// Reads `lastcall`, LASTCALL.BBS opened with records of 118 bytes, from
+// record 1 on, in pieces of about 64 KiB.
 // With `hideSysop` (SHOWSYSOP N) a record whose Attribute is exactly 1 adds
 // no entry; with `callHandles` (CALLHANDLES Y) the name text is the Handle,
 // even an empty one, otherwise the Name.

@@ -16,8 +16,8 @@ const ListKindLayout& LayoutOf(ListKind kind) {
 }
 
 long long TitleIndent(ListKind kind, std::string_view board_name) {
-  long long difference = LayoutOf(kind).centring -
-                    static_cast<long long>(board_name.size());
+  long long difference =
+      LayoutOf(kind).centring - static_cast<long long>(board_name.size());
   // The whole part rounds down, also below 0: (51 - 52) / 2 gives -1.
   return difference >= 0 ? difference / 2 : -((1 - difference) / 2);
 }
