@@ -18,8 +18,9 @@ void FrontDoorStep(const Settings& settings, RunContext& context) {
   if (!last) return;
   if (last->record.Hidden() && settings.hideSysop) return;
   if (settings.fdHis) {
-    AppendHistoryRecord(JoinPath(settings.frodoPath, kInboundHisFileName),
-                        MakeHistoryRecord(last->record, context.clock.DateText()));
+    AppendHistoryRecord(
+        JoinPath(settings.frodoPath, kInboundHisFileName),
+        MakeHistoryRecord(last->record, context.clock.DateText()));
   }
   if (settings.fdLog) {
     AppendLogLine(settings.frodoLog,

@@ -33,7 +33,8 @@ HistoryRecord MakeHistoryRecord(const LastCallRecord& caller,
   Put16(record, 6, LogOnHour(caller));
   Put16(record, 8, LogOnMinute(caller));
   record[20] = 30;
-  PutText(record, 21, FitText("\xC3\xC4\xAF" + caller.Name().substr(0, 27), 30));
+  PutText(record, 21,
+          FitText("\xC3\xC4\xAF" + caller.Name().substr(0, 27), 30));
   record[51] = 38;
   PutText(record, 52, FitText(caller.City(), 38));
   Put16(record, 100, CallDuration(caller));
@@ -44,8 +45,8 @@ void AppendHistoryRecord(const std::string& path, const HistoryRecord& record) {
   RecordFile file(path, kHistoryRecordSize, RecordFile::Access::kReadWrite);
   file.Lock();
   double length = static_cast<double>(file.Size());
-  file.Write(RecordNumberOf(length / kHistoryRecordSize + 1, path), record.data(),
-             record.size());
+  file.Write(RecordNumberOf(length / kHistoryRecordSize + 1, path),
+             record.data(), record.size());
   file.Close();
 }
 

@@ -16,7 +16,8 @@ constexpr int64_t kRecordsPerRead = 555;
 
 // Hour and minute of a stored "hh:mm" time.
 int MinuteOfDay(std::string_view hh_mm) {
-  return TimePartValue(hh_mm.substr(0, 2)) * 60 + TimePartValue(hh_mm.substr(3, 2));
+  return TimePartValue(hh_mm.substr(0, 2)) * 60 +
+         TimePartValue(hh_mm.substr(3, 2));
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ std::optional<LastCaller> ReadLastCaller(const std::string& path) {
     file.ReadAt(static_cast<off_t>(first * kLength), chunk.data(),
                 static_cast<size_t>(n * kLength));
     for (int64_t i = 0; i < n; ++i) {
-      if (chunk[static_cast<size_t>(i * kLength + 117)] != 1) ++caller.shownCalls;
+      if (chunk[static_cast<size_t>(i * kLength + 117)] != 1)
+        ++caller.shownCalls;
     }
   }
   file.Read(last, caller.record.bytes.data(), kLastCallRecordSize);

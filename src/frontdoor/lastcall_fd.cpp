@@ -30,7 +30,8 @@ void PutText(FdRecord& record, size_t offset, std::string_view text) {
 
 }  // namespace
 
-int32_t LogonTimestamp(std::string_view date_text, const LastCallRecord& caller) {
+int32_t LogonTimestamp(std::string_view date_text,
+                       const LastCallRecord& caller) {
   // Unsigned arithmetic wraps modulo 2^32 like the 32-bit signed sum would.
   auto days = static_cast<uint32_t>(DayNumberOfDateText(date_text) -
                                     DayNumberOf(1, 1, 1970));

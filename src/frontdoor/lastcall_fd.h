@@ -34,7 +34,8 @@ inline constexpr const char kLastCallFdFileName[] = "lastcall.fd";
 // plus the LogOn hour and minute, in 32-bit signed arithmetic: past
 // 19 January 2038 03:14:07 the value wraps to negative, as the 32-bit field
 // does.
-int32_t LogonTimestamp(std::string_view date_text, const LastCallRecord& caller);
+int32_t LogonTimestamp(std::string_view date_text,
+                       const LastCallRecord& caller);
 
 // Reads record 1 of the file at `path` (created when missing; bytes it does
 // not have read as zero), sets the fields above and writes it back, holding

@@ -23,7 +23,8 @@ inline std::string CallerBytes(std::string_view name, std::string_view city,
   r.replace(2, name.size(), name);
   r[37] = 1;
   r[38] = 'h';
-  r[73] = static_cast<char>(city_length < 0 ? static_cast<int>(city.size()) : city_length);
+  r[73] = static_cast<char>(city_length < 0 ? static_cast<int>(city.size())
+                                            : city_length);
   r.replace(74, city.size(), city);
   PutU16(r, 99, 2400);
   PutU32(r, 101, times);
@@ -54,11 +55,17 @@ inline constexpr const char kStandardDate[] = "06-15-1994";
 
 // Its INBOUND.HIS record: 1994, 6, 15, 21:05, the name cut to 27 behind
 // "├─»", the city, 32 minutes.
+// clang-format off
 inline std::string StandardHistoryRecord() {
-  return std::string("\xCA\x07\x06\x00\x0F\x00\x15\x00\x05\x00", 10) + Zeros(10) +
+  return std::string("\xCA\x07" "\x06\x00" "\x0F\x00" "\x15\x00"
+                     "\x05\x00", 10) +
+         Zeros(10) +
          "\x1E" "\xC3\xC4\xAF" "Bartholomew Fitzgerald-Smyt" +
-         "\x26" "Dunedin" + Blanks(31) + Zeros(10) + std::string("\x20\x00", 2);
+         "\x26" "Dunedin" + Blanks(31) +
+         Zeros(10) +
+         std::string("\x20\x00", 2);
 }
+// clang-format on
 
 // Its FrontDoor log line at 09:05:12, CR LF included.
 inline constexpr const char kStandardLogLine[] =
@@ -67,12 +74,17 @@ inline constexpr const char kStandardLogLine[] =
 
 // Its LASTCALL.FD record written into a missing file, with 2 shown calls:
 // name length 28, Times 11, 32 minutes, logon at 771714300.
+// clang-format off
 inline std::string StandardLastCallFd() {
-  return "\x1C" "Bartholomew Fitzgerald-Smyth" + Blanks(2) + "\x07" "Dunedin" +
-         Blanks(33) +
-         std::string("\x00\x00" "\x0B\x00" "\x20\x00" "\x00\x00" "\xFC\x6C\xFF\x2D", 12) +
-         Zeros(88) + std::string("\x02\x00", 2) + Zeros(50);
+  return "\x1C" "Bartholomew Fitzgerald-Smyth" + Blanks(2) +
+         "\x07" "Dunedin" + Blanks(33) +
+         std::string("\x00\x00" "\x0B\x00" "\x20\x00" "\x00\x00"
+                     "\xFC\x6C\xFF\x2D", 12) +
+         Zeros(88) +
+         std::string("\x02\x00", 2) +
+         Zeros(50);
 }
+// clang-format on
 
 }  // namespace kestrel::test
 

@@ -1,13 +1,12 @@
 #include "frontdoor/frontdoor_step.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "frontdoor/fixtures.h"
 #include "run/run.h"
@@ -29,7 +28,9 @@ class FrontDoorStepTest : public ::testing::Test {
     settings_.frodoLog = dir_ / "fd/fd.log";
   }
 
-  void WriteLastCalls(const std::string& bytes) { WriteFile(dir_ / "ra/LASTCALL.BBS", bytes); }
+  void WriteLastCalls(const std::string& bytes) {
+    WriteFile(dir_ / "ra/LASTCALL.BBS", bytes);
+  }
   void AllOn() { settings_.fdHis = settings_.fdLog = settings_.fdLast = true; }
   void Step() { FrontDoorStep(settings_, context_); }
   bool Exists(const char* name) { return FileExists(dir_ / name); }
@@ -44,14 +45,16 @@ class FrontDoorStepTest : public ::testing::Test {
 TEST_F(FrontDoorStepTest, PassesTheLastCallerToAllThreeFiles) {
   // A hidden record before the last one only lowers the shown-call count.
   WriteLastCalls(CallerBytes("Ann Lee", "Oslo", 4, "20:00", "20:30") +
-                 CallerBytes("Sysop", "Here", 900, "20:31", "21:00", 1) + StandardCaller());
+                 CallerBytes("Sysop", "Here", 900, "20:31", "21:00", 1) +
+                 StandardCaller());
   settings_.hideSysop = true;
   AllOn();
   std::string history(204, '\x5A');  // two records of FrontDoor's own
   WriteFile(dir_ / "fd/INBOUND.HIS", history);
   WriteFile(dir_ / "fd/fd.log", "+ 08:00:00 FrontDoor up\r\n");
   Step();
-  EXPECT_EQ(ReadFile(dir_ / "fd/INBOUND.HIS"), history + StandardHistoryRecord());
+  EXPECT_EQ(ReadFile(dir_ / "fd/INBOUND.HIS"),
+            history + StandardHistoryRecord());
   EXPECT_FALSE(Exists("fd/inbound.his"));
   EXPECT_EQ(ReadFile(dir_ / "fd/fd.log"),
             std::string("+ 08:00:00 FrontDoor up\r\n") + kStandardLogLine);
@@ -65,7 +68,8 @@ TEST_F(FrontDoorStepTest, HiddenLastCallerIsSkippedOnlyWithShowSysopN) {
     std::filesystem::remove(dir_ / "fd/inbound.his");
     std::filesystem::remove(dir_ / "fd/fd.log");
     std::filesystem::remove(dir_ / "fd/lastcall.fd");
-    WriteLastCalls(CallerBytes("Ann Lee", "Oslo", 4, "20:00", "20:30") + StandardCaller(1));
+    WriteLastCalls(CallerBytes("Ann Lee", "Oslo", 4, "20:00", "20:30") +
+                   StandardCaller(1));
     settings_.hideSysop = hide;
     AllOn();
     Step();
@@ -92,7 +96,8 @@ TEST_F(FrontDoorStepTest, EachFileIsOpenedOnlyWhenItsSettingAsks) {
   EXPECT_FALSE(Exists("fd/lastcall.fd"));
 }
 
-TEST_F(FrontDoorStepTest, UnsetLogIsFatalAfterTheHistoryRecordAndBeforeLastCallFd) {
+TEST_F(FrontDoorStepTest,
+       UnsetLogIsFatalAfterTheHistoryRecordAndBeforeLastCallFd) {
   WriteLastCalls(StandardCaller());
   AllOn();
   settings_.frodoLog.clear();
@@ -111,7 +116,8 @@ TEST_F(FrontDoorStepTest, NoRecordInLastCallBbsWritesNothing) {
   for (int length : {-1, 0, 50}) {  // missing, empty, under half a record
     SCOPED_TRACE(length);
     std::filesystem::remove(dir_ / "ra/LASTCALL.BBS");
-    if (length >= 0) WriteLastCalls(StandardCaller().substr(0, static_cast<size_t>(length)));
+    if (length >= 0)
+      WriteLastCalls(StandardCaller().substr(0, static_cast<size_t>(length)));
     Step();
     EXPECT_FALSE(Exists("fd/inbound.his"));
     EXPECT_FALSE(Exists("fd/fd.log"));
@@ -120,8 +126,9 @@ TEST_F(FrontDoorStepTest, NoRecordInLastCallBbsWritesNothing) {
 }
 
 std::string Config(const TempDir& dir) {
-  return "RAPATH " + dir / "ra" + "\r\nFRODOPATH " + dir / "fd" + "\r\nFRODOLOG " +
-         dir / "fd/fd.log" + "\r\nFDHIS Y\r\nFDLOG Y\r\nFDLAST Y\r\n";
+  return "RAPATH " + dir / "ra" + "\r\nFRODOPATH " + dir / "fd" +
+         "\r\nFRODOLOG " + dir / "fd/fd.log" +
+         "\r\nFDHIS Y\r\nFDLOG Y\r\nFDLAST Y\r\n";
 }
 
 TEST(FrontDoorRunTest, RunWithoutLastCallerGoesOnToFinished) {
@@ -133,7 +140,9 @@ TEST(FrontDoorRunTest, RunWithoutLastCallerGoesOnToFinished) {
   CapturedConsole console;
   EXPECT_EQ(kestrel::Run("/F", dir.path(), clock, console), 0);
   EXPECT_TRUE(console.errors.empty());
-  std::string tail = std::string("          \xC3\xC4 Writing Last Caller to FrontDoor History File\n") +
+  std::string tail = std::string(
+                         "          \xC3\xC4 Writing Last Caller to FrontDoor "
+                         "History File\n") +
                      "          \xC0\xC4 Finished!\n";
   ASSERT_GE(console.text.size(), tail.size());
   EXPECT_EQ(console.text.substr(console.text.size() - tail.size()), tail);
@@ -157,8 +166,9 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
   std::filesystem::create_directory(dir / "ra");
   std::filesystem::create_directory(dir / "fd");
   WriteFile(dir / "kestrel.cfg", Config(dir));  // no USERS line
-  WriteFile(dir / "ra/lastcall.bbs", CallerBytes("Ann Lee", "Oslo", 4, "20:00", "20:30") +
-                                         StandardCaller());
+  WriteFile(
+      dir / "ra/lastcall.bbs",
+      CallerBytes("Ann Lee", "Oslo", 4, "20:00", "20:30") + StandardCaller());
   struct tm before = Today();
 
   // Every child waits at the pipe until the parent closes its end, so the
@@ -166,7 +176,8 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
   int gate[2];
   ASSERT_EQ(::pipe(gate), 0);
   std::vector<std::string> outputs;
-  for (int i = 0; i < kRuns; ++i) outputs.push_back(dir / ("out" + std::to_string(i)));
+  for (int i = 0; i < kRuns; ++i)
+    outputs.push_back(dir / ("out" + std::to_string(i)));
   std::vector<pid_t> children;
   for (int i = 0; i < kRuns; ++i) {
     pid_t pid = ::fork();
@@ -176,10 +187,12 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
       char byte;
       while (::read(gate[0], &byte, 1) > 0) {
       }
-      int out = ::open(outputs[static_cast<size_t>(i)].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int out = ::open(outputs[static_cast<size_t>(i)].c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, 1);
       ::dup2(out, 2);
-      ::execl(kestrel.c_str(), kestrel.c_str(), "/F", static_cast<char*>(nullptr));
+      ::execl(kestrel.c_str(), kestrel.c_str(), "/F",
+              static_cast<char*>(nullptr));
       ::_exit(127);
     }
     children.push_back(pid);
@@ -192,11 +205,13 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   struct tm after = Today();
-  if (before.tm_mday != after.tm_mday) GTEST_SKIP() << "the date changed during the runs";
+  if (before.tm_mday != after.tm_mday)
+    GTEST_SKIP() << "the date changed during the runs";
 
   for (const std::string& output : outputs) {
     std::string out = ReadFile(output);
-    EXPECT_NE(out.find("No USERS.BBS path defined in config file!\n"), std::string::npos);
+    EXPECT_NE(out.find("No USERS.BBS path defined in config file!\n"),
+              std::string::npos);
     EXPECT_NE(out.find(" Finished!\n"), std::string::npos) << out;
   }
 
@@ -207,7 +222,8 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
   std::string history = ReadFile(dir / "fd/inbound.his");
   ASSERT_EQ(history.size(), kRuns * 102u);
   for (int i = 0; i < kRuns; ++i) {
-    EXPECT_EQ(history.substr(static_cast<size_t>(i) * 102, 102), record) << "record " << i + 1;
+    EXPECT_EQ(history.substr(static_cast<size_t>(i) * 102, 102), record)
+        << "record " << i + 1;
   }
 
   std::string log = ReadFile(dir / "fd/fd.log");
@@ -217,12 +233,13 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
     std::string line = log.substr(static_cast<size_t>(i) * 74, 74);
     EXPECT_EQ(line.substr(0, 2), "+ ") << line;
     std::string time = line.substr(2, 8);
-    EXPECT_TRUE((time[0] == ' ' || isdigit(static_cast<unsigned char>(time[0]))) &&
-                isdigit(static_cast<unsigned char>(time[1])) && time[2] == ':' &&
-                isdigit(static_cast<unsigned char>(time[3])) &&
-                isdigit(static_cast<unsigned char>(time[4])) && time[5] == ':' &&
-                isdigit(static_cast<unsigned char>(time[6])) &&
-                isdigit(static_cast<unsigned char>(time[7])))
+    EXPECT_TRUE(
+        (time[0] == ' ' || isdigit(static_cast<unsigned char>(time[0]))) &&
+        isdigit(static_cast<unsigned char>(time[1])) && time[2] == ':' &&
+        isdigit(static_cast<unsigned char>(time[3])) &&
+        isdigit(static_cast<unsigned char>(time[4])) && time[5] == ':' &&
+        isdigit(static_cast<unsigned char>(time[6])) &&
+        isdigit(static_cast<unsigned char>(time[7])))
         << line;
     EXPECT_EQ(line.substr(10), line_rest) << line;
   }

@@ -15,27 +15,37 @@ std::string Bytes(const HistoryRecord& record) {
 TEST(HistoryRecordTest, LongNameIsCutTo27BehindTheArrow) {
   std::string expected = StandardHistoryRecord();
   ASSERT_EQ(expected.size(), 102u);
-  EXPECT_EQ(Bytes(MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate)),
-            expected);
+  EXPECT_EQ(
+      Bytes(MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate)),
+      expected);
 }
 
 TEST(HistoryRecordTest, ShortNameAndCityAreFilledWithBlanks) {
   // 4 February 1997, 23:50 to 00:10 (20 minutes); a 5-character name.
+  // clang-format off
   std::string expected =
-      std::string("\xCD\x07\x02\x00\x04\x00\x17\x00\x32\x00", 10) + Zeros(10) +
-      "\x1E" "\xC3\xC4\xAF" "Ann L" + Blanks(22) + "\x26" "Oslo" + Blanks(34) +
-      Zeros(10) + std::string("\x14\x00", 2);
+      std::string("\xCD\x07" "\x02\x00" "\x04\x00" "\x17\x00" "\x32\x00", 10) +
+      Zeros(10) +
+      "\x1E" "\xC3\xC4\xAF" "Ann L" + Blanks(22) +
+      "\x26" "Oslo" + Blanks(34) +
+      Zeros(10) +
+      std::string("\x14\x00", 2);
+  // clang-format on
   ASSERT_EQ(expected.size(), 102u);
-  LastCallRecord caller = CallerRecord(CallerBytes("Ann L", "Oslo", 3, "23:50", "00:10"));
+  LastCallRecord caller =
+      CallerRecord(CallerBytes("Ann L", "Oslo", 3, "23:50", "00:10"));
   EXPECT_EQ(Bytes(MakeHistoryRecord(caller, "02-04-1997")), expected);
 }
 
 TEST(HistoryRecordTest, NameAndCityBytesAreCopiedUnchanged) {
-  LastCallRecord caller =
-      CallerRecord(CallerBytes("A\r\n\x1A\x1B", "\x1B[2J", 3, "10:00", "10:00"));
+  LastCallRecord caller = CallerRecord(
+      CallerBytes("A\r\n\x1A\x1B", "\x1B[2J", 3, "10:00", "10:00"));
   std::string bytes = Bytes(MakeHistoryRecord(caller, "02-04-1997"));
-  EXPECT_EQ(bytes.substr(20, 70), "\x1E" "\xC3\xC4\xAF" "A\r\n\x1A\x1B" + Blanks(22) +
-                                      "\x26" "\x1B[2J" + Blanks(34));
+  // clang-format off
+  EXPECT_EQ(bytes.substr(20, 70),
+            "\x1E" "\xC3\xC4\xAF" "A\r\n\x1A\x1B" + Blanks(22) +
+            "\x26" "\x1B[2J" + Blanks(34));
+  // clang-format on
 }
 
 TEST(AppendHistoryRecordTest, WritesTheRecordAfterTheLastOne) {
@@ -48,7 +58,8 @@ TEST(AppendHistoryRecordTest, WritesTheRecordAfterTheLastOne) {
       {150, 102},  // 2.47 rounds to record 2, over the partial record
       {160, 204},  // 2.57 rounds to record 3, zeros between
   };
-  HistoryRecord record = MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate);
+  HistoryRecord record =
+      MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate);
   for (const Case& c : cases) {
     TempDir dir;
     std::string before(c.length, '\x5A');
@@ -56,13 +67,15 @@ TEST(AppendHistoryRecordTest, WritesTheRecordAfterTheLastOne) {
     AppendHistoryRecord(dir / "inbound.his", record);
     std::string kept = before.substr(0, c.offset);
     kept.resize(c.offset, '\0');
-    EXPECT_EQ(ReadFile(dir / "inbound.his"), kept + StandardHistoryRecord()) << c.length;
+    EXPECT_EQ(ReadFile(dir / "inbound.his"), kept + StandardHistoryRecord())
+        << c.length;
   }
 }
 
 TEST(AppendHistoryRecordTest, MissingFileIsCreatedAndAMissingDirectoryIsFatal) {
   TempDir dir;
-  HistoryRecord record = MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate);
+  HistoryRecord record =
+      MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate);
   AppendHistoryRecord(dir / "inbound.his", record);
   EXPECT_EQ(ReadFile(dir / "inbound.his"), StandardHistoryRecord());
   try {

@@ -23,7 +23,8 @@ TEST(CallDurationTest, MinutesAcrossMidnightAndAtLeastOne) {
       {"12:00", "xx:xx", 720},  // a LogOff of 0 ran past midnight
   };
   for (const Case& c : cases) {
-    LastCallRecord caller = CallerRecord(CallerBytes("A", "", 1, c.log_on, c.log_off));
+    LastCallRecord caller =
+        CallerRecord(CallerBytes("A", "", 1, c.log_on, c.log_off));
     EXPECT_EQ(CallDuration(caller), c.minutes) << c.log_on << "-" << c.log_off;
   }
 }
@@ -42,12 +43,12 @@ TEST(ReadLastCallerTest, LastRecordAndShownCountByFileLength) {
   } cases[] = {
       {0, nullptr, 0},
       {58, nullptr, 0},
-      {59, nullptr, 0},      // half a record rounds to 0
-      {60, "One", 0},        // more than half: record 1, completed with zeros
+      {59, nullptr, 0},  // half a record rounds to 0
+      {60, "One", 0},    // more than half: record 1, completed with zeros
       {118, "One", 1},
-      {295, "Two", 1},       // 2.5 records: record 2, records 1-2 counted
-      {364, "Three", 2},     // 3.08 records
-      {413, "Four", 2},      // 3.5: the partial record 4 is the last caller
+      {295, "Two", 1},    // 2.5 records: record 2, records 1-2 counted
+      {364, "Three", 2},  // 3.08 records
+      {413, "Four", 2},   // 3.5: the partial record 4 is the last caller
       {472, "Four", 3},
   };
   for (const Case& c : cases) {

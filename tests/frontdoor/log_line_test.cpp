@@ -16,18 +16,22 @@ TEST(LogLineTest, WholeLines) {
   } cases[] = {
       // A 28-character name fills columns 20-45, a blank before " from ".
       {StandardCaller(), "09:05:12",
-       "+  9:05:12  \xC0\xC4User:Bartholomew Fitzgerald-Smy  from Dunedin             "},
+       "+  9:05:12  \xC0\xC4User:Bartholomew Fitzgerald-Smy  from Dunedin      "
+       "       "},
       // No blank in place of a leading 1; an empty city gives 20 blanks.
       {CallerBytes("Ann Lee", "", 1, "10:00", "10:05"), "10:00:00",
-       "+ 10:00:00  \xC0\xC4User:Ann Lee                     from                     "},
+       "+ 10:00:00  \xC0\xC4User:Ann Lee                     from              "
+       "       "},
       // Only the first character is replaced; the city is cut to 20.
       {CallerBytes("Ann Lee", "Saint-Jean-sur-Richelieu", 1, "10:00", "10:05"),
        "00:30:00",
-       "+  0:30:00  \xC0\xC4User:Ann Lee                     from Saint-Jean-sur-Riche"},
+       "+  0:30:00  \xC0\xC4User:Ann Lee                     from "
+       "Saint-Jean-sur-Riche"},
       // Line breaks, Ctrl-Z and ESC in a name or city are written as blanks.
       {CallerBytes("Ann\r\n+ 10:00:00\x1A", "\x1B[5mX", 1, "10:00", "10:05"),
        "10:00:00",
-       "+ 10:00:00  \xC0\xC4User:Ann  + 10:00:00             from  [5mX               "},
+       "+ 10:00:00  \xC0\xC4User:Ann  + 10:00:00             from  [5mX        "
+       "       "},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(std::string(c.line).size(), 72u) << c.line;
@@ -49,7 +53,8 @@ TEST(AppendLogLineTest, AppendsWithCrLfAtTheEndOrAtTheCtrlZ) {
     TempDir dir;
     WriteFile(dir / "fd.log", c.before);
     AppendLogLine(dir / "fd.log", line);
-    EXPECT_EQ(ReadFile(dir / "fd.log"), std::string(c.after_kept) + kStandardLogLine);
+    EXPECT_EQ(ReadFile(dir / "fd.log"),
+              std::string(c.after_kept) + kStandardLogLine);
   }
 }
 
