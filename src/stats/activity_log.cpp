@@ -10,6 +10,9 @@
 
 namespace kestrel {
 
+static_assert(sizeof kLostCarrierName - 1 == 35);
+static_assert(sizeof kLogHeader1 - 1 == 74 && sizeof kLogHeader2 - 1 == 74);
+
 std::string LogDateText(int32_t day_number) {
   Date date = DateOfDayNumber(day_number);
   int year = date.year % 100;
