@@ -88,16 +88,15 @@ TextFile::TextFile(const std::string& path, Mode mode)
     fd_ = fs::Open(real, O_WRONLY | O_CREAT);
   }
   if (fd_ < 0) FailFileOperation(errno, path_);
-  // Runs of several nodes append one after the other.
-  if (fs::LockWhole(fd_, true) != 0 && errno != ENOLCK) {
-    FailFileOperation(errno, path_);
-  }
+  // Runs of several nodes append one after the other. A failure from here
+  // on closes the file: the destructor of an unfinished object never runs.
+  if (fs::LockWhole(fd_, true) != 0 && errno != ENOLCK) Fail(errno);
   FindStart();
 }
 
 void TextFile::FindStart() {
   off_t size = fs::Size(fd_);
-  if (size < 0) FailFileOperation(errno, path_);
+  if (size < 0) Fail(errno);
   start_ = size;
   // Writing starts at the first Ctrl-Z among the last 128 bytes.
   size_t tail_size = static_cast<size_t>(std::min<off_t>(size, 128));
@@ -106,7 +105,7 @@ void TextFile::FindStart() {
   ssize_t n = fs::PRead(fd_, tail, tail_size, size - static_cast<off_t>(tail_size));
   if (n < 0) {
     if (errno == EBADF) return;  // opened for writing only
-    FailFileOperation(errno, path_);
+    Fail(errno);
   }
   for (ssize_t i = 0; i < n; ++i) {
     if (tail[i] == '\x1A') {
