@@ -22,6 +22,15 @@
 #include <string_view>
 #include <vector>
 
+#include "callers/ansi_list.h"
+#include "callers/callers_table.h"
+#include "callers/list_kind.h"
+#include "callers/plain_list.h"
+#include "frontdoor/last_caller.h"
+#include "graphs/ansi_graph.h"
+#include "graphs/colour.h"
+#include "graphs/graph_model.h"
+#include "graphs/plain_graph.h"
 #include "run/clock.h"
 #include "run/config.h"
 #include "run/console.h"
@@ -31,6 +40,7 @@
 #include "textio/file_system.h"
 #include "textio/format.h"
 #include "textio/path.h"
+#include "textio/recordfile.h"
 #include "textio/text.h"
 #include "textio/textfile.h"
 
@@ -321,19 +331,56 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
   ::close(fd);
 }
 
-inline int WholeRunTarget(const uint8_t* data, size_t size) {
-  // The directory is made before the cleaner, so it outlives it.
+// Bulletin text files as a BBS shows them: every line ends with CR LF, no
+// CR or LF stands alone and no Ctrl-Z ends the file early; a plain file
+// holds no escape byte.
+
+inline void CheckBulletin(const std::string& text, bool plain,
+                          long expected_line_ends) {
+  long line_ends = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    FuzzCheck(c != '\x1A');
+    if (plain) FuzzCheck(c != '\x1B');
+    if (c == '\r') {
+      FuzzCheck(i + 1 < text.size() && text[i + 1] == '\n');
+      ++line_ends;
+    } else if (c == '\n') {
+      FuzzCheck(i > 0 && text[i - 1] == '\r');
+    }
+  }
+  if (expected_line_ends >= 0) FuzzCheck(line_ends == expected_line_ends);
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return bytes;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// A fresh, empty directory for one input, ending in "/".
+inline std::string FreshRunDirectory() {
   const std::string& scratch = ScratchDirectory();
   static ScratchCleaner cleaner;
-  std::vector<std::string> parts = SplitParts(BytesOf(data, size), kRunSeparator);
-  if (parts.size() > 1) parts[1] = kRunConfigPrefix + parts[1];
-  if (parts.size() > 1 && !ConfigurationStaysInside(parts[1])) return 0;
-
   std::string dir = scratch + "/run";
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   if (::mkdir(dir.c_str(), 0755) != 0) std::abort();
-  dir += "/";
+  return dir + "/";
+}
+
+inline int WholeRunTarget(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts = SplitParts(BytesOf(data, size), kRunSeparator);
+  if (parts.size() > 1) parts[1] = kRunConfigPrefix + parts[1];
+  if (parts.size() > 1 && !ConfigurationStaysInside(parts[1])) return 0;
+
+  std::string dir = FreshRunDirectory();
   for (size_t i = 1; i < parts.size() && i <= std::size(kRunFiles); ++i) {
     WriteWholeFile(dir + kRunFiles[i - 1], parts[i]);
   }
@@ -367,6 +414,140 @@ inline int WholeRunTarget(const uint8_t* data, size_t size) {
 }
 
 // ---------------------------------------------------------------------------
+// The callers table from LASTCALL.BBS bytes, both callers lists of it, and
+// FrontDoor's last caller of the same file. The first byte is the settings
+// (bit 0 SHOWSYSOP N, bit 1 CALLHANDLES Y, bit 2 yesterday's lists), the
+// rest is the file.
+
+inline int CallersTableTarget(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  Settings settings;
+  settings.hideSysop = (data[0] & 1) != 0;
+  settings.callHandles = (data[0] & 2) != 0;
+  ListKind kind = (data[0] & 4) != 0 ? ListKind::kYesterday : ListKind::kToday;
+  std::string dir = FreshRunDirectory();
+  std::string path = dir + "lastcall.bbs";
+  std::string file(BytesOf(data + 1, size - 1));
+  WriteWholeFile(path, file);
+  size_t records = (file.size() + kLastCallRecordSize - 1) / kLastCallRecordSize;
+
+  RecordFile lastcall(path, kLastCallRecordSize, RecordFile::Access::kReadWrite);
+  CallersTable table = BuildCallersTable(settings, lastcall);
+  lastcall.Close();
+  FuzzCheck(table.size() <= records);
+  for (const CallerEntry& entry : table) {
+    FuzzCheck(entry.times != 0);
+    std::string name = entry.NameText();
+    FuzzCheck(name.size() <= 35);
+    FuzzCheck(BlankControlBytes(name) == name);
+    FuzzCheck(entry.SpanText().size() == 11);
+    std::string baud = entry.BaudText();
+    FuzzCheck(!baud.empty() && baud.size() <= 5);
+    FuzzCheck(!entry.CallsText().empty());
+  }
+
+  for (bool plain : {false, true}) {
+    std::string list = dir + (plain ? "list.asc" : "list.ans");
+    TextFile out(list, TextFile::Mode::kOutput);
+    if (plain) {
+      WritePlainCallersList(out, kind, "The Night Owl BBS", table);
+    } else {
+      WriteAnsiCallersList(out, kind, "The Night Owl BBS", table);
+    }
+    out.Close();
+    CheckBulletin(ReadWholeFile(list), plain, -1);
+  }
+
+  std::optional<LastCaller> last = ReadLastCaller(path);
+  FuzzCheck(last.has_value() == !file.empty());
+  if (last) {
+    FuzzCheck(last->shownCalls >= 0 &&
+              static_cast<size_t>(last->shownCalls) <= records);
+    int minutes = CallDuration(last->record);
+    FuzzCheck(minutes >= 1);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The graph model and the four graph files from kestrel.dat bytes. The
+// input is cut at "~|~": CALLGOAL and MESSGOAL texts, the system date
+// "mm-dd-yyyy", the GRAPH, BORDER, NUMBER and GOAL colour texts (each
+// "foreground,background"), and the rest is kestrel.dat.
+
+inline int GraphModelTarget(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts = SplitParts(BytesOf(data, size), kRunSeparator);
+  while (parts.size() < 9) parts.insert(parts.begin(), std::string());
+  Settings settings;
+  settings.callGoal = static_cast<float>(NumericValue(parts[0]));
+  settings.messGoal = static_cast<float>(NumericValue(parts[1]));
+  std::string date, time;
+  ClockOf(parts[2] + " 12:00:00", date, time);
+  ColourPair* colours[] = {&settings.graphColour, &settings.borderColour,
+                           &settings.numberColour, &settings.goalColour};
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& pair = parts[3 + i];
+    size_t comma = pair.find(',');
+    colours[i]->foreground = static_cast<float>(NumericValue(pair.substr(0, comma)));
+    if (comma != std::string::npos) {
+      colours[i]->background = static_cast<float>(NumericValue(pair.substr(comma + 1)));
+    }
+  }
+  std::string history;
+  for (size_t i = 7; i < parts.size(); ++i) {
+    if (i > 7) history += kRunSeparator;
+    history += parts[i];
+  }
+
+  std::string dir = FreshRunDirectory();
+  WriteWholeFile(dir + "kestrel.dat", history);
+  RecordFile file(dir + "kestrel.dat", 8, RecordFile::Access::kReadWrite);
+  GraphDays days = ReadGraphDays(file);
+  file.Close();
+  GraphModel model = BuildGraphModel(days, date);
+
+  for (GraphMeasure measure : {GraphMeasure::kCalls, GraphMeasure::kMessages}) {
+    const MeasureGraph& graph = GraphOf(model, measure);
+    FuzzCheck(graph.maximum >= 0);
+    FuzzCheck(graph.scaleStep >= 1);
+    for (int c = 0; c < kGraphColumns; ++c) {
+      int count = measure == GraphMeasure::kCalls ? days[static_cast<size_t>(c)].calls
+                                                  : days[static_cast<size_t>(c)].messages;
+      FuzzCheck(count <= graph.maximum);
+      int height = graph.barHeight[static_cast<size_t>(c)];
+      FuzzCheck(height >= 0 && height <= 19);
+      FuzzCheck(static_cast<long>(height) * graph.scaleStep <= std::max(count, 0));
+    }
+    GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
+    FuzzCheck(goal.row >= 0 && goal.row <= kGraphRows);
+    for (int row = 1; row <= kGraphRows; ++row) {
+      FuzzCheck(GraphRowCells(graph, goal, row).size() == 70);
+    }
+  }
+
+  settings.ansCallFile = dir + "calls.ans";
+  settings.ascCallFile = dir + "calls.asc";
+  settings.ansMessFile = dir + "mess.ans";
+  settings.ascMessFile = dir + "mess.asc";
+  RunClock clock(date, time);
+  SilentConsole console;
+  RunContext context{console, clock, dir};
+  GraphSequences sequences = BuildGraphSequences(settings);
+  for (GraphMeasure measure : {GraphMeasure::kCalls, GraphMeasure::kMessages}) {
+    WriteAnsiGraph(measure, settings, model, sequences, context);
+    WritePlainGraph(measure, settings, model, context);
+  }
+  // 23 lines, the last without a line end.
+  for (const char* name : {"calls.ans", "mess.ans"}) {
+    CheckBulletin(ReadWholeFile(dir + name), false, 22);
+  }
+  for (const char* name : {"calls.asc", "mess.asc"}) {
+    CheckBulletin(ReadWholeFile(dir + name), true, 22);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
 
 struct Target {
   const char* name;
@@ -381,6 +562,8 @@ inline const std::vector<Target>& Targets() {
       {"numeric", NumericValueTarget},
       {"format", FormatPrintTarget},
       {"run", WholeRunTarget},
+      {"lastcall", CallersTableTarget},
+      {"graph", GraphModelTarget},
   };
   return targets;
 }

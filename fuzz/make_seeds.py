@@ -145,6 +145,31 @@ def main():
     put(f"{c}/run/no_users_line", run_seed(b"/F /CT", b"RAPATH .\r\nFDHIS Y\r\n"))
     put(f"{c}/run/no_config", b"/L")
 
+    put(f"{c}/lastcall/three_callers", b"\x00" + CALLERS)
+    put(f"{c}/lastcall/hidden_handles_yesterday", b"\x07" + CALLERS)
+    put(f"{c}/lastcall/partial_record", b"\x01" + CALLERS[:-50])
+    put(f"{c}/lastcall/times_zero_first",
+        b"\x00" + lastcall(b"Gone", b"", b"", 0, 0, b"00:00", b"00:00") + CALLERS)
+    put(f"{c}/lastcall/control_bytes", b"\x00" + lastcall(
+        b"\x1b[2J\r\nEvil\x1a", b"\x1b[5m", b"\nCity", 57600, 1, b"ab:cd", b"\x00\x00:99"))
+    many = b"".join(lastcall(b"Caller %d" % i, b"C%d" % i, b"Town", 2400 * (i % 12),
+                             i % 13 + 1, b"%02d:%02d" % (i % 24, i % 60),
+                             b"%02d:%02d" % ((i + 1) % 24, i % 60), attribute=i % 3)
+                    for i in range(205))
+    put(f"{c}/lastcall/many", b"\x03" + many)
+
+    def graph_seed(calls_goal, mess_goal, date, colours, dat):
+        return SEP.join([calls_goal, mess_goal, date] + colours + [dat])
+    colours = [b"12,1", b"9,0", b"14,0", b"10,0"]
+    put(f"{c}/graph/history", graph_seed(b"10", b"25", b"02-04-1997", colours, HISTORY))
+    put(f"{c}/graph/empty", graph_seed(b"0", b"0", b"01-01-2000", colours, b""))
+    put(f"{c}/graph/big_counts", graph_seed(
+        b"1000", b"12.5", b"03-07-1996", [b"31,7", b"-1,99", b"8.5,0", b",4"],
+        b"".join(day(TODAY - i, 32767 - i, 300 * i) for i in range(45))))
+    put(f"{c}/graph/negative", graph_seed(
+        b"-5", b"1E39", b"12-31-2099", colours,
+        b"".join(day(TODAY - i, -i, -32768) for i in range(40)) + b"\x01\x02"))
+
 
 if __name__ == "__main__":
     main()

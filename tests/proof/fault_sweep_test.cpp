@@ -90,7 +90,8 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
     int exit_code = kestrel::Run(test::kFullRun, dir.path(), clock, console);
     bool failed = fs::TEST_OperationCount(fs::Operation::kAny) >= n;
     fs::TEST_ResetFaults();
-    EXPECT_EQ(OpenDescriptors(), descriptors) << "a file was left open";
+    EXPECT_EQ(OpenDescriptors(), descriptors)
+        << "a file was left open: " << (console.errors.empty() ? "" : console.errors[0]);
 
     std::map<std::string, std::string> now = Snapshot(dir.path());
     if (!failed) {

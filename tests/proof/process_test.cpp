@@ -310,7 +310,8 @@ TEST(StressTest, TwentyFrontDoorStepsAppendWholeRecords) {
   test::PutU16(record, 100, 29);
   ASSERT_EQ(record.size(), 102u);
 
-  std::string his = ReadFile(dir / "INBOUND.HIS");
+  // The step creates the missing file under its own lower-case name.
+  std::string his = ReadFile(dir / "inbound.his");
   ASSERT_EQ(his.size(), 102u * runs);
   for (int i = 0; i < runs; ++i) {
     EXPECT_EQ(his.substr(static_cast<size_t>(i) * 102, 102), record) << "record " << i + 1;
