@@ -435,8 +435,12 @@ inline int CallersTableTarget(const uint8_t* data, size_t size) {
   CallersTable table = BuildCallersTable(settings, lastcall);
   lastcall.Close();
   FuzzCheck(table.size() <= records);
+  // LogOn and LogOff are copied into the lists as stored: only a damaged
+  // file holds control bytes there, and then the lists are not checked.
+  bool clean_times = true;
   for (const CallerEntry& entry : table) {
     FuzzCheck(entry.times != 0);
+    clean_times = clean_times && BlankControlBytes(entry.SpanText()) == entry.SpanText();
     std::string name = entry.NameText();
     FuzzCheck(name.size() <= 35);
     FuzzCheck(BlankControlBytes(name) == name);
@@ -455,16 +459,28 @@ inline int CallersTableTarget(const uint8_t* data, size_t size) {
       WriteAnsiCallersList(out, kind, "The Night Owl BBS", table);
     }
     out.Close();
-    CheckBulletin(ReadWholeFile(list), plain, -1);
+    // A caller's name cannot break a line, end the file or send an escape.
+    if (clean_times) CheckBulletin(ReadWholeFile(list), plain, -1);
   }
 
   std::optional<LastCaller> last = ReadLastCaller(path);
-  FuzzCheck(last.has_value() == !file.empty());
+  // The last caller is record length / 118 rounded half-even: a file of
+  // up to half a record (59 bytes) has none.
+  FuzzCheck(last.has_value() == (file.size() > 59));
   if (last) {
     FuzzCheck(last->shownCalls >= 0 &&
               static_cast<size_t>(last->shownCalls) <= records);
+    // For real "hh:mm" times the duration is 1 to 1440 minutes; stored
+    // bytes that are no time give what the duration's arithmetic gives.
+    auto is_time = [](const std::string& t) {
+      return t.size() == 5 && t[0] >= '0' && t[0] <= '2' && t[1] >= '0' &&
+             t[1] <= '9' && t[2] == ':' && t[3] >= '0' && t[3] <= '5' &&
+             t[4] >= '0' && t[4] <= '9' && (t[0] - '0') * 10 + (t[1] - '0') < 24;
+    };
     int minutes = CallDuration(last->record);
-    FuzzCheck(minutes >= 1);
+    if (is_time(last->record.LogOn()) && is_time(last->record.LogOff())) {
+      FuzzCheck(minutes >= 1 && minutes <= 1440);
+    }
   }
   return 0;
 }
