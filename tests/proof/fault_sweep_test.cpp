@@ -59,6 +59,8 @@ struct FaultCase {
   const char* message;
 };
 
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.message; }
+
 class FaultSweepTest : public testing::TestWithParam<FaultCase> {};
 
 // Walks n = 1, 2, ... over the file operations of a full run (processing

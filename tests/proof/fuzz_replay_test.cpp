@@ -29,6 +29,14 @@ std::vector<stdfs::path> InputsOf(const std::string& target) {
   return inputs;
 }
 
+}  // namespace
+
+namespace fuzz {
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+}  // namespace fuzz
+
+namespace {
+
 class FuzzReplayTest : public testing::TestWithParam<fuzz::Target> {};
 
 TEST_P(FuzzReplayTest, EveryKeptInputRunsClean) {
