@@ -52,6 +52,17 @@ std::string FindIgnoringCase(const std::string& directory,
 std::string ResolvePath(std::string_view path_text) {
   std::string path(path_text);
   if (path.empty() || Exists(path)) return path;
+  // Mostly only the file name differs in case: its directory exists as
+  // written, and one look into it settles the name.
+  size_t last = path.rfind('/');
+  if (last != std::string::npos && last + 1 < path.size()) {
+    std::string directory = path.substr(0, last + 1);
+    std::string name = path.substr(last + 1);
+    if (name != "." && name != ".." && Exists(directory)) {
+      std::string match = FindIgnoringCase(directory, name);
+      return directory + (match.empty() ? name : match);
+    }
+  }
   std::string resolved;
   size_t pos = 0;
   if (path[0] == '/') {
