@@ -24,10 +24,13 @@ int16_t Int16At(const unsigned char* bytes) {
 }  // namespace
 
 GraphDays ReadGraphDays(RecordFile& history) {
+  // Records 1 to 35 in one read; column c shows record 36 - c.
   GraphDays days;
+  unsigned char records[kGraphColumns * kDayRecordLength];
+  history.ReadAt(0, records, sizeof records);
   for (int column = 1; column <= kGraphColumns; ++column) {
-    unsigned char record[kDayRecordLength];
-    history.Read(kGraphColumns + 1 - column, record, sizeof record);
+    const unsigned char* record =
+        records + static_cast<size_t>(kGraphColumns - column) * kDayRecordLength;
     days[column - 1] = {Int16At(record + 4), Int16At(record + 6)};
   }
   return days;
