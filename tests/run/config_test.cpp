@@ -1,0 +1,139 @@
+#include "run/config.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+#include "textio/fatal.h"
+
+namespace kestrel {
+namespace {
+
+Settings Parse(std::vector<std::string> lines) {
+  Settings settings;
+  ParseConfiguration(lines, settings);
+  return settings;
+}
+
+std::string ErrorOf(std::vector<std::string> lines) {
+  try {
+    Parse(std::move(lines));
+  } catch (const FatalError& e) {
+    return e.message();
+  }
+  return "no error";
+}
+
+TEST(ConfigTest, DirectoryAndTextForms) {
+  EXPECT_EQ(Parse({"USERS C:\\RA\\MSGBASE"}).usersDir, "C:\\RA\\MSGBASE/");
+  EXPECT_EQ(Parse({"USERS=C:\\RA\\MSGBASE\\"}).usersDir, "C:\\RA\\MSGBASE\\");
+  EXPECT_EQ(Parse({"users   C:\\RA\\MSGBASE\\  "}).usersDir, "C:\\RA\\MSGBASE\\");
+  EXPECT_EQ(Parse({"USERS /bbs/ra/"}).usersDir, "/bbs/ra/");
+  EXPECT_EQ(Parse({"USERS "}).usersDir, "/");  // configured: the root
+  EXPECT_EQ(Parse({"RAPATH  C:\\RA"}).raPath, " C:\\RA");
+  EXPECT_EQ(Parse({"RAPATH="}).raPath, "");
+  EXPECT_EQ(Parse({"BOARDNAME The Nest  "}).boardName, "The Nest");
+  EXPECT_EQ(Parse({"boardname the nest"}).boardName, "the nest");
+  // A line that begins with a key is that key's line: USERSPATH is USERS
+  // with the separator P.
+  EXPECT_EQ(Parse({"USERSPATH /x"}).usersDir, "ATH /x/");
+}
+
+TEST(ConfigTest, NumberDigitAndYesNoForms) {
+  EXPECT_EQ(Parse({"CALLGOAL 25"}).callGoal, 25);
+  EXPECT_EQ(Parse({"CALLGOAL=12.5"}).callGoal, 12.5f);
+  EXPECT_EQ(Parse({"CALLGOAL = 25"}).callGoal, 0);
+  EXPECT_EQ(Parse({"MESSGOAL "}).messGoal, 0);
+  EXPECT_EQ(Parse({"CALLERS 3"}).callersMode, 3);
+  EXPECT_EQ(Parse({"CALLERS 13"}).callersMode, 1);
+  EXPECT_EQ(Parse({"CALLERS=x"}).callersMode, 0);
+  EXPECT_EQ(Parse({"CALLERS"}).callersMode, 0);
+  EXPECT_TRUE(Parse({"FDHIS Yes"}).fdHis);
+  EXPECT_FALSE(Parse({"FDHIS  Y"}).fdHis);
+  EXPECT_TRUE(Parse({"SHOWSYSOP n"}).hideSysop);
+  EXPECT_FALSE(Parse({"SHOWSYSOP Y"}).hideSysop);
+  EXPECT_TRUE(Parse({"FDLAST=Y"}).fdLast);
+  EXPECT_TRUE(Parse({"FDLAST Y"}).fdLast);
+  EXPECT_FALSE(Parse({"FDLAST"}).fdLast);
+  EXPECT_TRUE(Parse({"fdlog y"}).fdLog);
+  EXPECT_TRUE(Parse({"CALLHANDLES Y"}).callHandles);
+  // A later line with another letter sets the field back.
+  EXPECT_FALSE(Parse({"FDHIS Y", "FDHIS N"}).fdHis);
+}
+
+TEST(ConfigTest, ColourPairs) {
+  struct Case {
+    const char* line;
+    float foreground, background;
+  } cases[] = {
+      {"GRAPH 12,1", 12, 1},
+      {"GRAPH 12 , 1", 12, 1},
+      {"GRAPH ,4", 0, 4},
+      {"GRAPH 14,", 14, 0},
+  };
+  for (const Case& c : cases) {
+    Settings s = Parse({c.line});
+    EXPECT_EQ(s.graphColour.foreground, c.foreground) << c.line;
+    EXPECT_EQ(s.graphColour.background, c.background) << c.line;
+  }
+  Settings s = Parse({"BORDER 9,0", "NUMBER 11,0", "GOAL 28,7"});
+  EXPECT_EQ(s.borderColour.foreground, 9);
+  EXPECT_EQ(s.numberColour.foreground, 11);
+  EXPECT_EQ(s.goalColour.foreground, 28);
+  EXPECT_EQ(s.goalColour.background, 7);
+}
+
+TEST(ConfigTest, IgnoredLinesAndTheLastLineWins) {
+  Settings s = Parse({";USERS /a/", " USERS /b/", "", "NOTAKEY 1", "USERS /c/",
+                      "USERS /d/"});
+  EXPECT_EQ(s.usersDir, "/d/");
+  EXPECT_EQ(Parse({" USERS /b/"}).usersDir, "");
+}
+
+TEST(ConfigTest, MalformedLinesAreIllegalFunctionCalls) {
+  for (const char* line : {"USERS", "RAPATH", "CALLGOAL", "GRAPH", "GOAL",
+                           "GRAPH 12", "GRAPH ", "BORDER 1 2"}) {
+    EXPECT_EQ(ErrorOf({line}), "Illegal function call") << line;
+  }
+}
+
+TEST(ConfigTest, AllKeys) {
+  std::vector<std::string_view> expected = {
+      "USERS",   "RAPATH",    "ANSCALL",     "ANSMESS",   "ASCCALL", "ASCMESS",
+      "CALLGOAL", "MESSGOAL", "FRODOLOG",    "FRODOPATH", "TEXTFILES", "BOARDNAME",
+      "CALLERS", "CALLHANDLES", "SHOWSYSOP", "FDHIS",     "FDLOG",   "FDLAST",
+      "GRAPH",   "BORDER",    "NUMBER",      "GOAL"};
+  EXPECT_EQ(ConfigurationKeys(), expected);
+  Settings s = Parse({"ANSCALL a", "ANSMESS b", "ASCCALL c", "ASCMESS d",
+                      "FRODOLOG e", "FRODOPATH f", "TEXTFILES g"});
+  EXPECT_EQ(s.ansCallFile + s.ansMessFile + s.ascCallFile + s.ascMessFile +
+                s.frodoLog + s.frodoPath + s.textFiles,
+            "abcdefg");
+}
+
+TEST(ConfigFileTest, LfOnlyFileIsOneLine) {
+  test::TempDir dir;
+  test::WriteFile(dir / "kestrel.cfg", "USERS /bbs/\nRAPATH /ra/\n");
+  Settings s;
+  ReadConfiguration(dir.path(), s);
+  EXPECT_EQ(s.usersDir, "/bbs/\nRAPATH /ra/\n/");
+  EXPECT_EQ(s.raPath, "");
+}
+
+TEST(ConfigFileTest, CrLfFileAndMissingFile) {
+  test::TempDir dir;
+  Settings s;
+  try {
+    ReadConfiguration(dir.path(), s);
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.message(), "File not found");
+  }
+  test::WriteFile(dir / "KESTREL.CFG", "USERS /bbs/\r\nRAPATH /ra/\r\n\x1A" "FDHIS Y\r\n");
+  ReadConfiguration(dir.path(), s);
+  EXPECT_EQ(s.usersDir, "/bbs/");
+  EXPECT_EQ(s.raPath, "/ra/");
+  EXPECT_FALSE(s.fdHis);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,108 @@
+// The real kestrel binary in a temporary program directory, its output
+// piped: no escape sequence, the exact CP437 console bytes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/test_support.h"
+
+namespace kestrel {
+namespace {
+
+using test::InstallKestrel;
+using test::RunProcess;
+using test::TempDir;
+using test::WriteFile;
+
+constexpr char kBanner[] = " Kestrel  \xBF  Version 1.0\n";
+constexpr char kGettingConfiguration[] = "          \xC3\xC4 Getting Configuration\n";
+constexpr char kNoUsers[] =
+    "          \xC3\xC4 \a\a\a\a\aNo USERS.BBS path defined in config file!\n";
+constexpr char kFinished[] = "          \xC0\xC4 Finished!\n";
+
+TEST(ProcessTest, MissingConfigurationIsFatal) {
+  TempDir dir;
+  std::string kestrel = InstallKestrel(dir.path());
+  auto result = RunProcess(kestrel, {}, dir.path());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, std::string(kBanner) + kGettingConfiguration);
+  EXPECT_EQ(result.err, "File not found (" + dir.path() + "kestrel.cfg)\n");
+}
+
+TEST(ProcessTest, EmptyConfigurationReportsNoUsersAndFinishes) {
+  TempDir dir;
+  std::string kestrel = InstallKestrel(dir.path());
+  WriteFile(dir / "kestrel.cfg", "");
+  auto result = RunProcess(kestrel, {}, dir.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out,
+            std::string(kBanner) + kGettingConfiguration + kNoUsers + kFinished);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
+}
+
+TEST(ProcessTest, SymlinkMakesItsDirectoryTheProgramDirectory) {
+  TempDir install, bbs;
+  std::string kestrel = InstallKestrel(install.path());
+  ASSERT_EQ(::symlink(kestrel.c_str(), (bbs / "kestrel").c_str()), 0);
+  WriteFile(bbs / "kestrel.cfg", "");  // only the BBS directory has one
+  auto result = RunProcess(bbs / "kestrel", {}, bbs.path());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  // Started by name from PATH, too.
+  result = RunProcess("/bin/sh", {"-c", "PATH=" + bbs.path() + ":$PATH kestrel"},
+                      "/");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find(kNoUsers), std::string::npos);
+}
+
+TEST(ProcessTest, LongExecutablePath) {
+  TempDir dir;
+  std::string deep = dir.path();
+  for (int i = 0; i < 4; ++i) {
+    deep += std::string(30, static_cast<char>('a' + i)) + "/";
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  std::string kestrel = InstallKestrel(deep);
+  ASSERT_GT(kestrel.size(), 64u);
+  WriteFile(deep + "kestrel.cfg", "");
+  auto result = RunProcess(kestrel, {}, dir.path());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
+TEST(ProcessTest, TerminalGetsColoursAndUtf8) {
+  if (::access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1)";
+  TempDir dir;
+  std::string kestrel = InstallKestrel(dir.path());
+  WriteFile(dir / "kestrel.cfg", "");
+  // script(1) gives the run a pseudo terminal.
+  auto result = RunProcess("/usr/bin/script", {"-qec", kestrel, "/dev/null"},
+                           dir.path(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find("\x1b[0;1;33;40m          \xE2\x94\x9C\xE2\x94\x80"
+                            "\x1b[0;1;34;40m Getting Configuration"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find('\xC3' + std::string("\xC4")), std::string::npos);
+  result = RunProcess("/usr/bin/script", {"-qec", kestrel, "/dev/null"}, dir.path(),
+                      {"TERM=xterm", "LC_ALL=C.UTF-8", "NO_COLOR=1"});
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+}
+
+TEST(ProcessTest, HelpAndVersion) {
+  TempDir dir;
+  std::string kestrel = InstallKestrel(dir.path());
+  for (const char* word : {"--help", "/?", "-?", "-h"}) {
+    auto result = RunProcess(kestrel, {"/T", word}, dir.path());
+    EXPECT_EQ(result.exit_code, 0) << word;
+    EXPECT_EQ(result.out.rfind("Kestrel ", 0), 0u) << word;
+    EXPECT_NE(result.out.find("/NOBULL"), std::string::npos) << word;
+    EXPECT_EQ(result.err, "");
+  }
+  auto result = RunProcess(kestrel, {"--version"}, dir.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "kestrel " KESTREL_VERSION "\n");
+  EXPECT_FALSE(test::FileExists(dir / "kestrel.tmp"));
+}
+
+}  // namespace
+}  // namespace kestrel

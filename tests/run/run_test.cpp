@@ -1,0 +1,98 @@
+// Whole runs through the run order: which steps run, in which order, with
+// which console lines, for the switch sets and configurations that decide.
+#include "run/run.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace kestrel {
+namespace {
+
+using test::CapturedConsole;
+using test::FileExists;
+using test::FixedClock;
+using test::TempDir;
+using test::WriteFile;
+
+constexpr char kBanner[] = "{15} Kestrel {14} \xBF{8}  Version 1.0\n";
+
+std::string Progress(const std::string& text) {
+  return "{14}          \xC3\xC4{9}" + text + "\n{14}";
+}
+
+const std::string kConfiguration = Progress(" Getting Configuration");
+const std::string kFinished = "{14}          \xC0\xC4{11} Finished!\n{7}";
+const std::string kNoUsers =
+    "{14}          \xC3\xC4 \a\a\a\a\a{28}No USERS.BBS path defined in config file!\n{14}";
+
+class RunTest : public testing::Test {
+ protected:
+  // A board whose files all lie in the temporary directory; `extra` lines
+  // are added to kestrel.cfg.
+  void Configure(const std::string& extra, bool with_users = true) {
+    std::string cfg;
+    if (with_users) cfg += "USERS " + dir_.path() + "\r\n";
+    cfg += "RAPATH " + dir_.path() + "\r\nTEXTFILES " + dir_.path() +
+           "\r\nFRODOPATH " + dir_.path() + "\r\nFRODOLOG " + dir_ / "fd.log" +
+           "\r\nCALLERS 3\r\n" + extra;
+    WriteFile(dir_ / "kestrel.cfg", cfg);
+  }
+  void NoGraphs() {
+    Configure("ANSCALL none\r\nASCCALL NONE\r\nANSMESS None\r\nASCMESS nOnE\r\n");
+  }
+  int RunWith(const std::string& tail) {
+    return kestrel::Run(tail, dir_.path(), clock_, console_);
+  }
+
+  TempDir dir_;
+  FixedClock clock_{"02-04-1997", "21:05:09"};
+  CapturedConsole console_;
+};
+
+TEST_F(RunTest, NoUsersLineSkipsStatisticsAndGraphsButNotTheRest) {
+  Configure("FDHIS Y\r\n", /*with_users=*/false);
+  WriteFile(dir_ / "LASTCALL.BBS", "");
+  EXPECT_EQ(RunWith("/F"), 0);
+  EXPECT_EQ(console_.transcript,
+            kBanner + kConfiguration + kNoUsers +
+                Progress(" Writing Last Caller to FrontDoor History File") + kFinished);
+  EXPECT_FALSE(FileExists(dir_ / "kestrel.tmp"));
+  EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
+}
+
+TEST_F(RunTest, TodaysListsComeBeforeYesterdaysWhateverTheOrder) {
+  Configure("", /*with_users=*/false);
+  EXPECT_EQ(RunWith("/CY /CT"), 0);
+  EXPECT_EQ(console_.transcript,
+            kBanner + kConfiguration + kNoUsers +
+                Progress(" Writing Today's Callers List") +
+                Progress(" Writing Yesterday's Callers List") + kFinished);
+}
+
+TEST_F(RunTest, SkipProcessingAndGraphsLeavesOnlyFrontDoorAndToday) {
+  NoGraphs();
+  EXPECT_EQ(RunWith("/B /NOBULL /F /CT"), 0);
+  EXPECT_EQ(console_.transcript,
+            kBanner + kConfiguration +
+                Progress(" Writing Last Caller to FrontDoor History File") +
+                Progress(" Writing Today's Callers List") + kFinished);
+  EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
+}
+
+TEST_F(RunTest, UnknownProgramDirectoryIsAnIllegalFunctionCall) {
+  EXPECT_EQ(kestrel::Run("/T", "", clock_, console_), 1);
+  EXPECT_EQ(console_.transcript, kBanner + kConfiguration);
+  ASSERT_EQ(console_.errors.size(), 1u);
+  EXPECT_EQ(console_.errors[0].rfind("Illegal function call", 0), 0u);
+}
+
+TEST_F(RunTest, FatalErrorEndsTheRunWithoutFinished) {
+  Configure("GRAPH 12\r\n");
+  EXPECT_EQ(RunWith(""), 1);
+  EXPECT_EQ(console_.transcript, kBanner + kConfiguration);
+  ASSERT_EQ(console_.errors.size(), 1u);
+  EXPECT_EQ(console_.errors[0], "Illegal function call (GRAPH 12)");
+}
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,162 @@
+#include "textio/recordfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "support/test_support.h"
+#include "textio/fatal.h"
+#include "textio/file_system.h"
+
+namespace kestrel {
+namespace {
+
+using test::FileSize;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FatalError& error) {
+    return error.message();
+  }
+  return "no error";
+}
+
+TEST(RecordFileTest, ReadsZerosPastTheEnd) {
+  TempDir dir;
+  WriteFile(dir / "f", Bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+  std::string buffer(8, 'x');
+  file.Read(2, buffer.data(), 8);
+  EXPECT_EQ(buffer, Bytes({8, 9, 0, 0, 0, 0, 0, 0}));
+  file.Read(3, buffer.data(), 8);
+  EXPECT_EQ(buffer, std::string(8, '\0'));
+}
+
+TEST(RecordFileTest, WriteBeyondTheEndExtendsWithZeros) {
+  TempDir dir;
+  RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+  file.Write(3, "\x01\x02\x03\x04", 4);
+  file.Close();
+  EXPECT_EQ(ReadFile(dir / "f"), std::string(16, '\0') + "\x01\x02\x03\x04");
+}
+
+TEST(RecordFileTest, WritesOnlyTheVariablesBytes) {
+  TempDir dir;
+  WriteFile(dir / "f", "AAAAAAAABBBBBBBB");
+  RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+  file.Write(1, "xy", 2);
+  file.Close();
+  EXPECT_EQ(ReadFile(dir / "f"), "xyAAAAAABBBBBBBB");
+}
+
+TEST(RecordFileTest, EveryOpenCreatesAMissingFile) {
+  TempDir dir;
+  {
+    RecordFile file(dir / "ro", 8, RecordFile::Access::kReadOnly);
+    EXPECT_EQ(file.Size(), 0);
+  }
+  EXPECT_EQ(FileSize(dir / "ro"), 0);
+  RecordFile file(dir / "rw", 8, RecordFile::Access::kReadWrite);
+  EXPECT_EQ(FileSize(dir / "rw"), 0);
+}
+
+TEST(RecordFileTest, FindsTheUpperCaseDosName) {
+  TempDir dir;
+  WriteFile(dir / "USERS.BBS", "abc");
+  RecordFile file(dir / "users.bbs", 1016, RecordFile::Access::kReadOnly);
+  EXPECT_EQ(file.Size(), 3);
+  EXPECT_FALSE(test::FileExists(dir / "users.bbs"));
+}
+
+TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
+  TempDir dir;
+  WriteFile(dir / "f", "12345678");
+  ::chmod((dir / "f").c_str(), 0444);
+  RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+  std::string buffer(8, '\0');
+  file.Read(1, buffer.data(), 8);
+  EXPECT_EQ(buffer, "12345678");
+}
+
+TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {
+  TempDir dir;
+  ::mkdir((dir / "sub").c_str(), 0755);
+  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
+            "Path not found");
+  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
+            "Path/File access error");
+  EXPECT_EQ(MessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
+            "Bad file name or number");
+  RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+  char buffer[8];
+  EXPECT_EQ(MessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(MessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(MessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
+  EXPECT_EQ(MessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
+  EXPECT_EQ(RecordNumberOf(2.5, "x"), 2);
+  EXPECT_EQ(RecordNumberOf(3.5, "x"), 4);
+}
+
+TEST(RecordFileTest, DiskFullOnWrite) {
+  RecordFile file("/dev/full", 8, RecordFile::Access::kReadWrite);
+  EXPECT_EQ(MessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
+}
+
+TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
+  TempDir dir;
+  struct Case {
+    fs::Operation kind;
+    int error;
+    const char* message;
+  } cases[] = {
+      {fs::Operation::kOpen, EISDIR, "Path/File access error"},
+      {fs::Operation::kRead, EIO, "Device I/O error"},
+      {fs::Operation::kWrite, ENOSPC, "Disk full"},
+      {fs::Operation::kFlush, EFBIG, "Disk full"},
+  };
+  for (const Case& c : cases) {
+    fs::TEST_FailNth(c.kind, 1, c.error);
+    std::string message = MessageOf([&] {
+      RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+      char buffer[8] = {};
+      file.Read(1, buffer, 8);
+      file.Write(1, buffer, 8);
+      file.Close();
+    });
+    fs::TEST_ResetFaults();
+    EXPECT_EQ(message, c.message) << c.error;
+  }
+}
+
+TEST(RecordFileTest, TruncatedFileOfEveryLengthReadsAsZeroFilledRecords) {
+  TempDir dir;
+  std::string full = "ABCDEFGHIJKLMNOPQRSTUVWX";  // three 8-byte records
+  for (size_t length = 0; length <= full.size(); ++length) {
+    WriteFile(dir / "f", full.substr(0, length));
+    RecordFile file(dir / "f", 8, RecordFile::Access::kReadOnly);
+    for (int k = 1; k <= 4; ++k) {
+      std::string buffer(8, '?');
+      file.Read(k, buffer.data(), 8);
+      std::string expected = full.substr(0, length);
+      expected.resize(32, '\0');
+      EXPECT_EQ(buffer, expected.substr(static_cast<size_t>(k - 1) * 8, 8))
+          << "length " << length << " record " << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrel

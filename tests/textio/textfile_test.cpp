@@ -1,0 +1,120 @@
+#include "textio/textfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/test_support.h"
+#include "textio/fatal.h"
+
+namespace kestrel {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+using Lines = std::vector<std::string>;
+
+TEST(TextInputTest, LineEnds) {
+  struct Case {
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\nb\nc", {"a\nb\nc"}},          // a lone LF is a character
+      {"a\n\r\nb", {"a\n", "b"}},
+      {"a\r\nb\x1A" "c\r\n", {"a", "b"}},  // Ctrl-Z ends the file
+      {"\x1A" "a", {}},
+      {"\r\n", {""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitTextLines(c.content), c.lines) << testing::PrintToString(c.content);
+  }
+}
+
+TEST(TextInputTest, MissingFileAndMissingDirectory) {
+  TempDir dir;
+  try {
+    ReadTextFile(dir / "kestrel.cfg");
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.message(), "File not found");
+  }
+  try {
+    ReadTextFile(dir / "nodir/kestrel.cfg");
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.message(), "Path not found");
+  }
+}
+
+TEST(TextOutputTest, EmptiesTheFileAndEndsLinesWithCrLf) {
+  TempDir dir;
+  WriteFile(dir / "out", "an older and longer content");
+  TextFile file(dir / "out", TextFile::Mode::kOutput);
+  file.PrintLine("one");
+  file.Print("two");
+  file.Close();
+  EXPECT_EQ(ReadFile(dir / "out"), "one\r\ntwo");
+}
+
+TEST(TextOutputTest, LongOutputIsWrittenWhole) {
+  TempDir dir;
+  TextFile file(dir / "out", TextFile::Mode::kOutput);
+  std::string line(99, 'x');
+  for (int i = 0; i < 2000; ++i) file.PrintLine(line);
+  file.Close();
+  EXPECT_EQ(test::FileSize(dir / "out"), 2000 * 101);
+}
+
+TEST(TextAppendTest, CtrlZRule) {
+  struct Case {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"", "new\r\n"},
+      {"old\r\n", "old\r\nnew\r\n"},
+      {"old\r\n\x1A", "old\r\nnew\r\n"},
+      {"old\x1A\x1A tail", "oldnew\r\n"},
+      // A Ctrl-Z further back than the last 128 bytes is kept.
+      {"a\x1A" + std::string(128, 'b'), "a\x1A" + std::string(128, 'b') + "new\r\n"},
+      {"a\x1A" + std::string(127, 'b'), "anew\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.before.empty()) WriteFile(dir / "log", c.before);
+    TextFile file(dir / "log", TextFile::Mode::kAppend);
+    file.PrintLine("new");
+    file.Close();
+    EXPECT_EQ(ReadFile(dir / "log"), c.after) << testing::PrintToString(c.before);
+  }
+}
+
+TEST(TextAppendTest, StartTellsAnEmptyFile) {
+  TempDir dir;
+  {
+    TextFile file(dir / "log", TextFile::Mode::kAppend);
+    EXPECT_EQ(file.start(), 0);
+    file.PrintLine("x");
+    file.Close();
+  }
+  TextFile file(dir / "log", TextFile::Mode::kAppend);
+  EXPECT_EQ(file.start(), 3);
+}
+
+TEST(TextAppendTest, DiskFull) {
+  TextFile file("/dev/full", TextFile::Mode::kAppend);
+  file.PrintLine("x");
+  try {
+    file.Close();
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.message(), "Disk full");
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
