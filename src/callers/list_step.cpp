@@ -1,7 +1,57 @@
 #include "callers/list_step.h"
 
+#include <optional>
+#include <string>
+
+#include "callers/ansi_list.h"
+#include "callers/callers_table.h"
+#include "callers/lastcall.h"
+#include "callers/list_kind.h"
+#include "callers/plain_list.h"
+#include "textio/fatal.h"
+#include "textio/path.h"
+#include "textio/recordfile.h"
+#include "textio/textfile.h"
+
 namespace kestrel {
 
-void CallersListStep(const Settings&, RunContext&, ListKind) {}
+namespace {
+
+constexpr int kAnsiOnly = 1;
+constexpr int kPlainOnly = 2;
+constexpr int kBoth = 3;
+
+}  // namespace
+
+void CallersListStep(const Settings& settings, RunContext&, ListKind kind) {
+  // The whole table is read before a list file is touched, so a failure
+  // reading LASTCALL.BBS leaves the lists of the last step as they were.
+  RecordFile lastcall(LastCallPath(settings), kLastCallRecordSize,
+                      RecordFile::Access::kReadWrite);
+  const CallersTable table = BuildCallersTable(settings, lastcall);
+
+  const int mode = settings.callersMode;
+  if (mode != kAnsiOnly && mode != kPlainOnly && mode != kBoth) {
+    // No list file is opened, so existing ones stay as they are.
+    Fatal(kBadFileName, "CALLERS " + std::to_string(mode));
+  }
+  const ListKindLayout& layout = LayoutOf(kind);
+  // Both files are created or emptied before anything is written.
+  std::optional<TextFile> ansi;
+  std::optional<TextFile> plain;
+  if (mode != kPlainOnly) {
+    ansi.emplace(JoinPath(settings.textFiles, layout.ansiFile),
+                 TextFile::Mode::kOutput);
+  }
+  if (mode != kAnsiOnly) {
+    plain.emplace(JoinPath(settings.textFiles, layout.plainFile),
+                  TextFile::Mode::kOutput);
+  }
+  if (ansi) WriteAnsiCallersList(*ansi, kind, settings.boardName, table);
+  if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
+  if (ansi) ansi->Close();
+  if (plain) plain->Close();
+  lastcall.Close();
+}
 
 }  // namespace kestrel

@@ -1,7 +1,35 @@
 #include "frontdoor/frontdoor_step.h"
 
+#include <optional>
+
+#include "callers/lastcall.h"
+#include "frontdoor/history_record.h"
+#include "frontdoor/last_caller.h"
+#include "frontdoor/lastcall_fd.h"
+#include "frontdoor/log_line.h"
+#include "textio/path.h"
+
 namespace kestrel {
 
-void FrontDoorStep(const Settings&, RunContext&) {}
+void FrontDoorStep(const Settings& settings, RunContext& context) {
+  std::optional<LastCaller> last = ReadLastCaller(LastCallPath(settings));
+  // A LASTCALL.BBS without a record has no caller to pass on; the run goes
+  // on with the callers lists.
+  if (!last) return;
+  if (last->record.Hidden() && settings.hideSysop) return;
+  if (settings.fdHis) {
+    AppendHistoryRecord(
+        JoinPath(settings.frodoPath, kInboundHisFileName),
+        MakeHistoryRecord(last->record, context.clock.DateText()));
+  }
+  if (settings.fdLog) {
+    AppendLogLine(settings.frodoLog,
+                  LogLine(last->record, context.clock.TimeText()));
+  }
+  if (settings.fdLast) {
+    RewriteLastCallFd(JoinPath(settings.frodoPath, kLastCallFdFileName), *last,
+                      context.clock.DateText());
+  }
+}
 
 }  // namespace kestrel

@@ -1,7 +1,31 @@
 #include "graphs/graph_step.h"
 
+#include "graphs/ansi_graph.h"
+#include "graphs/colour.h"
+#include "graphs/graph_model.h"
+#include "graphs/plain_graph.h"
+#include "textio/path.h"
+#include "textio/recordfile.h"
+
 namespace kestrel {
 
-void GraphStep(const Settings&, RunContext&) {}
+void GraphStep(const Settings& settings, RunContext& context) {
+  GraphSequences sequences = BuildGraphSequences(settings);
+  GraphModel model;
+  {
+    // Only read. The lock waits out another node's processing run, which
+    // may be moving the records down one place as a new day comes in.
+    RecordFile history(JoinPath(context.programDir, "kestrel.dat"), 8,
+                       RecordFile::Access::kReadWrite);
+    history.Lock();
+    GraphDays days = ReadGraphDays(history);
+    history.Close();
+    model = BuildGraphModel(days, context.clock.DateText());
+  }
+  WriteAnsiGraph(GraphMeasure::kCalls, settings, model, sequences, context);
+  WritePlainGraph(GraphMeasure::kCalls, settings, model, context);
+  WriteAnsiGraph(GraphMeasure::kMessages, settings, model, sequences, context);
+  WritePlainGraph(GraphMeasure::kMessages, settings, model, context);
+}
 
 }  // namespace kestrel

@@ -1,0 +1,142 @@
+#include "callers/ansi_list.h"
+
+#include <array>
+
+#include "callers/list_kind.h"
+#include "textio/format.h"
+
+namespace kestrel {
+
+namespace {
+
+// Colours: SGR sequences of a PC text screen.
+constexpr const char kWhiteOnBlack[] = "\x1B[0;1;37;40m";
+constexpr const char kGreyEdge[] = "\x1B[0;1;30;40m";
+constexpr const char kWhiteOnGrey[] = "\x1B[0;1;37;47m";
+constexpr const char kBlackOnGrey[] = "\x1B[0;30;47m";
+constexpr const char kDarkGreyOnGrey[] = "\x1B[0;1;30;47m";
+constexpr const char kYellowOnGrey[] = "\x1B[0;1;33;47m";
+
+constexpr const char kPanelLeft[] = "     \xDB";  // five blanks, █
+
+// The colours of the five columns of one class of row, number first.
+using RowColours = std::array<const char*, 5>;
+
+constexpr RowColours kOrdinaryRow{"\x1B[0;1;30;47m", "\x1B[0;1;33;47m",
+                                  "\x1B[0;35;47m", "\x1B[0;34;47m",
+                                  "\x1B[0;35;47m"};
+constexpr RowColours kNewCallerRow{"\x1B[0;1;30;47m", "\x1B[0;1;33;47m",
+                                   "\x1B[0;35;47m", "\x1B[0;34;47m",
+                                   "\x1B[0;1;5;31;47m"};
+constexpr RowColours kTenthRow{"\x1B[0;30;47m", "\x1B[0;1;37;47m",
+                               "\x1B[0;1;35;47m", "\x1B[0;1;34;47m",
+                               "\x1B[0;1;35;47m"};
+constexpr RowColours kTenthNewCallerRow{"\x1B[0;30;47m", "\x1B[0;1;37;47m",
+                                        "\x1B[0;1;35;47m", "\x1B[0;1;34;47m",
+                                        "\x1B[0;1;5;31;47m"};
+
+// The row template of a class: each column is " │", its colour, its
+// string field (3, 23, 5, 11 and 3 wide, all but the first followed by a
+// blank) and "│"; the last column ends with "│ ".
+std::string RowTemplate(const RowColours& colours) {
+  static constexpr std::array<const char*, 5> kFields{
+      "\\ \\", "\\                     \\ ", "\\   \\ ", "\\         \\ ",
+      "\\ \\ "};
+  static constexpr std::array<const char*, 5> kClosings{"\xB3", "\xB3", "\xB3",
+                                                        "\xB3", "\xB3 "};
+  std::string templ = std::string(kWhiteOnBlack) + kPanelLeft;
+  for (size_t column = 0; column < 5; ++column) {
+    templ += kWhiteOnGrey;
+    templ += " \xB3";
+    templ += colours[column];
+    templ += kFields[column];
+    templ += kBlackOnGrey;
+    templ += kClosings[column];
+  }
+  templ += kGreyEdge;
+  templ += "\xDB";
+  return templ;
+}
+
+// Rows 10, 20, ... 90: the row number divided by 10 is one digit. Row 100
+// and later are ordinary again.
+bool IsTenthRow(size_t row) { return row % 10 == 0 && row >= 10 && row <= 90; }
+
+std::string TitleLine(ListKind kind, const std::string& board_name) {
+  std::string line = "\x1B[2J";
+  // A board name too long for the centre leaves the cursor where the
+  // clearing put it.
+  long long indent = TitleIndent(kind, board_name);
+  if (indent >= 0) line += "\x1B[" + std::to_string(indent) + "C";
+  line += "\x1B[0;1;47m\xDD \x1B[0;34;47m";
+  line += LayoutOf(kind).title;
+  line += "\x1B[30m";
+  line += board_name;
+  line += " \x1B[1m\xDE\x1B[0m";
+  return line;
+}
+
+std::string HeaderRow() {
+  struct Label {
+    const char* leadIn;
+    const char* text;
+    const char* tail;
+  };
+  static constexpr Label kLabels[] = {
+      {" \xDD ", "#", " \xDE"},
+      {"    \xDD ", "Name", " \xDE"},
+      {"                 \xDD", "Baud", "\xDE"},
+      {"  \xDD", "Logon/Logoff", "\xDE"},
+      {" \xDD", "Call", "\xDE "},
+  };
+  std::string line = std::string(kWhiteOnBlack) + kPanelLeft;
+  for (const Label& label : kLabels) {
+    line += kWhiteOnGrey;
+    line += label.leadIn;
+    line += kYellowOnGrey;
+    line += label.text;
+    line += kDarkGreyOnGrey;
+    line += label.tail;
+  }
+  line += kGreyEdge;
+  line += "\xDB";
+  return line;
+}
+
+}  // namespace
+
+void WriteAnsiCallersList(TextFile& file, ListKind kind,
+                          const std::string& board_name,
+                          const CallersTable& table) {
+  file.PrintLine(TitleLine(kind, board_name));
+  file.PrintLine("  ");
+  file.PrintLine("     \x1B[1;37;40m" + std::string(66, '\xDC') +
+                 "\x1B[0;37;40m\xDC");
+  file.PrintLine(HeaderRow());
+  file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
+                 BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
+
+  const std::string ordinary = RowTemplate(kOrdinaryRow);
+  const std::string new_caller = RowTemplate(kNewCallerRow);
+  const std::string tenth = RowTemplate(kTenthRow);
+  const std::string tenth_new_caller = RowTemplate(kTenthNewCallerRow);
+  size_t row = 0;
+  for (const CallerEntry& entry : table) {
+    ++row;
+    std::string calls = entry.CallsText();
+    bool is_new = calls == "New";
+    const std::string& templ =
+        IsTenthRow(row) ? (is_new ? tenth_new_caller : tenth)
+                        : (is_new ? new_caller : ordinary);
+    file.PrintLine(FormatPrint(templ, {RowNumberText(row), entry.NameText(),
+                                       entry.BaudText(), entry.SpanText(),
+                                       calls}));
+  }
+
+  file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kBlackOnGrey +
+                 BoxEdge('\xC0', '\xD9') + kGreyEdge + "\xDB");
+  file.PrintLine("     \x1B[0;37;40m\xDF\x1B[1;30;40m" +
+                 std::string(66, '\xDF'));
+}
+
+}  // namespace kestrel

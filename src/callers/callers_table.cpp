@@ -1,0 +1,73 @@
+#include "callers/callers_table.h"
+
+#include <cstring>
+#include <vector>
+
+#include "callers/lastcall.h"
+#include "textio/text.h"
+
+namespace kestrel {
+
+namespace {
+
+// 555 records, just under 64 KiB.
+constexpr size_t kRecordsPerPiece = 65536 / kLastCallRecordSize;
+
+// A Baud of 0 is shown as 14400.
+constexpr uint16_t kBaudOfZero = 14400;
+
+CallerEntry EntryOf(const LastCallRecord& record, bool call_handles) {
+  CallerEntry entry;
+  entry.times = record.Times();
+  entry.baud = record.Baud() == 0 ? kBaudOfZero : record.Baud();
+  // A caller chooses the name; it must not carry an escape sequence or a
+  // line break into the bulletin the next callers read.
+  std::string name =
+      BlankControlBytes(call_handles ? record.Handle() : record.Name());
+  entry.nameLength = static_cast<uint8_t>(name.size());
+  std::memcpy(entry.name, name.data(), name.size());
+  std::string log_on = record.LogOn();
+  std::string log_off = record.LogOff();
+  std::memcpy(entry.logOn, log_on.data(), sizeof entry.logOn);
+  std::memcpy(entry.logOff, log_off.data(), sizeof entry.logOff);
+  return entry;
+}
+
+}  // namespace
+
+std::string CallerEntry::NameText() const {
+  return std::string(name, nameLength);
+}
+
+std::string CallerEntry::BaudText() const { return std::to_string(baud); }
+
+std::string CallerEntry::CallsText() const {
+  return times == 1 ? std::string("New") : std::to_string(times);
+}
+
+std::string CallerEntry::SpanText() const {
+  std::string span(logOn, sizeof logOn);
+  span += '-';
+  span.append(logOff, sizeof logOff);
+  return span;
+}
+
+CallersTable BuildCallersTable(const Settings& settings, RecordFile& lastcall) {
+  CallersTable table;
+  std::vector<uint8_t> piece(kRecordsPerPiece * kLastCallRecordSize);
+  LastCallRecord record;
+  for (off_t offset = 0;; offset += static_cast<off_t>(piece.size())) {
+    // Bytes past the end of the file read as zero, so the records there
+    // have a Times of 0 and end the table.
+    lastcall.ReadAt(offset, piece.data(), piece.size());
+    for (size_t i = 0; i < kRecordsPerPiece; ++i) {
+      std::memcpy(record.bytes.data(), &piece[i * kLastCallRecordSize],
+                  kLastCallRecordSize);
+      if (record.Times() == 0) return table;
+      if (settings.hideSysop && record.Hidden()) continue;
+      table.push_back(EntryOf(record, settings.callHandles));
+    }
+  }
+}
+
+}  // namespace kestrel

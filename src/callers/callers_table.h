@@ -1,0 +1,49 @@
+// The callers table: one entry per qualifying LASTCALL.BBS record, in file
+// order, rebuilt by every list step. The first record whose Times is 0 ends
+// it (a record beyond the end of the file reads as zeros, so the end of the
+// file ends it too). The table has no fixed size.
+#ifndef KESTREL_CALLERS_CALLERS_TABLE_H_
+#define KESTREL_CALLERS_CALLERS_TABLE_H_
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "run/settings.h"
+#include "textio/recordfile.h"
+
+namespace kestrel {
+
+// One entry, kept as the raw fields it is printed from so that a table of
+// 100,000 callers stays a few megabytes: 52 bytes, no heap text.
+struct CallerEntry {
+  int32_t times = 0;      // Times, never 0
+  uint16_t baud = 0;      // Baud, 0 already read as 14400
+  uint8_t nameLength = 0;  // 0 to 35
+  char name[35] = {};      // control bytes 10, 13, 26, 27 already blanks
+  char logOn[5] = {};      // the 5 stored bytes of LogOn
+  char logOff[5] = {};     // the 5 stored bytes of LogOff
+
+  // The handle or the user name, as stored (at most 35 bytes).
+  std::string NameText() const;
+  // The decimal digits of Baud, unsigned ("14400", "57600").
+  std::string BaudText() const;
+  // The decimal digits of Times; a text of exactly "1" reads "New".
+  std::string CallsText() const;
+  // LogOn, "-", LogOff: 11 bytes ("21:05-21:37").
+  std::string SpanText() const;
+};
+
+// A deque grows block by block, never copying what it holds.
+using CallersTable = std::deque<CallerEntry>;
+
+// Reads `lastcall`, LASTCALL.BBS opened with records of 118 bytes, from
+// record 1 on, in pieces of about 64 KiB.
+// With `hideSysop` (SHOWSYSOP N) a record whose Attribute is exactly 1 adds
+// no entry; with `callHandles` (CALLHANDLES Y) the name text is the Handle,
+// even an empty one, otherwise the Name.
+CallersTable BuildCallersTable(const Settings& settings, RecordFile& lastcall);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_CALLERS_CALLERS_TABLE_H_

@@ -1,0 +1,44 @@
+#include "callers/plain_list.h"
+
+#include "callers/list_kind.h"
+#include "textio/format.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr const char kHeader[] =
+    "      \xDD#\xDE      \xDD Name \xDE                \xDD"
+    "Baud\xDE  \xDDLogon/Logoff\xDE \xDD"
+    "Call\xDE ";
+
+// Fields of 3, 23, 5, 11 and 3 characters, each enclosed by │.
+constexpr const char kRowTemplate[] =
+    "     \xB3\\ \\\xB3 \xB3\\                     \\ \xB3 \xB3\\   \\ \xB3 "
+    "\xB3\\         \\ \xB3 \xB3\\ \\ \xB3 ";
+
+}  // namespace
+
+void WritePlainCallersList(TextFile& file, ListKind kind,
+                           const std::string& board_name,
+                           const CallersTable& table) {
+  long long indent = TitleIndent(kind, board_name);
+  std::string title(indent > 0 ? static_cast<size_t>(indent) : 0, ' ');
+  title += LayoutOf(kind).title;
+  title += board_name;
+  file.PrintLine(title);
+  file.PrintLine("  ");
+  file.PrintLine(kHeader);
+  file.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
+  size_t row = 0;
+  for (const CallerEntry& entry : table) {
+    ++row;
+    file.PrintLine(FormatPrint(kRowTemplate,
+                               {RowNumberText(row), entry.NameText(),
+                                entry.BaudText(), entry.SpanText(),
+                                entry.CallsText()}));
+  }
+  file.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
+}
+
+}  // namespace kestrel

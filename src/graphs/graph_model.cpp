@@ -1,0 +1,131 @@
+#include "graphs/graph_model.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "run/daynumber.h"
+#include "textio/format.h"
+#include "textio/text.h"
+
+namespace kestrel {
+
+namespace {
+
+// Day record of kestrel.dat, 8 bytes, little-endian:
+//   offset 0, 4 bytes: DayNumber, int32
+//   offset 4, 2 bytes: Messages, int16
+//   offset 6, 2 bytes: Calls, int16
+constexpr size_t kDayRecordLength = 8;
+
+int16_t Int16At(const unsigned char* bytes) {
+  return static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+}
+
+}  // namespace
+
+GraphDays ReadGraphDays(RecordFile& history) {
+  GraphDays days;
+  for (int column = 1; column <= kGraphColumns; ++column) {
+    unsigned char record[kDayRecordLength];
+    history.Read(kGraphColumns + 1 - column, record, sizeof record);
+    days[column - 1] = {Int16At(record + 4), Int16At(record + 6)};
+  }
+  return days;
+}
+
+int ScaleStepOf(int maximum) { return maximum / 20 + 1; }
+
+MeasureGraph MeasureGraphOf(const std::array<int, kGraphColumns>& counts) {
+  MeasureGraph graph;
+  for (int count : counts) {
+    if (count > graph.maximum) graph.maximum = count;
+  }
+  graph.scaleStep = ScaleStepOf(graph.maximum);
+  for (size_t c = 0; c < counts.size(); ++c) {
+    graph.barHeight[c] = counts[c] > 0 ? counts[c] / graph.scaleStep : 0;
+  }
+  return graph;
+}
+
+GoalLine GoalLineOf(float goal, int scale_step) {
+  GoalLine line;
+  // Exact for a float over a small whole number: the quotient cannot round
+  // up onto a whole number in double precision.
+  double row = std::floor(static_cast<double>(goal) / scale_step);
+  line.row = row >= 1 && row <= kGraphRows ? static_cast<int>(row) : 0;
+  line.label = " {Goal: " + Trim(SignedNumberText(goal)) + "}";
+  line.halfWidth = static_cast<int>(line.label.size() / 2);
+  return line;
+}
+
+std::string GraphCell(const MeasureGraph& graph, const GoalLine& goal, int row,
+                      int column) {
+  bool goal_row = row == goal.row;
+  if (goal_row && column >= 2 && column <= 1 + goal.halfWidth) {
+    // Characters 2c - 2 and 2c - 1, counted from 1.
+    std::string piece = goal.label.substr(static_cast<size_t>(2 * column - 3), 2);
+    piece.resize(2, ' ');
+    return piece;
+  }
+  if (row <= graph.barHeight[static_cast<size_t>(column - 1)]) return kBarCell;
+  if (goal_row) return kGoalCell;
+  return "  ";
+}
+
+std::string GraphRowCells(const MeasureGraph& graph, const GoalLine& goal,
+                          int row) {
+  std::string cells;
+  for (int column = 1; column <= kGraphColumns; ++column) {
+    cells += GraphCell(graph, goal, row, column);
+  }
+  return cells;
+}
+
+std::string RangeEndOf(std::string_view date_text) {
+  return std::string(date_text.substr(0, 5));
+}
+
+std::string RangeStartOf(std::string_view date_text) {
+  Date start = DateOfDayNumber(DayNumberOfDateText(date_text) - 35);
+  return NumberText(start.month) + "-" + NumberText(start.day);
+}
+
+GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text) {
+  std::array<int, kGraphColumns> calls{};
+  std::array<int, kGraphColumns> messages{};
+  for (size_t c = 0; c < days.size(); ++c) {
+    calls[c] = days[c].calls;
+    messages[c] = days[c].messages;
+  }
+  return {MeasureGraphOf(calls), MeasureGraphOf(messages),
+          RangeStartOf(date_text), RangeEndOf(date_text)};
+}
+
+const MeasureGraph& GraphOf(const GraphModel& model, GraphMeasure measure) {
+  return measure == GraphMeasure::kCalls ? model.calls : model.messages;
+}
+
+float GraphGoalOf(const Settings& settings, GraphMeasure measure) {
+  return measure == GraphMeasure::kCalls ? settings.callGoal : settings.messGoal;
+}
+
+bool IsNoneGraphPath(std::string_view path) {
+  return EqualsIgnoringCase(path, "NONE");
+}
+
+std::string GraphRowLabel(int row, int scale_step) {
+  return FormatPrint("###", {row * scale_step});
+}
+
+std::string GraphAxisLine() {
+  std::string line = "   \xC0";
+  for (int i = 0; i < 74; ++i) line += '\xC4';
+  return line;
+}
+
+std::string GraphFooterLine(std::string_view date_text) {
+  return std::string(48, ' ') + "Bargraph for " + std::string(date_text) +
+         " \xC4\xD9";
+}
+
+}  // namespace kestrel

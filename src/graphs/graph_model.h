@@ -1,0 +1,114 @@
+// The figures the four graphs share: which day records are shown, the
+// scale step of each measure, the height of each day's bar, the goal line,
+// the two-character cells of the rows, and the dates of the headers.
+#ifndef KESTREL_GRAPHS_GRAPH_MODEL_H_
+#define KESTREL_GRAPHS_GRAPH_MODEL_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run/settings.h"
+#include "textio/recordfile.h"
+
+namespace kestrel {
+
+// A graph has 35 day columns, column c showing day record 36 - c (column 1
+// is record 35, column 35 the newest, record 1), and 20 rows, 1 at the
+// bottom, written top first.
+inline constexpr int kGraphColumns = 35;
+inline constexpr int kGraphRows = 20;
+
+// Ends the header line of all four files; exactly 19 characters.
+inline constexpr char kCreditText[] = "Kestrel Bar Grapher";
+static_assert(sizeof kCreditText - 1 == 19);
+
+// The two cell texts that are not blanks or goal label pieces.
+inline constexpr char kBarCell[] = "\xDB\xDD";  // full block, left half block
+inline constexpr char kGoalCell[] = "--";
+
+enum class GraphMeasure { kCalls, kMessages };
+
+// The counts of one day as the graphs read them from a day record of
+// kestrel.dat (8 bytes, little-endian): DayNumber int32 at 0 (not used
+// here), Messages int16 at 4, Calls int16 at 6.
+struct GraphDay {
+  int16_t messages = 0;
+  int16_t calls = 0;
+};
+
+// Index 0 is column 1 (record 35), index 34 column 35 (record 1).
+using GraphDays = std::array<GraphDay, kGraphColumns>;
+
+// Reads records 35 down to 1 of the day history (records 36 and on are not
+// shown). Records the file does not hold read as zeros.
+GraphDays ReadGraphDays(RecordFile& history);
+
+// One measure's graph.
+struct MeasureGraph {
+  int maximum = 0;    // the largest count of records 1-35, never below 0
+  int scaleStep = 1;  // what one row stands for
+  std::array<int, kGraphColumns> barHeight{};  // rows 0-19; index 0 = column 1
+};
+
+// floor(maximum / 20) + 1 with no upper bound, so the maximum is always
+// below 20 steps and no bar is taller than 19 rows.
+int ScaleStepOf(int maximum);
+
+// Maximum, scale step and bar heights (floor(count / step), 0 for a count
+// of 0 or below) of the counts of columns 1 to 35.
+MeasureGraph MeasureGraphOf(const std::array<int, kGraphColumns>& counts);
+
+// The goal line of a measure, built by each writer as it starts its file.
+struct GoalLine {
+  int row = 0;        // 1-20, or 0 when floor(goal / step) is outside them
+  std::string label;  // " {Goal: " + the goal's number text + "}"
+  int halfWidth = 0;  // floor(label length / 2): the columns the label takes
+};
+
+GoalLine GoalLineOf(float goal, int scale_step);
+
+// The two characters of the cell at row r (1-20), column c (1-35), first
+// rule that applies: on the goal row, columns 2 to 1 + half-width spell the
+// label from its second character on (a blank completes a last half cell);
+// a filled cell "█▌"; the rest of the goal row "--"; otherwise two blanks.
+std::string GraphCell(const MeasureGraph& graph, const GoalLine& goal, int row,
+                      int column);
+// The 35 cells of a row, 70 characters.
+std::string GraphRowCells(const MeasureGraph& graph, const GoalLine& goal,
+                          int row);
+
+// The date texts of a system date text "mm-dd-yyyy": the range end is its
+// month and day ("03-07"); the range start the month and day of the date
+// 35 days earlier without leading zeros ("1-31").
+std::string RangeEndOf(std::string_view date_text);
+std::string RangeStartOf(std::string_view date_text);
+
+struct GraphModel {
+  MeasureGraph calls;
+  MeasureGraph messages;
+  std::string rangeStart;
+  std::string rangeEnd;
+};
+
+// The model of both measures, with the range dates of `date_text`.
+GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text);
+
+const MeasureGraph& GraphOf(const GraphModel& model, GraphMeasure measure);
+float GraphGoalOf(const Settings& settings, GraphMeasure measure);
+
+// A graph path setting of "NONE" in any letter case skips that file.
+bool IsNoneGraphPath(std::string_view path);
+
+// The visible texts both writers share.
+// The row label: row * step through "###" ("%" and the digits when wider).
+std::string GraphRowLabel(int row, int scale_step);
+// The axis line: 3 blanks, "└" and 74 times "─".
+std::string GraphAxisLine();
+// The footer: 48 blanks, "Bargraph for ", the date text and " ─┘".
+std::string GraphFooterLine(std::string_view date_text);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_GRAPHS_GRAPH_MODEL_H_

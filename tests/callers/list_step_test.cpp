@@ -1,0 +1,421 @@
+#include "callers/list_step.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "callers/lastcall_builder.h"
+#include "support/test_support.h"
+#include "textio/fatal.h"
+
+namespace kestrel {
+namespace {
+
+using test::LastCallBytes;
+using test::TestCaller;
+
+// n box characters ─ (0xC4).
+std::string Dashes(size_t n) { return std::string(n, '\xC4'); }
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The fixed lines of both lists.
+const std::string kAnsiBlankLine = "  ";
+const std::string kAnsiTopEdge =
+    "     \x1B[1;37;40m" + std::string(66, '\xDC') + "\x1B[0;37;40m\xDC";
+const std::string kAnsiHeader =
+    "\x1B[0;1;37;40m     \xDB"
+    "\x1B[0;1;37;47m \xDD \x1B[0;1;33;47m#\x1B[0;1;30;47m \xDE"
+    "\x1B[0;1;37;47m    \xDD \x1B[0;1;33;47mName\x1B[0;1;30;47m \xDE"
+    "\x1B[0;1;37;47m" + std::string(17, ' ') +
+    "\xDD\x1B[0;1;33;47mBaud\x1B[0;1;30;47m\xDE"
+    "\x1B[0;1;37;47m  \xDD\x1B[0;1;33;47mLogon/Logoff\x1B[0;1;30;47m\xDE"
+    "\x1B[0;1;37;47m \xDD\x1B[0;1;33;47mCall\x1B[0;1;30;47m\xDE "
+    "\x1B[0;1;30;40m\xDB";
+const std::string kAnsiBoxTop =
+    "\x1B[0;1;37;40m     \xDB\x1B[0;1;37;47m \xDA" + Dashes(3) + "\xBF \xDA" +
+    Dashes(24) + "\xBF \xDA" + Dashes(6) + "\xBF \xDA" + Dashes(12) +
+    "\xBF \xDA" + Dashes(4) + "\xBF \x1B[0;1;30;40m\xDB";
+const std::string kAnsiBoxBottom =
+    "\x1B[0;1;37;40m     \xDB\x1B[0;30;47m \xC0" + Dashes(3) + "\xD9 \xC0" +
+    Dashes(24) + "\xD9 \xC0" + Dashes(6) + "\xD9 \xC0" + Dashes(12) +
+    "\xD9 \xC0" + Dashes(4) + "\xD9 \x1B[0;1;30;40m\xDB";
+const std::string kAnsiBottomEdge =
+    "     \x1B[0;37;40m\xDF\x1B[1;30;40m" + std::string(66, '\xDF');
+
+const std::string kPlainHeader =
+    "      \xDD#\xDE      \xDD Name \xDE                \xDD"
+    "Baud\xDE  \xDDLogon/Logoff\xDE \xDD"
+    "Call\xDE ";
+const std::string kPlainBoxTop = "     \xDA" + Dashes(3) + "\xBF \xDA" +
+                                 Dashes(24) + "\xBF \xDA" + Dashes(6) +
+                                 "\xBF \xDA" + Dashes(12) + "\xBF \xDA" +
+                                 Dashes(4) + "\xBF ";
+const std::string kPlainBoxBottom = "     \xC0" + Dashes(3) + "\xD9 \xC0" +
+                                    Dashes(24) + "\xD9 \xC0" + Dashes(6) +
+                                    "\xD9 \xC0" + Dashes(12) + "\xD9 \xC0" +
+                                    Dashes(4) + "\xD9 ";
+
+const std::string kTodayOwlsNestAnsiTitle =
+    "\x1B[2J\x1B[20C\x1B[0;1;47m\xDD \x1B[0;34;47mToday's Callers to: "
+    "\x1B[30mOwl's Nest \x1B[1m\xDE\x1B[0m";
+const std::string kTodayOwlsNestPlainTitle =
+    std::string(20, ' ') + "Today's Callers to: Owl's Nest";
+
+// The column colours of the four classes of ANSI row.
+using Colours = std::array<const char*, 5>;
+constexpr Colours kOrdinary{"\x1B[0;1;30;47m", "\x1B[0;1;33;47m",
+                            "\x1B[0;35;47m", "\x1B[0;34;47m", "\x1B[0;35;47m"};
+constexpr Colours kNewCaller{"\x1B[0;1;30;47m", "\x1B[0;1;33;47m",
+                             "\x1B[0;35;47m", "\x1B[0;34;47m",
+                             "\x1B[0;1;5;31;47m"};
+constexpr Colours kTenth{"\x1B[0;30;47m", "\x1B[0;1;37;47m", "\x1B[0;1;35;47m",
+                         "\x1B[0;1;34;47m", "\x1B[0;1;35;47m"};
+constexpr Colours kTenthNewCaller{"\x1B[0;30;47m", "\x1B[0;1;37;47m",
+                                  "\x1B[0;1;35;47m", "\x1B[0;1;34;47m",
+                                  "\x1B[0;1;5;31;47m"};
+
+// The five cells of a row as they stand between its │ characters, blanks
+// included: 3, 24, 6, 12 and 4 characters.
+struct Cells {
+  std::string number, name, baud, span, calls;
+};
+
+void CheckWidths(const Cells& c) {
+  ASSERT_EQ(c.number.size(), 3u) << c.number;
+  ASSERT_EQ(c.name.size(), 24u) << c.name;
+  ASSERT_EQ(c.baud.size(), 6u) << c.baud;
+  ASSERT_EQ(c.span.size(), 12u) << c.span;
+  ASSERT_EQ(c.calls.size(), 4u) << c.calls;
+}
+
+std::string AnsiRow(const Colours& colours, const Cells& c) {
+  CheckWidths(c);
+  const std::string cells[5] = {c.number, c.name, c.baud, c.span, c.calls};
+  std::string row = "\x1B[0;1;37;40m     \xDB";
+  for (size_t i = 0; i < 5; ++i) {
+    row += std::string("\x1B[0;1;37;47m \xB3") + colours[i] + cells[i] +
+           "\x1B[0;30;47m\xB3";
+  }
+  return row + " \x1B[0;1;30;40m\xDB";
+}
+
+std::string PlainRow(const Cells& c) {
+  CheckWidths(c);
+  return "     \xB3" + c.number + "\xB3 \xB3" + c.name + "\xB3 \xB3" + c.baud +
+         "\xB3 \xB3" + c.span + "\xB3 \xB3" + c.calls + "\xB3 ";
+}
+
+// A name cell: the name and blanks up to 24 characters.
+std::string NameCell(const std::string& name) {
+  return name + std::string(24 - name.size(), ' ');
+}
+
+class CallersListTest : public ::testing::Test {
+ protected:
+  CallersListTest() {
+    ::mkdir((dir_ / "text").c_str(), 0777);
+    settings_.raPath = dir_.path();
+    settings_.textFiles = dir_ / "text";  // no trailing "/"
+    settings_.boardName = "Owl's Nest";
+    settings_.callersMode = 3;
+  }
+
+  void WriteCallers(const std::vector<TestCaller>& callers) {
+    test::WriteFile(dir_ / "lastcall.bbs", LastCallBytes(callers));
+  }
+  void Step(ListKind kind = ListKind::kToday) {
+    CallersListStep(settings_, context_, kind);
+  }
+  std::string Text(const std::string& name) {
+    return test::ReadFile(dir_ / ("text/" + name));
+  }
+  // The lines of a list file, which must end with a line end.
+  std::vector<std::string> FileLines(const std::string& name) {
+    std::string text = Text(name);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << name << " ends without CR LF";
+    return lines;
+  }
+  // Expects the step to end the run with `message`.
+  void ExpectFatal(const char* message) {
+    try {
+      Step();
+      ADD_FAILURE() << "no fatal error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.message(), message);
+    }
+  }
+
+  test::TempDir dir_;
+  test::CapturedConsole console_;
+  test::FixedClock clock_;
+  RunContext context_{console_, clock_, dir_.path()};
+  Settings settings_;
+};
+
+TEST_F(CallersListTest, EmptyTableGivesTheFrameWithNoRow) {
+  Step();  // LASTCALL.BBS is missing
+  EXPECT_TRUE(test::FileExists(dir_ / "lastcall.bbs"));
+  EXPECT_EQ(Text("today.ans"),
+            Lines({kTodayOwlsNestAnsiTitle, kAnsiBlankLine, kAnsiTopEdge,
+                   kAnsiHeader, kAnsiBoxTop, kAnsiBoxBottom, kAnsiBottomEdge}));
+  EXPECT_EQ(Text("today.asc"),
+            Lines({kTodayOwlsNestPlainTitle, "  ", kPlainHeader, kPlainBoxTop,
+                   kPlainBoxBottom}));
+}
+
+TEST_F(CallersListTest, TwelveEntriesWithTheirTenthRow) {
+  WriteCallers({
+      TestCaller("John Smith").Baud(2400).Times(12),
+      TestCaller("Mary Jones").Baud(0).Times(3).Span("21:40", "22:02"),
+      TestCaller("Pete Newman").Baud(9600).Times(1).Span("22:10", "22:45"),
+      TestCaller("A Name Longer Than Twenty-Three").Baud(57600).Times(1000)
+          .Span("23:00", "23:59"),
+      TestCaller("Caller Five"),
+      TestCaller("Caller Six"),
+      TestCaller("Caller Seven"),
+      TestCaller("Caller Eight"),
+      TestCaller("Caller Nine"),
+      TestCaller("Tenth Caller").Baud(28800).Times(7),
+      TestCaller("Eleventh").Times(1),
+      TestCaller("Twelfth").Times(2),
+  });
+  Step();
+
+  const std::vector<std::pair<const Colours*, Cells>> rows = {
+      {&kOrdinary, {" 1 ", "John Smith              ", "2400  ", "21:05-21:37 ", "12  "}},
+      {&kOrdinary, {" 2 ", "Mary Jones              ", "14400 ", "21:40-22:02 ", "3   "}},
+      {&kNewCaller, {" 3 ", "Pete Newman             ", "9600  ", "22:10-22:45 ", "New "}},
+      {&kOrdinary, {" 4 ", "A Name Longer Than Twen ", "57600 ", "23:00-23:59 ", "100 "}},
+      {&kOrdinary, {" 5 ", "Caller Five             ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary, {" 6 ", "Caller Six              ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary, {" 7 ", "Caller Seven            ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary, {" 8 ", "Caller Eight            ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary, {" 9 ", "Caller Nine             ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kTenth, {" 10", "Tenth Caller            ", "28800 ", "21:05-21:37 ", "7   "}},
+      {&kNewCaller, {" 11", "Eleventh                ", "2400  ", "21:05-21:37 ", "New "}},
+      {&kOrdinary, {" 12", "Twelfth                 ", "2400  ", "21:05-21:37 ", "2   "}},
+  };
+  std::vector<std::string> ansi = {kTodayOwlsNestAnsiTitle, kAnsiBlankLine,
+                                   kAnsiTopEdge, kAnsiHeader, kAnsiBoxTop};
+  std::vector<std::string> plain = {kTodayOwlsNestPlainTitle, "  ",
+                                    kPlainHeader, kPlainBoxTop};
+  for (const auto& [colours, cells] : rows) {
+    ansi.push_back(AnsiRow(*colours, cells));
+    plain.push_back(PlainRow(cells));
+  }
+  ansi.insert(ansi.end(), {kAnsiBoxBottom, kAnsiBottomEdge});
+  plain.push_back(kPlainBoxBottom);
+  EXPECT_EQ(Text("today.ans"), Lines(ansi));
+  EXPECT_EQ(Text("today.asc"), Lines(plain));
+
+  // Row 1 once more, spelt out in full.
+  std::vector<std::string> ansi_lines = FileLines("today.ans");
+  ASSERT_GT(ansi_lines.size(), 5u);
+  EXPECT_EQ(ansi_lines[5],
+            "\x1B[0;1;37;40m     \xDB"
+            "\x1B[0;1;37;47m \xB3\x1B[0;1;30;47m 1 \x1B[0;30;47m\xB3"
+            "\x1B[0;1;37;47m \xB3\x1B[0;1;33;47mJohn Smith              "
+            "\x1B[0;30;47m\xB3"
+            "\x1B[0;1;37;47m \xB3\x1B[0;35;47m" "2400  \x1B[0;30;47m\xB3"
+            "\x1B[0;1;37;47m \xB3\x1B[0;34;47m" "21:05-21:37 \x1B[0;30;47m\xB3"
+            "\x1B[0;1;37;47m \xB3\x1B[0;35;47m" "12  \x1B[0;30;47m\xB3 "
+            "\x1B[0;1;30;40m\xDB");
+  std::vector<std::string> plain_lines = FileLines("today.asc");
+  ASSERT_GT(plain_lines.size(), 4u);
+  EXPECT_EQ(plain_lines[4],
+            "     \xB3 1 \xB3 \xB3John Smith              \xB3 \xB3"
+            "2400  \xB3 \xB3" "21:05-21:37 \xB3 \xB3" "12  \xB3 ");
+}
+
+TEST_F(CallersListTest, TwoHundredFiftyCallersAllListed) {
+  // More than 200 entries are listed like the others, the row number cut
+  // to its first three characters; only rows 10 to 90 are tenth rows.
+  std::vector<TestCaller> callers;
+  for (int k = 1; k <= 250; ++k) {
+    callers.push_back(TestCaller("Caller " + std::to_string(k)).Times(k + 1));
+  }
+  callers[19].times = 1;   // row 20
+  callers[100].times = 1;  // row 101
+  WriteCallers(callers);
+  Step();
+
+  std::vector<std::string> ansi = FileLines("today.ans");
+  std::vector<std::string> plain = FileLines("today.asc");
+  ASSERT_EQ(ansi.size(), 7u + 250u);
+  ASSERT_EQ(plain.size(), 5u + 250u);
+  struct Case {
+    size_t row;
+    const Colours* colours;
+    Cells cells;
+  } cases[] = {
+      {20, &kTenthNewCaller, {" 20", NameCell("Caller 20"), "2400  ", "21:05-21:37 ", "New "}},
+      {21, &kOrdinary, {" 21", NameCell("Caller 21"), "2400  ", "21:05-21:37 ", "22  "}},
+      {90, &kTenth, {" 90", NameCell("Caller 90"), "2400  ", "21:05-21:37 ", "91  "}},
+      {100, &kOrdinary, {" 10", NameCell("Caller 100"), "2400  ", "21:05-21:37 ", "101 "}},
+      {101, &kNewCaller, {" 10", NameCell("Caller 101"), "2400  ", "21:05-21:37 ", "New "}},
+      {109, &kOrdinary, {" 10", NameCell("Caller 109"), "2400  ", "21:05-21:37 ", "110 "}},
+      {110, &kOrdinary, {" 11", NameCell("Caller 110"), "2400  ", "21:05-21:37 ", "111 "}},
+      {200, &kOrdinary, {" 20", NameCell("Caller 200"), "2400  ", "21:05-21:37 ", "201 "}},
+      {201, &kOrdinary, {" 20", NameCell("Caller 201"), "2400  ", "21:05-21:37 ", "202 "}},
+      {250, &kOrdinary, {" 25", NameCell("Caller 250"), "2400  ", "21:05-21:37 ", "251 "}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ansi[4 + c.row], AnsiRow(*c.colours, c.cells)) << "row " << c.row;
+    EXPECT_EQ(plain[3 + c.row], PlainRow(c.cells)) << "row " << c.row;
+  }
+  EXPECT_EQ(ansi[255], kAnsiBoxBottom);
+  EXPECT_EQ(ansi[256], kAnsiBottomEdge);
+  EXPECT_EQ(plain[254], kPlainBoxBottom);
+}
+
+TEST_F(CallersListTest, TitleIndentAndFileNamesOfEachKind) {
+  const std::string today_ansi = "\x1B[0;1;47m\xDD \x1B[0;34;47mToday's Callers to: \x1B[30m";
+  const std::string yest_ansi = "\x1B[0;1;47m\xDD \x1B[0;34;47mYesterday's Callers to: \x1B[30m";
+  const std::string end = " \x1B[1m\xDE\x1B[0m";
+  const std::string b47(47, 'B'), b48(48, 'B'), b51(51, 'B'), b52(52, 'B');
+  struct Case {
+    ListKind kind;
+    std::string board;
+    std::string ansi_title;
+    std::string plain_title;
+  } cases[] = {
+      {ListKind::kToday, "", "\x1B[2J\x1B[25C" + today_ansi + end,
+       std::string(25, ' ') + "Today's Callers to: "},
+      {ListKind::kYesterday, "", "\x1B[2J\x1B[23C" + yest_ansi + end,
+       std::string(23, ' ') + "Yesterday's Callers to: "},
+      {ListKind::kToday, "Owl's Nest", "\x1B[2J\x1B[20C" + today_ansi + "Owl's Nest" + end,
+       std::string(20, ' ') + "Today's Callers to: Owl's Nest"},
+      {ListKind::kYesterday, "Owl's Nest", "\x1B[2J\x1B[18C" + yest_ansi + "Owl's Nest" + end,
+       std::string(18, ' ') + "Yesterday's Callers to: Owl's Nest"},
+      // (51 - 11) / 2 = 20, (47 - 11) / 2 = 18.
+      {ListKind::kToday, "Owl's Nest!", "\x1B[2J\x1B[20C" + today_ansi + "Owl's Nest!" + end,
+       std::string(20, ' ') + "Today's Callers to: Owl's Nest!"},
+      // An indent of exactly 0 keeps its cursor move; a negative one has
+      // none, and the plain title no leading blank.
+      {ListKind::kToday, b51, "\x1B[2J\x1B[0C" + today_ansi + b51 + end,
+       "Today's Callers to: " + b51},
+      {ListKind::kToday, b52, "\x1B[2J" + today_ansi + b52 + end,
+       "Today's Callers to: " + b52},
+      {ListKind::kYesterday, b47, "\x1B[2J\x1B[0C" + yest_ansi + b47 + end,
+       "Yesterday's Callers to: " + b47},
+      {ListKind::kYesterday, b48, "\x1B[2J" + yest_ansi + b48 + end,
+       "Yesterday's Callers to: " + b48},
+  };
+  for (const Case& c : cases) {
+    settings_.boardName = c.board;
+    Step(c.kind);
+    bool today = c.kind == ListKind::kToday;
+    std::vector<std::string> ansi = FileLines(today ? "today.ans" : "yest.ans");
+    std::vector<std::string> plain = FileLines(today ? "today.asc" : "yest.asc");
+    ASSERT_FALSE(ansi.empty());
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(ansi[0], c.ansi_title) << c.board.size();
+    EXPECT_EQ(plain[0], c.plain_title) << c.board.size();
+  }
+}
+
+TEST_F(CallersListTest, CallersModeChoosesTheFiles) {
+  WriteCallers({TestCaller("John Smith")});
+  struct Case {
+    int mode;
+    bool ansi;
+    bool plain;
+  } cases[] = {{1, true, false}, {2, false, true}, {3, true, true}};
+  for (const Case& c : cases) {
+    test::WriteFile(dir_ / "text/today.ans", "old\r\n");
+    test::WriteFile(dir_ / "text/today.asc", "old\r\n");
+    settings_.callersMode = c.mode;
+    Step();
+    std::vector<std::string> ansi = FileLines("today.ans");
+    std::vector<std::string> plain = FileLines("today.asc");
+    ASSERT_FALSE(ansi.empty());
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(ansi[0], c.ansi ? kTodayOwlsNestAnsiTitle : "old") << c.mode;
+    EXPECT_EQ(ansi.size(), c.ansi ? 8u : 1u) << c.mode;
+    EXPECT_EQ(plain[0], c.plain ? kTodayOwlsNestPlainTitle : "old") << c.mode;
+    EXPECT_EQ(plain.size(), c.plain ? 6u : 1u) << c.mode;
+  }
+}
+
+TEST_F(CallersListTest, CallersModeOutsideOneToThreeOpensNoListFile) {
+  WriteCallers({TestCaller("John Smith")});
+  for (int mode : {0, 4, 9}) {
+    test::WriteFile(dir_ / "text/today.ans", "old\r\n");
+    settings_.callersMode = mode;
+    ExpectFatal(kBadFileName);
+    EXPECT_EQ(Text("today.ans"), "old\r\n") << mode;
+    EXPECT_FALSE(test::FileExists(dir_ / "text/today.asc")) << mode;
+  }
+}
+
+TEST_F(CallersListTest, HiddenRecordInTheMiddle) {
+  WriteCallers({TestCaller("Before"), TestCaller("The Sysop").Attribute(1),
+                TestCaller("After")});
+  const Cells before{" 1 ", NameCell("Before"), "2400  ", "21:05-21:37 ", "5   "};
+  const Cells sysop{" 2 ", NameCell("The Sysop"), "2400  ", "21:05-21:37 ", "5   "};
+  const Cells after_second{" 2 ", NameCell("After"), "2400  ", "21:05-21:37 ", "5   "};
+  const Cells after_third{" 3 ", NameCell("After"), "2400  ", "21:05-21:37 ", "5   "};
+
+  Step();
+  std::vector<std::string> shown = FileLines("today.asc");
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + 4, shown.end()),
+            (std::vector<std::string>{PlainRow(before), PlainRow(sysop),
+                                      PlainRow(after_third), kPlainBoxBottom}));
+
+  settings_.hideSysop = true;
+  Step();
+  std::vector<std::string> hidden = FileLines("today.asc");
+  EXPECT_EQ(std::vector<std::string>(hidden.begin() + 4, hidden.end()),
+            (std::vector<std::string>{PlainRow(before), PlainRow(after_second),
+                                      kPlainBoxBottom}));
+  std::vector<std::string> ansi = FileLines("today.ans");
+  ASSERT_EQ(ansi.size(), 9u);
+  EXPECT_EQ(ansi[6], AnsiRow(kOrdinary, after_second));
+}
+
+TEST_F(CallersListTest, NameBytesThatWouldBreakTheBulletinAreBlanks) {
+  settings_.callHandles = true;
+  // Escape, CR, LF and Ctrl-Z become blanks; a bell or an accented letter
+  // stays.
+  WriteCallers({TestCaller("John Smith").Handle("\x1B[2J\x1B[5mX\r\nY\x1A\x07\xE9")});
+  Step();
+  const Cells cells{" 1 ", NameCell(" [2J [5mX  Y \x07\xE9"), "2400  ", "21:05-21:37 ", "5   "};
+  std::vector<std::string> ansi = FileLines("today.ans");
+  std::vector<std::string> plain = FileLines("today.asc");
+  ASSERT_EQ(ansi.size(), 8u);
+  ASSERT_EQ(plain.size(), 6u);
+  EXPECT_EQ(ansi[5], AnsiRow(kOrdinary, cells));
+  EXPECT_EQ(plain[4], PlainRow(cells));
+}
+
+TEST_F(CallersListTest, FileErrorsAreFatal) {
+  // A list directory that does not exist.
+  settings_.textFiles = dir_ / "missing";
+  ExpectFatal(kPathNotFound);
+
+  // The plain file cannot be created: the ANSI file has been emptied by
+  // its open, and nothing was written before both were open.
+  settings_.textFiles = dir_ / "text";
+  test::WriteFile(dir_ / "text/today.ans", "old\r\n");
+  ::mkdir((dir_ / "text/today.asc").c_str(), 0777);
+  ExpectFatal(kPathFileAccessError);
+  EXPECT_EQ(Text("today.ans"), "");
+}
+
+}  // namespace
+}  // namespace kestrel
