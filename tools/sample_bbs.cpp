@@ -99,7 +99,7 @@ const std::vector<User>& SampleUsers() {
       {"Rosa Delgado", "Rosebud", "Tucson, AZ", 57, false, 143},
       {"Tom Okafor", "Modem Tom", "Dayton, OH", 210, false, 388},
       {"Ingrid Sato", "Kite", "Portland, OR", 0, false, 0},
-      {"Walt Hennessy", "Old Walt", "Cheyenne, WY", 1533, false, 2045},
+      {"Walt Hennessy", "Old Walt", "Cheyenne, WY", 1533, false, 645},
   };
   return users;
 }

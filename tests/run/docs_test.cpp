@@ -12,6 +12,7 @@
 #include "run/settings.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
+#include "textio/textfile.h"
 
 namespace kestrel {
 namespace {
@@ -73,6 +74,26 @@ TEST(DocsTest, ReadmeKeyTableHoldsExactlyTheKeysKestrelReads) {
   std::set<std::string> unique(keys.begin(), keys.end());
   EXPECT_EQ(unique.size(), keys.size()) << "a key is listed twice";
   EXPECT_EQ(unique, KeysKestrelReads());
+}
+
+// examples/kestrel.cfg, the README's complete configuration, is read as
+// Kestrel reads it: CR LF line ends (an LF-only copy would be one line) and
+// every key on a line of its own.
+TEST(DocsTest, SampleConfigurationSetsEveryKey) {
+  std::string config = test::ReadFile(KESTREL_SOURCE_DIR "/examples/kestrel.cfg");
+  std::vector<std::string> lines = SplitTextLines(config);
+  std::set<std::string> keys;
+  for (const std::string& line : lines) {
+    if (line.empty() || line[0] == ';') continue;
+    keys.insert(line.substr(0, line.find_first_of(" =:")));
+  }
+  EXPECT_EQ(keys, KeysKestrelReads());
+  Settings settings;
+  ParseConfiguration(lines, settings);
+  EXPECT_EQ(settings.usersDir, "/bbs/ra/");
+  EXPECT_EQ(settings.ascMessFile, "/bbs/text/mess.asc");
+  EXPECT_EQ(settings.goalColour.foreground, 12);
+  EXPECT_TRUE(settings.fdLast);
 }
 
 // The items (".TP" followed by the item's line) of one section of the
