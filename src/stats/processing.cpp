@@ -1,7 +1,74 @@
 #include "stats/processing.h"
 
+#include <vector>
+
+#include "run/console.h"
+#include "run/daynumber.h"
+#include "stats/activity_log.h"
+#include "stats/dayrecord.h"
+#include "stats/snapshot.h"
+#include "stats/user_files.h"
+
 namespace kestrel {
 
-bool ProcessingRun(const Settings&, RunContext&) { return true; }
+bool ProcessingRun(const Settings& settings, RunContext& context) {
+  ShowProgress(context.console, kStepProcessing);
+  // The history is read, changed and written under its lock, held until
+  // the file is closed at the end of the run, so that runs of other nodes
+  // processing calls at the same moment wait rather than lose a count.
+  RecordFile history_file = OpenDayHistory(context.programDir);
+  history_file.Lock();
+  RecordFile users = OpenUsersFile(settings.usersDir);
+  RecordFile snapshots = OpenSnapshotFile(context.programDir);
+
+  if (snapshots.Size() == 0) {
+    ShowNoSnapshotError(context.console);
+    return false;  // the files close unwritten; kestrel.dat may stay empty
+  }
+  if (history_file.Size() == 0) {
+    const std::vector<unsigned char> empty(kDayHistoryLength, 0);
+    history_file.WriteAt(0, empty.data(), empty.size());
+  }
+
+  const int32_t today = DayNumberOfDateText(context.clock.DateText());
+  const int64_t node_record = SnapshotRecordOf(settings.nodeNumber, snapshots);
+  const NodeSnapshot snapshot = ReadSnapshot(snapshots, node_record);
+  const RaUser user = ReadUser(users, snapshot.UserRecord);
+
+  // Compared as signed 16-bit counts: a counter that passed 32767 during
+  // the call reads as negative and gives 0.
+  int32_t messages = user.MsgsPosted > snapshot.MsgsAtSnapshot
+                         ? int32_t{user.MsgsPosted} - snapshot.MsgsAtSnapshot
+                         : 0;
+  int32_t calls = 1;
+  if (settings.hideSysop && BitTest(user.Attribute2, kHiddenBit) != 0) {
+    calls = 0;  // a hidden user's messages still count
+  }
+  std::string name = user.Name;
+  if (snapshot.empty()) {  // no snapshot since the last call: lost carrier
+    messages = 0;
+    calls = 0;
+    name = kLostCarrierName;
+  }
+
+  DayHistory history = ReadDayHistory(history_file);
+  const DayUpdate update = CountCall(history, today, messages, calls);
+  WriteDayUpdate(history_file, history, update);
+
+  if (settings.logCall) {
+    AppendCallLine(context.programDir, context.clock,
+                   {today, name, messages, snapshot.MsgsAtSnapshot,
+                    user.MsgsPosted,
+                    history[static_cast<size_t>(update.record - 1)]});
+  }
+
+  // Cleared for every processed call, counted or not; after an error above
+  // the snapshot stays filled.
+  WriteSnapshot(snapshots, node_record, NodeSnapshot{});
+  snapshots.Close();
+  users.Close();
+  history_file.Close();
+  return true;
+}
 
 }  // namespace kestrel

@@ -7,10 +7,38 @@
 #ifndef KESTREL_STATS_SNAPSHOT_H_
 #define KESTREL_STATS_SNAPSHOT_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "run/run.h"
 #include "run/settings.h"
+#include "textio/recordfile.h"
 
 namespace kestrel {
+
+inline constexpr const char kSnapshotFileName[] = "kestrel.tmp";
+inline constexpr size_t kSnapshotRecordLength = 8;
+inline constexpr size_t kSnapshotLength = 4;
+
+struct NodeSnapshot {
+  int16_t UserRecord = 0;
+  int16_t MsgsAtSnapshot = 0;
+  bool empty() const { return UserRecord == 0 && MsgsAtSnapshot == 0; }
+};
+
+// Opens kestrel.tmp of the program directory for reading and writing.
+RecordFile OpenSnapshotFile(const std::string& program_dir);
+
+// The record number of node `node_number` (the /N value, at least 1):
+// the nearest whole number, halves to even, with no upper bound but the
+// record file's; one too large is the fatal "Bad record number".
+int64_t SnapshotRecordOf(float node_number, const RecordFile& file);
+
+NodeSnapshot ReadSnapshot(RecordFile& file, int64_t record);
+// Writes exactly the 4 snapshot bytes of the record.
+void WriteSnapshot(RecordFile& file, int64_t record,
+                   const NodeSnapshot& snapshot);
 
 // The snapshot run (/T): EXITINFO.BBS of the current directory gives the
 // caller's UserRecord and MsgsPosted, stored in this node's record.

@@ -94,5 +94,85 @@ TEST_F(RunTest, FatalErrorEndsTheRunWithoutFinished) {
   ASSERT_EQ(console_.errors.size(), 1u);
   EXPECT_EQ(console_.errors[0], "Illegal function call (GRAPH 12)");
 }
+
+const std::string kSnapshot = Progress(" Placing current data in temp file...");
+const std::string kProcessing = Progress(" Processing Data");
+const std::string kGraphs = Progress(" Writing ANSI Calls-Per-Day Graph") +
+                            Progress(" Writing ASCII Calls-Per-Day Graph") +
+                            Progress(" Writing ANSI Messages-Per-Day Graph") +
+                            Progress(" Writing ASCII Messages-Per-Day Graph");
+
+class WholeRunTest : public RunTest {
+ protected:
+  void SetUp() override {
+    Configure("ANSCALL " + dir_ / "calls.ans" + "\r\nASCCALL " + dir_ / "calls.asc" +
+              "\r\nANSMESS " + dir_ / "mess.ans" + "\r\nASCMESS " + dir_ / "mess.asc" +
+              "\r\n");
+  }
+  // A filled snapshot for node 1: user record 0 with 3 messages.
+  void Snapshot() { WriteFile(dir_ / "kestrel.tmp", std::string("\0\0\3\0", 4)); }
+};
+
+TEST_F(WholeRunTest, ProcessingRunThenTheFourGraphs) {
+  Snapshot();
+  EXPECT_EQ(RunWith(""), 0);
+  EXPECT_EQ(console_.transcript,
+            kBanner + kConfiguration + kProcessing + kGraphs + kFinished);
+  EXPECT_EQ(test::FileSize(dir_ / "kestrel.dat"), 360);
+  for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "mess.asc"}) {
+    EXPECT_TRUE(FileExists(dir_ / name)) << name;
+  }
+}
+
+TEST_F(WholeRunTest, SnapshotRunWritesNoGraphs) {
+  for (const char* tail : {"/T", "/T /NOBULL", "/t /N2"}) {
+    console_.transcript.clear();
+    EXPECT_EQ(RunWith(tail), 0);
+    EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kSnapshot + kFinished)
+        << tail;
+  }
+  EXPECT_FALSE(FileExists(dir_ / "calls.ans"));
+}
+
+TEST_F(WholeRunTest, SkipProcessingStillWritesTheGraphs) {
+  for (const char* tail : {"/B", "/B /T"}) {
+    console_.transcript.clear();
+    EXPECT_EQ(RunWith(tail), 0);
+    EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kGraphs + kFinished)
+        << tail;
+  }
+  EXPECT_FALSE(FileExists(dir_ / "kestrel.tmp"));
+}
+
+TEST_F(WholeRunTest, NoBullWritesNoGraphs) {
+  Snapshot();
+  EXPECT_EQ(RunWith("/NOBULL"), 0);
+  EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kProcessing + kFinished);
+  EXPECT_EQ(RunWith("/B /NOBULL"), 0);
+  EXPECT_FALSE(FileExists(dir_ / "calls.ans"));
+}
+
+TEST_F(WholeRunTest, FirstProcessingRunReportsTheMissingSnapshot) {
+  EXPECT_EQ(RunWith("/CT"), 0);
+  EXPECT_EQ(console_.transcript,
+            kBanner + kConfiguration + kProcessing +
+                "{CLS}{14}          \xC3\xC4{28}\a\a\a\a\a"
+                " Please create the .TMP file first by running with a '/T'\n{14}" +
+                Progress(" Writing Today's Callers List") + kFinished);
+  EXPECT_EQ(test::FileSize(dir_ / "kestrel.tmp"), 0);
+  EXPECT_EQ(test::FileSize(dir_ / "kestrel.dat"), 0);
+  EXPECT_FALSE(FileExists(dir_ / "calls.ans"));
+  EXPECT_TRUE(FileExists(dir_ / "today.ans"));
+}
+
+TEST_F(RunTest, GraphSettingsNoneInAnyCaseSkipOnlyTheGraphs) {
+  NoGraphs();
+  WriteFile(dir_ / "kestrel.tmp", std::string("\0\0\3\0", 4));
+  EXPECT_EQ(RunWith(""), 0);
+  EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kProcessing + kFinished);
+  EXPECT_EQ(test::FileSize(dir_ / "kestrel.dat"), 360);
+  EXPECT_FALSE(FileExists(dir_ / "none"));
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -1,0 +1,47 @@
+#include "stats/activity_log.h"
+
+#include <cstdio>
+
+#include "run/daynumber.h"
+#include "textio/format.h"
+#include "textio/path.h"
+#include "textio/text.h"
+#include "textio/textfile.h"
+
+namespace kestrel {
+
+static_assert(sizeof kLostCarrierName - 1 == 35);
+static_assert(sizeof kLogHeader1 - 1 == 74 && sizeof kLogHeader2 - 1 == 74);
+
+std::string LogDateText(int32_t day_number) {
+  Date date = DateOfDayNumber(day_number);
+  int year = date.year % 100;
+  if (year < 0) year += 100;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", date.month, date.day, year);
+  std::string text = buffer;
+  if (date.month >= 0 && date.month <= 9 && date.day >= 10) text = "0" + text;
+  return text;
+}
+
+std::string CallLine(const CallLogEntry& entry, std::string_view time_text) {
+  return FormatPrint(kCallLineTemplate,
+                     {LogDateText(entry.dayNumber), time_text,
+                      BlankControlBytes(entry.name), entry.messagesThisCall,
+                      entry.msgsAtSnapshot, entry.msgsPosted,
+                      entry.today.Messages, entry.today.Calls});
+}
+
+void AppendCallLine(const std::string& program_dir, Clock& clock,
+                    const CallLogEntry& entry) {
+  TextFile log(JoinPath(program_dir, kActivityLogFileName),
+               TextFile::Mode::kAppend);
+  if (log.start() == 0) {
+    log.PrintLine(kLogHeader1);
+    log.PrintLine(kLogHeader2);
+  }
+  log.PrintLine(CallLine(entry, clock.TimeText()));
+  log.Close();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,75 @@
+#include "stats/dayrecord.h"
+
+#include <algorithm>
+
+#include "stats/little_endian.h"
+#include "textio/path.h"
+
+namespace kestrel {
+
+DayRecord DecodeDayRecord(const unsigned char* bytes) {
+  return {LoadI32(bytes), LoadI16(bytes + 4), LoadI16(bytes + 6)};
+}
+
+void EncodeDayRecord(const DayRecord& record, unsigned char* bytes) {
+  StoreI32(record.DayNumber, bytes);
+  StoreI16(record.Messages, bytes + 4);
+  StoreI16(record.Calls, bytes + 6);
+}
+
+RecordFile OpenDayHistory(const std::string& program_dir) {
+  return RecordFile(JoinPath(program_dir, kDayHistoryFileName),
+                    kDayRecordLength, RecordFile::Access::kReadWrite);
+}
+
+DayHistory ReadDayHistory(RecordFile& file) {
+  std::array<unsigned char, kDayHistoryLength> bytes;
+  file.ReadAt(0, bytes.data(), bytes.size());
+  DayHistory history;
+  for (size_t i = 0; i < history.size(); ++i) {
+    history[i] = DecodeDayRecord(&bytes[i * kDayRecordLength]);
+  }
+  return history;
+}
+
+namespace {
+
+int16_t SaturatingSum(int16_t count, int32_t added) {
+  return static_cast<int16_t>(std::clamp<int32_t>(count + added, -32768, 32767));
+}
+
+}  // namespace
+
+DayUpdate CountCall(DayHistory& history, int32_t today, int32_t messages,
+                    int32_t calls) {
+  DayUpdate update;
+  auto found = std::find_if(history.begin(), history.end(),
+                            [today](const DayRecord& r) { return r.DayNumber == today; });
+  if (found == history.end()) {
+    std::move_backward(history.begin(), history.end() - 1, history.end());
+    history[0] = DayRecord{today, 0, 0};
+    found = history.begin();
+    update.newDay = true;
+  }
+  found->Messages = SaturatingSum(found->Messages, messages);
+  found->Calls = SaturatingSum(found->Calls, calls);
+  update.record = static_cast<int>(found - history.begin()) + 1;
+  return update;
+}
+
+void WriteDayUpdate(RecordFile& file, const DayHistory& history,
+                    const DayUpdate& update) {
+  if (update.newDay) {
+    std::array<unsigned char, kDayHistoryLength> bytes;
+    for (size_t i = 0; i < history.size(); ++i) {
+      EncodeDayRecord(history[i], &bytes[i * kDayRecordLength]);
+    }
+    file.WriteAt(0, bytes.data(), bytes.size());
+    return;
+  }
+  std::array<unsigned char, kDayRecordLength> bytes;
+  EncodeDayRecord(history[static_cast<size_t>(update.record - 1)], bytes.data());
+  file.Write(update.record, bytes.data(), bytes.size());
+}
+
+}  // namespace kestrel

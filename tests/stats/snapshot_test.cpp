@@ -1,0 +1,99 @@
+#include "stats/snapshot.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "stats_records.h"
+#include "support/test_support.h"
+#include "textio/fatal.h"
+
+namespace kestrel {
+using namespace std::string_literals;
+namespace {
+
+using test::ExitInfoBytes;
+using test::SnapshotBytes;
+
+// A snapshot run reads EXITINFO.BBS from the current directory, so each
+// test runs in a directory of its own, apart from the program directory.
+class SnapshotRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(node_dir_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(saved_cwd_); }
+
+  void Snapshot(float node_number) {
+    Settings settings;
+    settings.usersDir = program_dir_.path();
+    settings.nodeNumber = node_number;
+    RunContext context{console_, clock_, program_dir_.path()};
+    SnapshotRun(settings, context);
+  }
+  std::string Tmp() const { return program_dir_ / "kestrel.tmp"; }
+
+  test::TempDir node_dir_, program_dir_;
+  test::CapturedConsole console_;
+  test::FixedClock clock_;
+  std::filesystem::path saved_cwd_;
+};
+
+TEST_F(SnapshotRunTest, Node3IntoAnEmptyFileGivesTheTwentyByteFile) {
+  test::WriteFile(node_dir_ / "EXITINFO.BBS", ExitInfoBytes(5, 10));
+  Snapshot(3);
+  EXPECT_EQ(test::ReadFile(Tmp()), std::string(16, '\0') + "\x05\x00\x0A\x00"s);
+  EXPECT_EQ(console_.transcript,
+            "{14}          \xC3\xC4{9} Placing current data in temp file...\n{14}");
+}
+
+TEST_F(SnapshotRunTest, NodeNumbersRoundHalfToEvenWithoutUpperBound) {
+  test::WriteFile(node_dir_ / "exitinfo.bbs", ExitInfoBytes(0x1234, 0xFFFE));
+  struct Case {
+    float node;
+    size_t offset;
+  } cases[] = {{1, 0}, {2.5f, 8}, {3.5f, 24}, {1000, 999 * 8}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(Tmp());
+    Snapshot(c.node);
+    EXPECT_EQ(test::ReadFile(Tmp()),
+              std::string(c.offset, '\0') + "\x34\x12\xFE\xFF"s)
+        << c.node;
+  }
+}
+
+TEST_F(SnapshotRunTest, WritesOnlyItsFourBytesAndReplacesAnUnprocessedSnapshot) {
+  // Node 1 filled, node 2 holding an old snapshot, and bytes 4 to 7 of each
+  // record holding something Kestrel never touches.
+  std::string before = SnapshotBytes(1, 2) + "\xAA\xAA\xAA\xAA" +
+                       SnapshotBytes(3, 4) + "\xBB\xBB\xBB\xBB";
+  test::WriteFile(Tmp(), before);
+  test::WriteFile(node_dir_ / "exitinfo.bbs", ExitInfoBytes(77, 300));
+  Snapshot(2);
+  EXPECT_EQ(test::ReadFile(Tmp()), SnapshotBytes(1, 2) + "\xAA\xAA\xAA\xAA" +
+                                       SnapshotBytes(77, 300) + "\xBB\xBB\xBB\xBB");
+}
+
+TEST_F(SnapshotRunTest, MissingExitInfoStoresTheEmptySnapshot) {
+  test::WriteFile(Tmp(), SnapshotBytes(4, 9));
+  Snapshot(1);
+  EXPECT_EQ(test::ReadFile(Tmp()), std::string(4, '\0'));
+  EXPECT_EQ(test::FileSize(node_dir_ / "exitinfo.bbs"), 0);
+}
+
+TEST_F(SnapshotRunTest, NodeTooLargeForARecordNumberIsFatalAndWritesNothing) {
+  test::WriteFile(node_dir_ / "exitinfo.bbs", ExitInfoBytes(5, 10));
+  try {
+    Snapshot(3e9f);
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.message(), kBadRecordNumber);
+    EXPECT_EQ(error.concern().rfind(Tmp() + " record of node ", 0), 0u) << error.concern();
+  }
+  EXPECT_EQ(test::FileSize(Tmp()), 0);
+}
+
+}  // namespace
+}  // namespace kestrel
