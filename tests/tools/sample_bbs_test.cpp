@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "run/clock.h"
 #include "run/config.h"
+#include "run/daynumber.h"
 #include "run/settings.h"
 #include "support/test_support.h"
 #include "textio/textfile.h"
@@ -172,6 +174,48 @@ TEST(SampleBoardTest, LogOnAndLogOff) {
   ASSERT_EQ(calls.size(), 236u);
   EXPECT_EQ(GetI32(calls, 118 + 101), 390);
   EXPECT_EQ(GetI16(ReadFile(root + "ra/USERS.BBS"), 3 * 1016 + 448), 212);
+}
+
+// One call of the sample board through the real binary, as the demo plays
+// it: the snapshot during the call, the processing run with /L after it,
+// then today's plain callers list.
+TEST(SampleBoardTest, OneCallThroughTheRealBinary) {
+  SystemClock clock;
+  const int32_t today = DayNumberOfDateText(clock.DateText());
+  TempDir dir;
+  const std::string root = dir.path();
+  LayBoard(root, today);
+  std::string seeded = ReadFile(root + "kestrel/kestrel.dat");
+  std::string kestrel = test::InstallKestrel(root + "kestrel/");
+
+  LogOn(root, 1, 3);
+  auto run = test::RunProcess(kestrel, {"/T", "/N1"}, root + "node1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  LogOff(root, 1, 3, 2, "07:42", "08:05", 28800);
+  run = test::RunProcess(kestrel, {"/N1", "/L"}, root + "node1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  run = test::RunProcess(kestrel, {"/B", "/NOBULL", "/CT"}, root + "node1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  if (DayNumberOfDateText(clock.DateText()) != today) {
+    GTEST_SKIP() << "the date changed during the test";
+  }
+
+  // Today's record in front of the seeded days, the oldest one dropped.
+  std::string history = ReadFile(root + "kestrel/kestrel.dat");
+  ASSERT_EQ(history.size(), 360u);
+  EXPECT_EQ(history.substr(0, 8), DayRecordBytes({today, 2, 1}));
+  EXPECT_EQ(history.substr(8), seeded.substr(0, 352));
+  EXPECT_EQ(ReadFile(root + "kestrel/kestrel.tmp"), std::string(4, '\0'));
+
+  std::string list = ReadFile(root + "bulletins/today.asc");
+  EXPECT_NE(list.find("\r\n     \xB3 1 \xB3 \xB3Tom Okafor              \xB3 \xB3"
+                      "28800 \xB3 \xB3" "07:42-08:05 \xB3 \xB3" "389 \xB3 \r\n"),
+            std::string::npos)
+      << list;
+  std::string log = ReadFile(root + "kestrel/kestrel.log");
+  EXPECT_NE(log.find(" --> Tom Okafor                 2   210   212     2     1\r\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace
