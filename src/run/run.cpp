@@ -22,7 +22,7 @@ std::string UsageText() {
          "Usage: kestrel [switches]        switches in any case and order\n"
          "  /N<node>  the node this run is for (default 1)\n"
          "  /T        during a call: store the caller's snapshot (EXITINFO.BBS)\n"
-         "            without /T: count the node's last call into kestrel.dat\n"
+         "            neither /T nor /B: count the node's last call into kestrel.dat\n"
          "  /L        log the counted call to kestrel.log\n"
          "  /B        count no call; the graphs are still written\n"
          "  /NOBULL   write no graphs\n"
