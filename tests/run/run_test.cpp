@@ -3,6 +3,9 @@
 #include "run/run.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "support/test_support.h"
 
@@ -28,6 +31,15 @@ const std::string kNoUsers =
 
 class RunTest : public testing::Test {
  protected:
+  // EXITINFO.BBS is read from the current directory: the board's own.
+  void SetUp() override {
+    char* cwd = ::getcwd(nullptr, 0);
+    old_cwd_ = cwd;
+    std::free(cwd);
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(old_cwd_.c_str()), 0); }
+
   // A board whose files all lie in the temporary directory; `extra` lines
   // are added to kestrel.cfg.
   void Configure(const std::string& extra, bool with_users = true) {
@@ -46,6 +58,7 @@ class RunTest : public testing::Test {
   }
 
   TempDir dir_;
+  std::string old_cwd_;
   FixedClock clock_{"02-04-1997", "21:05:09"};
   CapturedConsole console_;
 };
@@ -105,6 +118,7 @@ const std::string kGraphs = Progress(" Writing ANSI Calls-Per-Day Graph") +
 class WholeRunTest : public RunTest {
  protected:
   void SetUp() override {
+    RunTest::SetUp();
     Configure("ANSCALL " + dir_ / "calls.ans" + "\r\nASCCALL " + dir_ / "calls.asc" +
               "\r\nANSMESS " + dir_ / "mess.ans" + "\r\nASCMESS " + dir_ / "mess.asc" +
               "\r\n");
