@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+#include <filesystem>
+
+#include "stats/stats_records.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -106,6 +109,29 @@ TEST_F(RunTest, FatalErrorEndsTheRunWithoutFinished) {
   EXPECT_EQ(console_.transcript, kBanner + kConfiguration);
   ASSERT_EQ(console_.errors.size(), 1u);
   EXPECT_EQ(console_.errors[0], "Illegal function call (GRAPH 12)");
+}
+
+TEST_F(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
+  NoGraphs();
+  TempDir node_dir;  // the current directory of the runs, with EXITINFO.BBS
+  WriteFile(node_dir / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
+  WriteFile(dir_ / "USERS.BBS",
+            test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
+  const auto saved_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(node_dir.path());
+  for (const char* node : {"/N0", "/N-4", "/N.4"}) {
+    std::filesystem::remove(dir_ / "kestrel.tmp");
+    std::filesystem::remove(dir_ / "kestrel.dat");
+    EXPECT_EQ(RunWith(std::string("/T ") + node), 0) << node;
+    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"), test::SnapshotBytes(1, 140)) << node;
+    EXPECT_EQ(RunWith(node), 0) << node;
+    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"), std::string(4, '\0')) << node;
+    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.dat"),
+              test::DayBytes(2450484, 2, 1) + std::string(44 * 8, '\0'))
+        << node;
+  }
+  std::filesystem::current_path(saved_cwd);
+  EXPECT_EQ(console_.errors, std::vector<std::string>{});
 }
 
 const std::string kSnapshot = Progress(" Placing current data in temp file...");
