@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build test demo clean
+.PHONY: all build test demo install package clean
 
 all: build
 
@@ -18,9 +18,18 @@ test:
 	cmake --build $(BUILD)/test -j $(JOBS)
 	ctest --test-dir $(BUILD)/test --output-on-failure -j $(JOBS)
 
-# Kestrel run on the sample BBS.
+# One day of a two-node sample BBS, in $(BUILD)/demo.
 demo: build
-	sh examples/demo.sh $(BUILD)/release/kestrel $(BUILD)/demo
+	sh examples/demo.sh $(BUILD)/release/kestrel $(BUILD)/release/kestrel_sample $(BUILD)/demo
+
+# bin/kestrel and share/man/man1/kestrel.1 under PREFIX.
+install: build
+	cmake --install $(BUILD)/release --prefix $(PREFIX)
+
+# A Debian package (kestrel_<version>_<arch>.deb) in $(BUILD)/package.
+package: build
+	cd $(BUILD)/release && cpack -G DEB -B $(abspath $(BUILD))/package
+	@ls -1 $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD)

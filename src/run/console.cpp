@@ -29,7 +29,9 @@ TerminalConsole::TerminalConsole() {
   bool tty = ::isatty(STDOUT_FILENO) == 1;
   colours_ = tty && std::getenv("NO_COLOR") == nullptr &&
              !(term != nullptr && std::strcmp(term, "dumb") == 0);
-  if (colours_) {
+  // NO_COLOR and a dumb terminal take the escape sequences away, not the
+  // terminal's own character set.
+  if (tty) {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||

@@ -26,9 +26,10 @@ class Console {
 };
 
 // stdout and stderr. On a terminal (stdout a tty, NO_COLOR unset, TERM not
-// "dumb"): colours as ANSI SGR sequences, clearing as ESC[2J ESC[H, and
-// CP437 turned into UTF-8 when the locale is UTF-8. Anywhere else the exact
-// CP437 bytes and no escape sequence; clearing writes nothing.
+// "dumb"): colours as ANSI SGR sequences and clearing as ESC[2J ESC[H; on
+// any terminal CP437 is turned into UTF-8 when the locale is UTF-8. In a
+// pipe or file the exact CP437 bytes and no escape sequence; clearing
+// writes nothing.
 class TerminalConsole : public Console {
  public:
   TerminalConsole();

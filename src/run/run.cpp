@@ -13,27 +13,31 @@
 namespace kestrel {
 
 std::string UsageText() {
+  // One 80x24 screen with the command line and the next prompt: at most 22
+  // lines of at most 79 columns, ASCII only.
   return "Kestrel " KESTREL_VERSION
-         " - call and message statistics, graphs and callers lists\n"
-         "for RemoteAccess and FrontDoor.\n"
+         ": call and message statistics, bar graphs and callers lists\n"
+         "for RemoteAccess bulletin boards with the FrontDoor mailer.\n"
          "\n"
-         "Usage: kestrel [switches]\n"
+         "Usage: kestrel [switches]        switches in any case and order\n"
          "  /N<node>  the node this run is for (default 1)\n"
-         "  /T        store the on-line caller's snapshot (during the call)\n"
-         "  /L        log the processed call to kestrel.log\n"
-         "  /B        skip snapshot and processing; still write the graphs\n"
+         "  /T        during a call: store the caller's snapshot (EXITINFO.BBS)\n"
+         "            neither /T nor /B: count the node's last call into kestrel.dat\n"
+         "  /L        log the counted call to kestrel.log\n"
+         "  /B        count no call; the graphs are still written\n"
          "  /NOBULL   write no graphs\n"
-         "  /F        pass the last caller to FrontDoor\n"
-         "  /CT       write today's callers lists\n"
-         "  /CY       write yesterday's callers lists\n"
-         "Without /T or /B a run processes the last call of its node.\n"
+         "  /F        pass the last caller of LASTCALL.BBS to FrontDoor\n"
+         "  /CT  /CY  write today's / yesterday's callers lists\n"
          "\n"
-         "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the\n"
-         "program directory, the directory kestrel was started from (a\n"
-         "symlink to kestrel in a BBS directory makes that directory it).\n"
-         "EXITINFO.BBS is read from the current directory.\n"
+         "Node scripts: kestrel /T /N1 during the call, kestrel /N1 /L /CT after\n"
+         "it, and kestrel /B /CY nightly just after midnight, before any call.\n"
          "\n"
-         "  --help, /?   this summary     --version   the version\n";
+         "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the program\n"
+         "directory, the one kestrel is started from: start it through a copy or a\n"
+         "symlink in the BBS directory. EXITINFO.BBS is read from the current one.\n"
+         "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
+         "\n"
+         "  --help, /?  this summary     --version  the version     man kestrel\n";
 }
 
 namespace {

@@ -36,7 +36,7 @@ void AppendCallLine(const std::string& program_dir, Clock& clock,
                     const CallLogEntry& entry) {
   TextFile log(JoinPath(program_dir, kActivityLogFileName),
                TextFile::Mode::kAppend);
-  if (log.start() == 0) {
+  if (log.length() == 0) {
     log.PrintLine(kLogHeader1);
     log.PrintLine(kLogHeader2);
   }

@@ -58,8 +58,8 @@ std::string LogDateText(int32_t day_number);
 std::string CallLine(const CallLogEntry& entry, std::string_view time_text);
 
 // Appends the call line to kestrel.log under its lock, the two header lines
-// first when the file holds no text yet (it is empty, or its text ends at
-// a Ctrl-Z in its first byte); the time is the clock's at the moment of
+// first when the file is 0 bytes long (a file holding only a Ctrl-Z is not:
+// the line overwrites the Ctrl-Z); the time is the clock's at the moment of
 // writing. The file is written out, flushed and closed before returning.
 void AppendCallLine(const std::string& program_dir, Clock& clock,
                     const CallLogEntry& entry);

@@ -28,8 +28,9 @@ int LockWhole(int fd, bool write);
 enum class Operation { kAny, kOpen, kRead, kWrite, kFlush };
 
 // Test hooks. The n-th operation of the given kind counted from the last
-// TEST_ResetFaults (1 is the first) fails with `error`; n = 0 fails none.
-void TEST_FailNth(Operation kind, long n, int error);
+// TEST_ResetFaults (1 is the first) fails with `error`, and so do the
+// `times` - 1 operations of that kind after it; n = 0 fails none.
+void TEST_FailNth(Operation kind, long n, int error, long times = 1);
 void TEST_ResetFaults();
 // How many operations of the kind have been done since the last reset.
 long TEST_OperationCount(Operation kind);

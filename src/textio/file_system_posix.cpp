@@ -13,6 +13,7 @@ namespace {
 struct FaultPlan {
   Operation kind = Operation::kAny;
   long fail_at = 0;
+  long times = 0;  // failures left from fail_at on
   int error = 0;
   long counts[5] = {0, 0, 0, 0, 0};
 };
@@ -30,17 +31,19 @@ bool Injected(Operation kind) {
   if (plan.fail_at == 0) return false;
   if (plan.counts[static_cast<int>(plan.kind)] != plan.fail_at) return false;
   if (plan.kind != Operation::kAny && plan.kind != kind) return false;
-  plan.fail_at = 0;  // fails once
+  // The next operation of the kind fails too while failures are left.
+  plan.fail_at = --plan.times > 0 ? plan.fail_at + 1 : 0;
   errno = plan.error;
   return true;
 }
 
 }  // namespace
 
-void TEST_FailNth(Operation kind, long n, int error) {
+void TEST_FailNth(Operation kind, long n, int error, long times) {
   TEST_ResetFaults();
   Plan().kind = kind;
   Plan().fail_at = n;
+  Plan().times = times;
   Plan().error = error;
 }
 

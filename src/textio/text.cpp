@@ -65,11 +65,12 @@ double NumericValue(std::string_view text) {
   for (char c : text) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s.push_back(c);
   }
-  if (s.size() >= 2 && s[0] == '&') {
-    char kind = static_cast<char>(s[1] & ~0x20);
+  if (!s.empty() && s[0] == '&') {
+    // Only &H and &O begin a number; any other "&" begins none.
+    char kind = s.size() >= 2 ? static_cast<char>(s[1] & ~0x20) : '\0';
     if (kind == 'H') return RadixValue(s, 2, 16);
     if (kind == 'O') return RadixValue(s, 2, 8);
-    return RadixValue(s, 1, 8);
+    return 0;
   }
   // The longest beginning that reads as a number, rewritten for strtod.
   std::string number;

@@ -98,6 +98,7 @@ void TextFile::FindStart() {
   off_t size = fs::Size(fd_);
   if (size < 0) Fail(errno);
   start_ = size;
+  length_ = size;
   // Writing starts at the first Ctrl-Z among the last 128 bytes.
   size_t tail_size = static_cast<size_t>(std::min<off_t>(size, 128));
   if (tail_size == 0) return;

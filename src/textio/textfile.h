@@ -37,6 +37,8 @@ class TextFile {
   // advisory whole-file lock from the open until it is closed, so that
   // runs of several nodes append whole lines one after the other.
   long long start() const { return start_; }
+  // The file's length in bytes when it was opened (0 for output).
+  long long length() const { return length_; }
 
   // Printed text is buffered and written out in pieces of 64 KiB, so a
   // long list costs no more memory than a short one.
@@ -57,6 +59,7 @@ class TextFile {
   Mode mode_;
   int fd_ = -1;
   long long start_ = 0;
+  long long length_ = 0;
   long long written_ = 0;  // bytes written out from start_ on
   std::string buffer_;
 };

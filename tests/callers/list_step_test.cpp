@@ -403,6 +403,72 @@ TEST_F(CallersListTest, NameBytesThatWouldBreakTheBulletinAreBlanks) {
   EXPECT_EQ(plain[4], PlainRow(cells));
 }
 
+// The screen geometry of both panels, whatever the texts of the rows: the
+// plain lines from the header to the box bottom are 69 characters, the
+// ANSI panel lines 72 cells (█ in cells 6 and 72), and every row has its
+// │ under the ┌ and ┐ of the box top.
+TEST_F(CallersListTest, PanelLinesKeepTheirWidthsAndColumns) {
+  WriteCallers({
+      TestCaller("A Name Far Longer Than The Field").Baud(57600).Times(100000),
+      TestCaller("").Baud(0).Times(1),
+      TestCaller("Caller Three"), TestCaller("Caller Four"),
+      TestCaller("Caller Five"), TestCaller("Caller Six"),
+      TestCaller("Caller Seven"), TestCaller("Caller Eight"),
+      TestCaller("Caller Nine"), TestCaller("Tenth Caller").Times(1),
+  });
+  Step();
+  // Columns counted from 1.
+  const std::vector<size_t> plain_bars = {6, 10, 12, 37, 39, 46, 48, 61, 63, 68};
+  const std::vector<size_t> ansi_bars = {8, 12, 14, 39, 41, 48, 50, 63, 65, 70};
+  auto columns_of = [](const std::string& line, std::string_view bytes) {
+    std::vector<size_t> columns;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (bytes.find(line[i]) != std::string_view::npos) columns.push_back(i + 1);
+    }
+    return columns;
+  };
+
+  std::vector<std::string> plain = FileLines("today.asc");
+  ASSERT_EQ(plain.size(), 5u + 10u);
+  for (size_t i = 2; i < plain.size(); ++i) {
+    EXPECT_EQ(plain[i].size(), 69u) << "line " << i + 1;
+  }
+  EXPECT_EQ(columns_of(plain[3], "\xDA\xBF"), plain_bars);
+  EXPECT_EQ(columns_of(plain.back(), "\xC0\xD9"), plain_bars);
+  for (size_t i = 4; i < 14; ++i) {
+    EXPECT_EQ(columns_of(plain[i], "\xB3"), plain_bars) << "line " << i + 1;
+  }
+
+  // What an ANSI terminal shows: the sequences take no cell.
+  std::vector<std::string> ansi;
+  for (const std::string& line : FileLines("today.ans")) {
+    std::string visible;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\x1B') {
+        i = line.find_first_of("mCJ", i);
+        ASSERT_NE(i, std::string::npos) << line;
+        continue;
+      }
+      visible += line[i];
+    }
+    ansi.push_back(visible);
+  }
+  ASSERT_EQ(ansi.size(), 7u + 10u);
+  for (size_t i = 2; i < ansi.size(); ++i) {
+    EXPECT_EQ(ansi[i].size(), 72u) << "line " << i + 1;
+    EXPECT_EQ(ansi[i].substr(0, 5), "     ") << "line " << i + 1;
+  }
+  for (size_t i = 3; i + 1 < ansi.size(); ++i) {
+    EXPECT_EQ(ansi[i][5], '\xDB') << "line " << i + 1;
+    EXPECT_EQ(ansi[i][71], '\xDB') << "line " << i + 1;
+  }
+  EXPECT_EQ(columns_of(ansi[4], "\xDA\xBF"), ansi_bars);
+  EXPECT_EQ(columns_of(ansi[15], "\xC0\xD9"), ansi_bars);
+  for (size_t i = 5; i < 15; ++i) {
+    EXPECT_EQ(columns_of(ansi[i], "\xB3"), ansi_bars) << "line " << i + 1;
+  }
+}
+
 TEST_F(CallersListTest, FileErrorsAreFatal) {
   // A list directory that does not exist.
   settings_.textFiles = dir_ / "missing";

@@ -86,6 +86,8 @@ TEST(ProcessTest, TerminalGetsColoursAndUtf8) {
   result = RunProcess("/usr/bin/script", {"-qec", kestrel, "/dev/null"}, dir.path(),
                       {"TERM=xterm", "LC_ALL=C.UTF-8", "NO_COLOR=1"});
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(result.out.find("\xE2\x94\x9C\xE2\x94\x80 Getting Configuration"),
+            std::string::npos);
 }
 
 TEST(ProcessTest, HelpAndVersion) {

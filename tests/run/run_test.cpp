@@ -3,7 +3,13 @@
 #include "run/run.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+
+#include <filesystem>
+
+#include "stats/stats_records.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -28,6 +34,15 @@ const std::string kNoUsers =
 
 class RunTest : public testing::Test {
  protected:
+  // EXITINFO.BBS is read from the current directory: the board's own.
+  void SetUp() override {
+    char* cwd = ::getcwd(nullptr, 0);
+    old_cwd_ = cwd;
+    std::free(cwd);
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(old_cwd_.c_str()), 0); }
+
   // A board whose files all lie in the temporary directory; `extra` lines
   // are added to kestrel.cfg.
   void Configure(const std::string& extra, bool with_users = true) {
@@ -46,6 +61,7 @@ class RunTest : public testing::Test {
   }
 
   TempDir dir_;
+  std::string old_cwd_;
   FixedClock clock_{"02-04-1997", "21:05:09"};
   CapturedConsole console_;
 };
@@ -95,6 +111,29 @@ TEST_F(RunTest, FatalErrorEndsTheRunWithoutFinished) {
   EXPECT_EQ(console_.errors[0], "Illegal function call (GRAPH 12)");
 }
 
+TEST_F(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
+  NoGraphs();
+  TempDir node_dir;  // the current directory of the runs, with EXITINFO.BBS
+  WriteFile(node_dir / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
+  WriteFile(dir_ / "USERS.BBS",
+            test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
+  const auto saved_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(node_dir.path());
+  for (const char* node : {"/N0", "/N-4", "/N.4"}) {
+    std::filesystem::remove(dir_ / "kestrel.tmp");
+    std::filesystem::remove(dir_ / "kestrel.dat");
+    EXPECT_EQ(RunWith(std::string("/T ") + node), 0) << node;
+    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"), test::SnapshotBytes(1, 140)) << node;
+    EXPECT_EQ(RunWith(node), 0) << node;
+    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"), std::string(4, '\0')) << node;
+    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.dat"),
+              test::DayBytes(2450484, 2, 1) + std::string(44 * 8, '\0'))
+        << node;
+  }
+  std::filesystem::current_path(saved_cwd);
+  EXPECT_EQ(console_.errors, std::vector<std::string>{});
+}
+
 const std::string kSnapshot = Progress(" Placing current data in temp file...");
 const std::string kProcessing = Progress(" Processing Data");
 const std::string kGraphs = Progress(" Writing ANSI Calls-Per-Day Graph") +
@@ -105,6 +144,7 @@ const std::string kGraphs = Progress(" Writing ANSI Calls-Per-Day Graph") +
 class WholeRunTest : public RunTest {
  protected:
   void SetUp() override {
+    RunTest::SetUp();
     Configure("ANSCALL " + dir_ / "calls.ans" + "\r\nASCCALL " + dir_ / "calls.asc" +
               "\r\nANSMESS " + dir_ / "mess.ans" + "\r\nASCMESS " + dir_ / "mess.asc" +
               "\r\n");

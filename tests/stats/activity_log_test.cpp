@@ -75,7 +75,7 @@ TEST(ActivityLogTest, ExampleLinesByteForByte) {
                 "12/5/94  08:41:17 --> Night Owl                  3   140   143    15    10\r\n");
 }
 
-TEST(ActivityLogTest, AppendsFromTheCtrlZAndWritesHeadersOnlyIntoAnEmptyText) {
+TEST(ActivityLogTest, AppendsFromTheCtrlZAndWritesHeadersOnlyIntoAnEmptyFile) {
   const std::string line =
       "2/4/97   09:05:00 --> Night Owl                  3   140   143    15    10\r\n";
   struct Case {
@@ -85,7 +85,8 @@ TEST(ActivityLogTest, AppendsFromTheCtrlZAndWritesHeadersOnlyIntoAnEmptyText) {
       {"new file", "", kHeaders + line},
       {"Ctrl-Z among the last 128 bytes", kHeaders + "old\r\n\x1A junk"s,
        kHeaders + "old\r\n" + line},
-      {"only a Ctrl-Z", "\x1A", kHeaders + line},
+      // One byte long, so not empty: the line overwrites the Ctrl-Z.
+      {"only a Ctrl-Z", "\x1A", line},
       {"no line end at the end", "old", "old" + line},
   };
   for (const Case& c : cases) {

@@ -198,6 +198,23 @@ TEST_F(ProcessingRunTest, EmptySnapshotFileIsReportedAndNothingIsCounted) {
   EXPECT_FALSE(test::FileExists(Path("kestrel.log")));
 }
 
+// kestrel.dat is opened (and created) first, USERS.BBS second, kestrel.tmp
+// last: a missing USERS directory ends the run between the two.
+TEST_F(ProcessingRunTest, OpensTheHistoryThenTheUsersThenTheSnapshots) {
+  settings_.usersDir = dir_ / "nowhere/";
+  settings_.nodeNumber = 1;
+  RunContext context{console_, clock_, dir_.path()};
+  try {
+    ProcessingRun(settings_, context);
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.message(), kPathNotFound);
+    EXPECT_EQ(error.concern(), dir_ / "nowhere/users.bbs");
+  }
+  EXPECT_EQ(test::FileSize(Path("kestrel.dat")), 0);
+  EXPECT_FALSE(test::FileExists(Path("kestrel.tmp")));
+}
+
 TEST_F(ProcessingRunTest, RecordNumbersThatDoNotFitAreFatalAndLeaveTheSnapshotFilled) {
   settings_.logCall = true;
   test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 3));

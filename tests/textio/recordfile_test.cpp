@@ -91,6 +91,45 @@ TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
   EXPECT_EQ(buffer, "12345678");
 }
 
+// A read-and-write open the system refuses falls back to writing only, and
+// that refused too, to reading only; other errors do not fall back.
+TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
+  struct Case {
+    int error;
+    long refusals;
+    long opens;
+    const char* open_message;  // nullptr: the open succeeds
+    bool reads, writes;
+  } cases[] = {
+      {EACCES, 1, 2, nullptr, false, true},
+      {EROFS, 2, 3, nullptr, true, false},
+      {EPERM, 2, 3, nullptr, true, false},
+      {EACCES, 3, 3, "Path/File access error", false, false},
+      {ENOENT, 1, 1, "Path not found", false, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "f", "12345678");
+    fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
+    std::string message = MessageOf([&] {
+      RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << c.error;
+      std::string buffer(8, '?');
+      EXPECT_EQ(MessageOf([&] { file.Read(1, buffer.data(), 8); }) == "no error", c.reads)
+          << c.error << " " << c.refusals;
+      if (c.reads) {
+        EXPECT_EQ(buffer, "12345678");
+      }
+      EXPECT_EQ(MessageOf([&] { file.Write(1, "ab", 2); }) == "no error", c.writes)
+          << c.error << " " << c.refusals;
+      file.Close();
+    });
+    fs::TEST_ResetFaults();
+    EXPECT_EQ(message, c.open_message ? c.open_message : "no error") << c.error;
+    EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << c.error;
+  }
+}
+
 TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {
   TempDir dir;
   ::mkdir((dir / "sub").c_str(), 0755);
