@@ -5,7 +5,9 @@
 #   bench/bench.sh path/to/kestrel [runs]
 # Uses hyperfine when it is installed, otherwise a timing loop of its own
 # that runs the commands in turn. BENCH_DIR picks the scratch directory
-# (default: a new directory in /dev/shm, else in TMPDIR or /tmp).
+# (default: a new directory in /dev/shm, else in TMPDIR or /tmp); BENCH_ROUNDS
+# the rounds (default 3); BENCH_LOOP=1 uses the timing loop even where
+# hyperfine is installed.
 set -euo pipefail
 
 kestrel="$(realpath "$1")"
@@ -117,40 +119,58 @@ for i in "${!commands[@]}"; do
   fi
 done
 
+# Each command's time is the median of its runs; the whole set is timed in
+# several rounds, one after the other, and the median of the rounds is
+# taken, so that a slow moment of the machine does not fall on one command
+# only.
+rounds="${BENCH_ROUNDS:-3}"
 declare -A mean
-if command -v hyperfine >/dev/null; then
-  echo "Timing with hyperfine, $runs runs of each ..."
-  hyperfine_args=(-N --warmup 10 --runs "$runs" --export-csv "$work/times.csv" --style basic)
+declare -A samples
+if [ -z "${BENCH_LOOP:-}" ] && command -v hyperfine >/dev/null; then
+  echo "Timing with hyperfine: $rounds rounds of $runs runs of each ..."
+  hyperfine_args=(-N --warmup 20 --runs "$runs" --export-csv "$work/times.csv" --style none)
   for i in "${!commands[@]}"; do
     hyperfine_args+=(--prepare "${prepares[$i]}" "${commands[$i]}")
   done
-  hyperfine "${hyperfine_args[@]}" >"$work/hyperfine.txt" 2>&1 || {
-    cat "$work/hyperfine.txt" >&2
-    exit 1
-  }
-  # command,mean,stddev,median,user,system,min,max (seconds)
-  i=0
-  while IFS=, read -r _ m _; do
-    mean[${names[$i]}]=$m
-    i=$((i + 1))
-  done < <(tail -n +2 "$work/times.csv")
+  for ((round = 0; round < rounds; round++)); do
+    hyperfine "${hyperfine_args[@]}" >"$work/hyperfine.txt" 2>&1 || {
+      cat "$work/hyperfine.txt" >&2
+      exit 1
+    }
+    # command,mean,stddev,median,user,system,min,max (seconds)
+    i=0
+    while IFS=, read -r _ _ _ median _; do
+      samples[${names[$i]}]+=" $median"
+      i=$((i + 1))
+    done < <(tail -n +2 "$work/times.csv")
+  done
 else
-  echo "Timing with a loop of its own (hyperfine not installed), $runs rounds ..."
-  declare -A total
-  for name in "${names[@]}"; do total[$name]=0; done
-  for ((round = 0; round < runs; round++)); do
-    for i in "${!commands[@]}"; do
-      ${prepares[$i]}
-      t0=$(date +%s%N)
-      ${commands[$i]} >/dev/null
-      t1=$(date +%s%N)
-      total[${names[$i]}]=$((total[${names[$i]}] + t1 - t0))
+  # The shell's own clock (bash 5): reading it starts no process.
+  if [ -z "${EPOCHREALTIME:-}" ]; then
+    echo "bench: the timing loop needs bash 5 (EPOCHREALTIME) or hyperfine" >&2
+    exit 1
+  fi
+  echo "Timing with a loop of its own (hyperfine not installed): $rounds rounds of $runs runs ..."
+  for ((round = 0; round < rounds; round++)); do
+    declare -A total=()
+    for name in "${names[@]}"; do total[$name]=0; done
+    for ((run = 0; run < runs; run++)); do
+      for i in "${!commands[@]}"; do
+        ${prepares[$i]}
+        t0=${EPOCHREALTIME/[.,]/}
+        ${commands[$i]} >/dev/null
+        t1=${EPOCHREALTIME/[.,]/}
+        total[${names[$i]}]=$((total[${names[$i]}] + t1 - t0))
+      done
+    done
+    for name in "${names[@]}"; do
+      samples[$name]+=" $(awk -v us="${total[$name]}" -v n="$runs" 'BEGIN { printf "%.6f", us / n / 1e6 }')"
     done
   done
-  for name in "${names[@]}"; do
-    mean[$name]=$(awk -v ns="${total[$name]}" -v n="$runs" 'BEGIN { printf "%.6f", ns / n / 1e9 }')
-  done
 fi
+for name in "${names[@]}"; do
+  mean[$name]=$(printf '%s\n' ${samples[$name]} | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+done
 
 # Peak resident memory of one run of each.
 declare -A rss
@@ -167,7 +187,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 
 echo
-printf '%-40s %10s %14s\n' "run" "mean (ms)" "peak RSS (KiB)"
+printf '%-40s %10s %14s\n' "run" "time (ms)" "peak RSS (KiB)"
 for i in "${!names[@]}"; do
   printf '%-40s %10s %14s\n' "${labels[$i]}" "$(ms "${mean[${names[$i]}]}")" "${rss[${names[$i]}]}"
 done
