@@ -57,6 +57,9 @@ void ClearDirectory(const TempDir& dir) {
 struct FaultCase {
   int error;
   const char* message;
+  // How many operations in a row fail: a refused file is refused in every
+  // access mode the open falls back to (read and write, write, read).
+  long times;
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.message; }
@@ -88,7 +91,7 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
     ClearDirectory(dir);
     test::LayBoard(dir.path());
     CapturedConsole console;
-    fs::TEST_FailNth(fs::Operation::kAny, n, fault.error);
+    fs::TEST_FailNth(fs::Operation::kAny, n, fault.error, fault.times);
     int exit_code = kestrel::Run(test::kFullRun, dir.path(), clock, console);
     bool failed = fs::TEST_OperationCount(fs::Operation::kAny) >= n;
     fs::TEST_ResetFaults();
@@ -104,21 +107,10 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
       break;
     }
 
-    if (fault.error == EACCES && exit_code == 0) {
-      // A record file refused for reading and writing is opened for
-      // writing only: enough for a file that is only appended to.
-      EXPECT_TRUE(console.errors.empty());
-      EXPECT_EQ(now, after);
-      continue;
-    }
     EXPECT_EQ(exit_code, 1);
     ASSERT_EQ(console.errors.size(), 1u);
     const std::string& line = console.errors[0];
-    std::string expected = std::string(fault.message) + " (";
-    if (fault.error == EACCES && line.rfind("Bad file name or number (", 0) == 0) {
-      // The write-only fallback of a refused record file, then read.
-      expected = "Bad file name or number (";
-    }
+    const std::string expected = std::string(fault.message) + " (";
     EXPECT_EQ(line.substr(0, expected.size()), expected) << line;
     EXPECT_EQ(line.back(), ')') << line;
     EXPECT_EQ(console.text.find(" Finished!"), std::string::npos);
@@ -156,9 +148,9 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, FaultSweepTest,
-    testing::Values(FaultCase{ENOSPC, "Disk full"},
-                    FaultCase{EIO, "Device I/O error"},
-                    FaultCase{EACCES, "Path/File access error"}),
+    testing::Values(FaultCase{ENOSPC, "Disk full", 1},
+                    FaultCase{EIO, "Device I/O error", 1},
+                    FaultCase{EACCES, "Path/File access error", 3}),
     [](const testing::TestParamInfo<FaultCase>& param) {
       switch (param.param.error) {
         case ENOSPC: return std::string("DiskFull");
