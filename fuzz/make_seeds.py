@@ -158,6 +158,14 @@ def main():
                     for i in range(205))
     put(f"{c}/lastcall/many", b"\x03" + many)
 
+    # Inputs that once broke a target's checks, kept as regressions.
+    r = os.path.join(HERE, "regressions")
+    put(f"{r}/lastcall/half_record_has_no_last_caller", b"\x00" + CALLERS[:59])
+    put(f"{r}/lastcall/times_that_are_no_times",
+        b"\x00" + lastcall(b"Odd", b"", b"", 0, 3, b"99:99", b"-9:-9"))
+    put(f"{r}/lastcall/control_bytes_in_logon",
+        b"\x02" + lastcall(b"Odd", b"Odd", b"", 0, 3, b"\n\x1b:\x1a\r", b"\r\n:\x1b["))
+
     def graph_seed(calls_goal, mess_goal, date, colours, dat):
         return SEP.join([calls_goal, mess_goal, date] + colours + [dat])
     colours = [b"12,1", b"9,0", b"14,0", b"10,0"]
