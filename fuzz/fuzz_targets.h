@@ -375,6 +375,17 @@ inline std::string FreshRunDirectory() {
   return dir + "/";
 }
 
+// The process's open file descriptors.
+inline int OpenDescriptorCount() {
+  int count = 0;
+  std::error_code ignored;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ignored);
+       it != std::filesystem::directory_iterator(); it.increment(ignored)) {
+    ++count;
+  }
+  return count;
+}
+
 inline int WholeRunTarget(const uint8_t* data, size_t size) {
   std::vector<std::string> parts = SplitParts(BytesOf(data, size), kRunSeparator);
   if (parts.size() > 1) parts[1] = kRunConfigPrefix + parts[1];
@@ -392,7 +403,10 @@ inline int WholeRunTarget(const uint8_t* data, size_t size) {
   fs::TEST_ResetFaults();
   RunClock clock(date, time);
   SilentConsole console;
+  const int descriptors = OpenDescriptorCount();
   int exit_code = Run(parts[0], dir, clock, console);
+  // Every file is closed, also after a fatal error.
+  FuzzCheck(OpenDescriptorCount() == descriptors);
   if (::fchdir(cwd) != 0) std::abort();
   ::close(cwd);
 
