@@ -61,19 +61,19 @@ inline std::string_view BytesOf(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// Splits `input` at every occurrence of `separator`; a missing part is not
-// the same as an empty one, so the count of parts tells which are there.
-inline std::vector<std::string> SplitParts(std::string_view input,
+// Splits `input` at every occurrence of `separator`; a missing piece is not
+// the same as an empty one, so the count of pieces tells which are there.
+inline std::vector<std::string> SplitPieces(std::string_view input,
                                            std::string_view separator) {
-  std::vector<std::string> parts;
+  std::vector<std::string> pieces;
   size_t pos = 0;
   for (;;) {
     size_t at = input.find(separator, pos);
     if (at == std::string_view::npos) {
-      parts.emplace_back(input.substr(pos));
-      return parts;
+      pieces.emplace_back(input.substr(pos));
+      return pieces;
     }
-    parts.emplace_back(input.substr(pos, at - pos));
+    pieces.emplace_back(input.substr(pos, at - pos));
     pos = at + separator.size();
   }
 }
@@ -135,14 +135,14 @@ inline int NumericValueTarget(const uint8_t* data, size_t size) {
 // rest), any other a text.
 
 inline int FormatPrintTarget(const uint8_t* data, size_t size) {
-  std::vector<std::string> parts = SplitParts(BytesOf(data, size), "\xFF");
-  const std::string& templ = parts[0];
+  std::vector<std::string> pieces = SplitPieces(BytesOf(data, size), "\xFF");
+  const std::string& templ = pieces[0];
   std::vector<FormatItem> items;
-  for (size_t i = 1; i < parts.size() && items.size() < 8; ++i) {
-    if (!parts[i].empty() && parts[i][0] == '#') {
-      items.emplace_back(NumericValue(std::string_view(parts[i]).substr(1)));
+  for (size_t i = 1; i < pieces.size() && items.size() < 8; ++i) {
+    if (!pieces[i].empty() && pieces[i][0] == '#') {
+      items.emplace_back(NumericValue(std::string_view(pieces[i]).substr(1)));
     } else {
-      items.emplace_back(parts[i]);
+      items.emplace_back(pieces[i]);
     }
   }
   // FormatPrint takes a braced list; one call per count of items.
@@ -172,16 +172,16 @@ inline int FormatPrintTarget(const uint8_t* data, size_t size) {
 // ---------------------------------------------------------------------------
 // A whole run over a temporary directory laid out from the input.
 //
-// The input is cut at "~|~" into parts, in this order: the command tail,
+// The input is cut at "~|~" into pieces, in this order: the command tail,
 // kestrel.cfg, kestrel.tmp, kestrel.dat, EXITINFO.BBS, USERS.BBS,
 // LASTCALL.BBS, INBOUND.HIS, LASTCALL.FD, kestrel.log, FrontDoor's log
-// "frodo.log", and the clock as "mm-dd-yyyy hh:mm:ss". A part that is not
-// there leaves its file missing; an empty part makes an empty file. The
+// "frodo.log", and the clock as "mm-dd-yyyy hh:mm:ss". A piece that is not
+// there leaves its file missing; an empty piece makes an empty file. The
 // directory is both the program directory and the current directory.
 
 inline constexpr const char kRunSeparator[] = "~|~";
 
-// The files of parts 1 to 10. The BBS's and the mailer's files carry their
+// The files of pieces 1 to 10. The BBS's and the mailer's files carry their
 // DOS names in upper case, as they are copied from DOS.
 inline constexpr const char* kRunFiles[] = {
     "kestrel.cfg",  "kestrel.tmp", "kestrel.dat", "EXITINFO.BBS",
@@ -387,16 +387,16 @@ inline int OpenDescriptorCount() {
 }
 
 inline int WholeRunTarget(const uint8_t* data, size_t size) {
-  std::vector<std::string> parts = SplitParts(BytesOf(data, size), kRunSeparator);
-  if (parts.size() > 1) parts[1] = kRunConfigPrefix + parts[1];
-  if (parts.size() > 1 && !ConfigurationStaysInside(parts[1])) return 0;
+  std::vector<std::string> pieces = SplitPieces(BytesOf(data, size), kRunSeparator);
+  if (pieces.size() > 1) pieces[1] = kRunConfigPrefix + pieces[1];
+  if (pieces.size() > 1 && !ConfigurationStaysInside(pieces[1])) return 0;
 
   std::string dir = FreshRunDirectory();
-  for (size_t i = 1; i < parts.size() && i <= std::size(kRunFiles); ++i) {
-    WriteWholeFile(dir + kRunFiles[i - 1], parts[i]);
+  for (size_t i = 1; i < pieces.size() && i <= std::size(kRunFiles); ++i) {
+    WriteWholeFile(dir + kRunFiles[i - 1], pieces[i]);
   }
   std::string date, time;
-  ClockOf(parts.size() > 11 ? parts[11] : std::string(), date, time);
+  ClockOf(pieces.size() > 11 ? pieces[11] : std::string(), date, time);
 
   int cwd = ::open(".", O_RDONLY | O_DIRECTORY);
   if (cwd < 0 || ::chdir(dir.c_str()) != 0) std::abort();
@@ -404,7 +404,7 @@ inline int WholeRunTarget(const uint8_t* data, size_t size) {
   RunClock clock(date, time);
   SilentConsole console;
   const int descriptors = OpenDescriptorCount();
-  int exit_code = Run(parts[0], dir, clock, console);
+  int exit_code = Run(pieces[0], dir, clock, console);
   // Every file is closed, also after a fatal error.
   FuzzCheck(OpenDescriptorCount() == descriptors);
   if (::fchdir(cwd) != 0) std::abort();
@@ -506,17 +506,17 @@ inline int CallersTableTarget(const uint8_t* data, size_t size) {
 // "foreground,background"), and the rest is kestrel.dat.
 
 inline int GraphModelTarget(const uint8_t* data, size_t size) {
-  std::vector<std::string> parts = SplitParts(BytesOf(data, size), kRunSeparator);
-  while (parts.size() < 9) parts.insert(parts.begin(), std::string());
+  std::vector<std::string> pieces = SplitPieces(BytesOf(data, size), kRunSeparator);
+  while (pieces.size() < 8) pieces.insert(pieces.begin(), std::string());
   Settings settings;
-  settings.callGoal = static_cast<float>(NumericValue(parts[0]));
-  settings.messGoal = static_cast<float>(NumericValue(parts[1]));
+  settings.callGoal = static_cast<float>(NumericValue(pieces[0]));
+  settings.messGoal = static_cast<float>(NumericValue(pieces[1]));
   std::string date, time;
-  ClockOf(parts[2] + " 12:00:00", date, time);
+  ClockOf(pieces[2] + " 12:00:00", date, time);
   ColourPair* colours[] = {&settings.graphColour, &settings.borderColour,
                            &settings.numberColour, &settings.goalColour};
   for (size_t i = 0; i < 4; ++i) {
-    const std::string& pair = parts[3 + i];
+    const std::string& pair = pieces[3 + i];
     size_t comma = pair.find(',');
     colours[i]->foreground = static_cast<float>(NumericValue(pair.substr(0, comma)));
     if (comma != std::string::npos) {
@@ -524,9 +524,9 @@ inline int GraphModelTarget(const uint8_t* data, size_t size) {
     }
   }
   std::string history;
-  for (size_t i = 7; i < parts.size(); ++i) {
+  for (size_t i = 7; i < pieces.size(); ++i) {
     if (i > 7) history += kRunSeparator;
-    history += parts[i];
+    history += pieces[i];
   }
 
   std::string dir = FreshRunDirectory();

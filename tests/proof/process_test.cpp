@@ -135,7 +135,7 @@ History CheckHistory(const std::string& bytes) {
 }
 
 // Processing runs killed with SIGKILL at random moments: the history is
-// valid after every one, and each call added 1 or nothing, never a part.
+// valid after every one, and each call added all of itself or nothing.
 TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
   TempDir dir;
   std::string kestrel = test::InstallKestrel(dir.path());
