@@ -48,13 +48,13 @@ namespace kestrel::fuzz {
 
 // A broken contract: report it and abort, so that libFuzzer keeps the
 // input and a gtest replay fails.
-#define FuzzCheck(condition)                                              \
-  do {                                                                    \
-    if (!(condition)) {                                                   \
-      std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", __FILE__,    \
-                   __LINE__, #condition);                                 \
-      std::abort();                                                       \
-    }                                                                     \
+#define FuzzCheck(condition)                                           \
+  do {                                                                 \
+    if (!(condition)) {                                                \
+      std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", __FILE__, \
+                   __LINE__, #condition);                              \
+      std::abort();                                                    \
+    }                                                                  \
   } while (0)
 
 inline std::string_view BytesOf(const uint8_t* data, size_t size) {
@@ -64,7 +64,7 @@ inline std::string_view BytesOf(const uint8_t* data, size_t size) {
 // Splits `input` at every occurrence of `separator`; a missing piece is not
 // the same as an empty one, so the count of pieces tells which are there.
 inline std::vector<std::string> SplitPieces(std::string_view input,
-                                           std::string_view separator) {
+                                            std::string_view separator) {
   std::vector<std::string> pieces;
   size_t pos = 0;
   for (;;) {
@@ -149,18 +149,33 @@ inline int FormatPrintTarget(const uint8_t* data, size_t size) {
   const std::vector<FormatItem>& v = items;
   std::string out;
   switch (items.size()) {
-    case 0: out = FormatPrint(templ, {}); break;
-    case 1: out = FormatPrint(templ, {v[0]}); break;
-    case 2: out = FormatPrint(templ, {v[0], v[1]}); break;
-    case 3: out = FormatPrint(templ, {v[0], v[1], v[2]}); break;
-    case 4: out = FormatPrint(templ, {v[0], v[1], v[2], v[3]}); break;
-    case 5: out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4]}); break;
-    case 6: out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5]}); break;
+    case 0:
+      out = FormatPrint(templ, {});
+      break;
+    case 1:
+      out = FormatPrint(templ, {v[0]});
+      break;
+    case 2:
+      out = FormatPrint(templ, {v[0], v[1]});
+      break;
+    case 3:
+      out = FormatPrint(templ, {v[0], v[1], v[2]});
+      break;
+    case 4:
+      out = FormatPrint(templ, {v[0], v[1], v[2], v[3]});
+      break;
+    case 5:
+      out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4]});
+      break;
+    case 6:
+      out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5]});
+      break;
     case 7:
       out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
       break;
     default:
-      out = FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+      out =
+          FormatPrint(templ, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
       break;
   }
   // A template without items prints its literals up to the first field, so
@@ -184,9 +199,8 @@ inline constexpr const char kRunSeparator[] = "~|~";
 // The files of pieces 1 to 10. The BBS's and the mailer's files carry their
 // DOS names in upper case, as they are copied from DOS.
 inline constexpr const char* kRunFiles[] = {
-    "kestrel.cfg",  "kestrel.tmp", "kestrel.dat", "EXITINFO.BBS",
-    "USERS.BBS",    "LASTCALL.BBS", "INBOUND.HIS", "LASTCALL.FD",
-    "kestrel.log",  "frodo.log",
+    "kestrel.cfg",  "kestrel.tmp", "kestrel.dat", "EXITINFO.BBS", "USERS.BBS",
+    "LASTCALL.BBS", "INBOUND.HIS", "LASTCALL.FD", "kestrel.log",  "frodo.log",
 };
 
 // The directory keys start out as "." so that an absent key does not name
@@ -245,7 +259,8 @@ inline void ClockOf(const std::string& text, std::string& date,
       text[16] != ':' || !digits(17, 2, second)) {
     return;
   }
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
   bool leap = year % 4 == 0;  // 1980 to 2099
   if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 ||
       day > kDays[month - 1] || (month == 2 && day == 29 && !leap) ||
@@ -284,8 +299,9 @@ inline bool ConfigurationStaysInside(const std::string& config) {
   for (const std::string* dir : {&s.raPath, &s.frodoPath, &s.textFiles}) {
     if (!StaysInside(*dir, true)) return false;
   }
-  for (const std::string* file : {&s.ansCallFile, &s.ansMessFile,
-                                  &s.ascCallFile, &s.ascMessFile, &s.frodoLog}) {
+  for (const std::string* file :
+       {&s.ansCallFile, &s.ansMessFile, &s.ascCallFile, &s.ascMessFile,
+        &s.frodoLog}) {
     if (!StaysInside(*file, false)) return false;
   }
   return true;
@@ -387,7 +403,8 @@ inline int OpenDescriptorCount() {
 }
 
 inline int WholeRunTarget(const uint8_t* data, size_t size) {
-  std::vector<std::string> pieces = SplitPieces(BytesOf(data, size), kRunSeparator);
+  std::vector<std::string> pieces =
+      SplitPieces(BytesOf(data, size), kRunSeparator);
   if (pieces.size() > 1) pieces[1] = kRunConfigPrefix + pieces[1];
   if (pieces.size() > 1 && !ConfigurationStaysInside(pieces[1])) return 0;
 
@@ -421,7 +438,8 @@ inline int WholeRunTarget(const uint8_t* data, size_t size) {
     const std::string& text = console.text();
     bool finished = text.size() >= 11 &&
                     text.compare(text.size() - 11, 11, " Finished!\n") == 0;
-    bool help = text.rfind("kestrel ", 0) == 0 || text.rfind("Kestrel ", 0) == 0;
+    bool help =
+        text.rfind("kestrel ", 0) == 0 || text.rfind("Kestrel ", 0) == 0;
     FuzzCheck(finished || help);
   }
   return 0;
@@ -443,9 +461,11 @@ inline int CallersTableTarget(const uint8_t* data, size_t size) {
   std::string path = dir + "lastcall.bbs";
   std::string file(BytesOf(data + 1, size - 1));
   WriteWholeFile(path, file);
-  size_t records = (file.size() + kLastCallRecordSize - 1) / kLastCallRecordSize;
+  size_t records =
+      (file.size() + kLastCallRecordSize - 1) / kLastCallRecordSize;
 
-  RecordFile lastcall(path, kLastCallRecordSize, RecordFile::Access::kReadWrite);
+  RecordFile lastcall(path, kLastCallRecordSize,
+                      RecordFile::Access::kReadWrite);
   CallersTable table = BuildCallersTable(settings, lastcall);
   lastcall.Close();
   FuzzCheck(table.size() <= records);
@@ -454,7 +474,8 @@ inline int CallersTableTarget(const uint8_t* data, size_t size) {
   bool clean_times = true;
   for (const CallerEntry& entry : table) {
     FuzzCheck(entry.times != 0);
-    clean_times = clean_times && BlankControlBytes(entry.SpanText()) == entry.SpanText();
+    clean_times =
+        clean_times && BlankControlBytes(entry.SpanText()) == entry.SpanText();
     std::string name = entry.NameText();
     FuzzCheck(name.size() <= 35);
     FuzzCheck(BlankControlBytes(name) == name);
@@ -489,7 +510,8 @@ inline int CallersTableTarget(const uint8_t* data, size_t size) {
     auto is_time = [](const std::string& t) {
       return t.size() == 5 && t[0] >= '0' && t[0] <= '2' && t[1] >= '0' &&
              t[1] <= '9' && t[2] == ':' && t[3] >= '0' && t[3] <= '5' &&
-             t[4] >= '0' && t[4] <= '9' && (t[0] - '0') * 10 + (t[1] - '0') < 24;
+             t[4] >= '0' && t[4] <= '9' &&
+             (t[0] - '0') * 10 + (t[1] - '0') < 24;
     };
     int minutes = CallDuration(last->record);
     if (is_time(last->record.LogOn()) && is_time(last->record.LogOff())) {
@@ -506,7 +528,8 @@ inline int CallersTableTarget(const uint8_t* data, size_t size) {
 // "foreground,background"), and the rest is kestrel.dat.
 
 inline int GraphModelTarget(const uint8_t* data, size_t size) {
-  std::vector<std::string> pieces = SplitPieces(BytesOf(data, size), kRunSeparator);
+  std::vector<std::string> pieces =
+      SplitPieces(BytesOf(data, size), kRunSeparator);
   while (pieces.size() < 8) pieces.insert(pieces.begin(), std::string());
   Settings settings;
   settings.callGoal = static_cast<float>(NumericValue(pieces[0]));
@@ -518,9 +541,11 @@ inline int GraphModelTarget(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 4; ++i) {
     const std::string& pair = pieces[3 + i];
     size_t comma = pair.find(',');
-    colours[i]->foreground = static_cast<float>(NumericValue(pair.substr(0, comma)));
+    colours[i]->foreground =
+        static_cast<float>(NumericValue(pair.substr(0, comma)));
     if (comma != std::string::npos) {
-      colours[i]->background = static_cast<float>(NumericValue(pair.substr(comma + 1)));
+      colours[i]->background =
+          static_cast<float>(NumericValue(pair.substr(comma + 1)));
     }
   }
   std::string history;
@@ -541,12 +566,14 @@ inline int GraphModelTarget(const uint8_t* data, size_t size) {
     FuzzCheck(graph.maximum >= 0);
     FuzzCheck(graph.scaleStep >= 1);
     for (int c = 0; c < kGraphColumns; ++c) {
-      int count = measure == GraphMeasure::kCalls ? days[static_cast<size_t>(c)].calls
-                                                  : days[static_cast<size_t>(c)].messages;
+      int count = measure == GraphMeasure::kCalls
+                      ? days[static_cast<size_t>(c)].calls
+                      : days[static_cast<size_t>(c)].messages;
       FuzzCheck(count <= graph.maximum);
       int height = graph.barHeight[static_cast<size_t>(c)];
       FuzzCheck(height >= 0 && height <= 19);
-      FuzzCheck(static_cast<long>(height) * graph.scaleStep <= std::max(count, 0));
+      FuzzCheck(static_cast<long>(height) * graph.scaleStep <=
+                std::max(count, 0));
     }
     GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
     FuzzCheck(goal.row >= 0 && goal.row <= kGraphRows);
@@ -588,12 +615,9 @@ struct Target {
 // and regression directories.
 inline const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
-      {"config", ConfigurationTarget},
-      {"numeric", NumericValueTarget},
-      {"format", FormatPrintTarget},
-      {"run", WholeRunTarget},
-      {"lastcall", CallersTableTarget},
-      {"graph", GraphModelTarget},
+      {"config", ConfigurationTarget},  {"numeric", NumericValueTarget},
+      {"format", FormatPrintTarget},    {"run", WholeRunTarget},
+      {"lastcall", CallersTableTarget}, {"graph", GraphModelTarget},
   };
   return targets;
 }

@@ -68,17 +68,35 @@ std::string ExitInfo(int user_record, int msgs_posted) {
 
 std::string BoardConfiguration(const std::string& dir) {
   return "; proof board\r\n"
-         "USERS " + dir + "\r\n"
-         "RAPATH " + dir + "\r\n"
-         "ANSCALL " + dir + "calls.ans\r\n"
-         "ANSMESS " + dir + "mess.ans\r\n"
-         "ASCCALL " + dir + "calls.asc\r\n"
-         "ASCMESS " + dir + "mess.asc\r\n"
+         "USERS " +
+         dir +
+         "\r\n"
+         "RAPATH " +
+         dir +
+         "\r\n"
+         "ANSCALL " +
+         dir +
+         "calls.ans\r\n"
+         "ANSMESS " +
+         dir +
+         "mess.ans\r\n"
+         "ASCCALL " +
+         dir +
+         "calls.asc\r\n"
+         "ASCMESS " +
+         dir +
+         "mess.asc\r\n"
          "CALLGOAL 10\r\n"
          "MESSGOAL 25\r\n"
-         "FRODOLOG " + dir + "frodo.log\r\n"
-         "FRODOPATH " + dir + "\r\n"
-         "TEXTFILES " + dir + "\r\n"
+         "FRODOLOG " +
+         dir +
+         "frodo.log\r\n"
+         "FRODOPATH " +
+         dir +
+         "\r\n"
+         "TEXTFILES " +
+         dir +
+         "\r\n"
          "BOARDNAME The Night Owl BBS\r\n"
          "CALLERS 3\r\n"
          "FDHIS Y\r\n"
@@ -107,11 +125,12 @@ void LayBoard(const std::string& dir) {
   WriteFile(dir + "USERS.BBS", UserRecord("Sysop", 10, 8) +
                                    UserRecord("Night Owl", 143) +
                                    UserRecord("Lone Heron", 5));
-  WriteFile(dir + "LASTCALL.BBS",
-            LastCallRecord("Lone Heron", "Marshfield", 14400, 1, "07:50", "08:05") +
-                LastCallRecord("Sysop", "Home", 0, 2000, "08:10", "08:12", 1) +
-                LastCallRecord("Night Owl", "Springfield", 28800, 140, "08:30",
-                               "08:59"));
+  WriteFile(
+      dir + "LASTCALL.BBS",
+      LastCallRecord("Lone Heron", "Marshfield", 14400, 1, "07:50", "08:05") +
+          LastCallRecord("Sysop", "Home", 0, 2000, "08:10", "08:12", 1) +
+          LastCallRecord("Night Owl", "Springfield", 28800, 140, "08:30",
+                         "08:59"));
   WriteFile(dir + "INBOUND.HIS", std::string(204, '\x11'));
   std::string fd(224, '\0');
   for (size_t i = 0; i < fd.size(); ++i) fd[i] = static_cast<char>(i);

@@ -26,7 +26,8 @@ std::string NewHistory();
 
 // A 1016-byte USERS.BBS record: the name in bytes 1 to 35, Attribute2 at
 // 435, MsgsPosted at 448.
-std::string UserRecord(std::string_view name, int msgs_posted, int attribute2 = 0);
+std::string UserRecord(std::string_view name, int msgs_posted,
+                       int attribute2 = 0);
 // A 118-byte LASTCALL.BBS record.
 std::string LastCallRecord(std::string_view name, std::string_view city,
                            int baud, int times, std::string_view log_on,

@@ -3,13 +3,12 @@
 // message of its cause, and leaves every file either as it was or as the
 // run meant to write it, kestrel.dat never half shifted.
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "proof/board.h"
 #include "run/run.h"
@@ -62,7 +61,9 @@ struct FaultCase {
   long times;
 };
 
-void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.message; }
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+  *out << fault.message;
+}
 
 class FaultSweepTest : public testing::TestWithParam<FaultCase> {};
 
@@ -96,7 +97,8 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
     bool failed = fs::TEST_OperationCount(fs::Operation::kAny) >= n;
     fs::TEST_ResetFaults();
     EXPECT_EQ(OpenDescriptors(), descriptors)
-        << "a file was left open: " << (console.errors.empty() ? "" : console.errors[0]);
+        << "a file was left open: "
+        << (console.errors.empty() ? "" : console.errors[0]);
 
     std::map<std::string, std::string> now = Snapshot(dir.path());
     if (!failed) {
@@ -117,7 +119,8 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
 
     // kestrel.dat is the old history or the new one, never a mix.
     const std::string& history = now.at("kestrel.dat");
-    EXPECT_TRUE(history == before.at("kestrel.dat") || history == test::NewHistory())
+    EXPECT_TRUE(history == before.at("kestrel.dat") ||
+                history == test::NewHistory())
         << "kestrel.dat is neither the old nor the new history";
 
     // The files are written in order: those before the failure are
@@ -153,9 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{EACCES, "Path/File access error", 3}),
     [](const testing::TestParamInfo<FaultCase>& param) {
       switch (param.param.error) {
-        case ENOSPC: return std::string("DiskFull");
-        case EIO: return std::string("DeviceIoError");
-        default: return std::string("AccessRefused");
+        case ENOSPC:
+          return std::string("DiskFull");
+        case EIO:
+          return std::string("DeviceIoError");
+        default:
+          return std::string("AccessRefused");
       }
     });
 
@@ -164,11 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RealFaultTest, EachEndsTheRunWithItsMessageAndKeepsEarlierFiles) {
   struct Case {
     const char* what;
-    const char* key;          // the kestrel.cfg line replaced
-    const char* value;        // its new value ("{dir}" is the board)
-    const char* message;      // the whole error line ("{dir}" as above)
-    const char* written;      // a file the run wrote before the failure
-    const char* untouched;    // a file it must not have reached
+    const char* key;        // the kestrel.cfg line replaced
+    const char* value;      // its new value ("{dir}" is the board)
+    const char* message;    // the whole error line ("{dir}" as above)
+    const char* written;    // a file the run wrote before the failure
+    const char* untouched;  // a file it must not have reached
   } cases[] = {
       {"graph on a full disk", "ANSCALL", "/dev/full", "Disk full (/dev/full)",
        "kestrel.log", "calls.asc"},
@@ -195,7 +201,8 @@ TEST(RealFaultTest, EachEndsTheRunWithItsMessageAndKeepsEarlierFiles) {
     std::string config = ReadFile(dir / "kestrel.cfg");
     size_t line = config.find(std::string(c.key) + " ");
     size_t end = config.find("\r\n", line);
-    config.replace(line, end - line, std::string(c.key) + " " + expand(c.value));
+    config.replace(line, end - line,
+                   std::string(c.key) + " " + expand(c.value));
     test::WriteFile(dir / "kestrel.cfg", config);
     const std::map<std::string, std::string> before = Snapshot(dir.path());
 
@@ -206,7 +213,8 @@ TEST(RealFaultTest, EachEndsTheRunWithItsMessageAndKeepsEarlierFiles) {
     if (*c.written != '\0') {
       EXPECT_NE(StateOf(dir / c.written), before.at(c.written)) << c.written;
     }
-    EXPECT_EQ(StateOf(dir / c.untouched), before.at(c.untouched)) << c.untouched;
+    EXPECT_EQ(StateOf(dir / c.untouched), before.at(c.untouched))
+        << c.untouched;
   }
 }
 

@@ -3,6 +3,7 @@
 // steps at once. KESTREL_STRESS=full makes the runs heavier (the bench
 // sizes); the default keeps each test to a few seconds under the
 // sanitizers.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,8 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "proof/board.h"
 #include "support/test_support.h"
@@ -98,7 +97,8 @@ const char kLogHeader[] =
 
 // A kestrel.cfg that only counts calls: no graphs, no lists.
 std::string CountingConfiguration(const std::string& dir) {
-  return "USERS " + dir + "\r\n"
+  return "USERS " + dir +
+         "\r\n"
          "ANSCALL NONE\r\nANSMESS NONE\r\nASCCALL NONE\r\nASCMESS NONE\r\n";
 }
 
@@ -169,7 +169,8 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
   ASSERT_EQ(last.calls, 4);
   int killed = 0;
   for (int call = 0; call < calls; ++call) {
-    SCOPED_TRACE("call " + std::to_string(call) + ", seed " + std::to_string(seed));
+    SCOPED_TRACE("call " + std::to_string(call) + ", seed " +
+                 std::to_string(seed));
     WriteFile(dir / "kestrel.tmp", snapshot);
     pid_t pid = Start(kestrel, {"/L"}, dir.path());
     struct timespec pause = {0, static_cast<long>(moment(random) * 1000)};
@@ -235,9 +236,10 @@ TEST(StressTest, FiftyNodesCountEveryCallOnce) {
     std::filesystem::create_directory(node_dir);
     WriteFile(node_dir + "EXITINFO.BBS", test::ExitInfo(n - 1, 100));
     std::string node = "/N" + std::to_string(n);
-    std::string script = "set -e; i=0; while [ $i -lt " + std::to_string(calls) +
-                         " ]; do '" + kestrel + "' /T " + node + "; '" + kestrel +
-                         "' " + node + " /L; i=$((i+1)); done";
+    std::string script = "set -e; i=0; while [ $i -lt " +
+                         std::to_string(calls) + " ]; do '" + kestrel +
+                         "' /T " + node + "; '" + kestrel + "' " + node +
+                         " /L; i=$((i+1)); done";
     pids.push_back(Start("/bin/sh", {"-c", script}, node_dir));
   }
   for (pid_t pid : pids) EXPECT_EQ(Wait(pid), 0);
@@ -274,7 +276,8 @@ TEST(StressTest, FiftyNodesCountEveryCallOnce) {
     EXPECT_EQ(day_calls, previous_calls + 1) << line;
     previous_calls = day_calls;
   }
-  for (int n = 1; n <= nodes; ++n) EXPECT_EQ(per_node[n], calls) << "node " << n;
+  for (int n = 1; n <= nodes; ++n)
+    EXPECT_EQ(per_node[n], calls) << "node " << n;
 }
 
 // Twenty FrontDoor steps at the same time: twenty whole history records in
@@ -317,7 +320,8 @@ TEST(StressTest, TwentyFrontDoorStepsAppendWholeRecords) {
   std::string his = ReadFile(dir / "inbound.his");
   ASSERT_EQ(his.size(), 102u * runs);
   for (int i = 0; i < runs; ++i) {
-    EXPECT_EQ(his.substr(static_cast<size_t>(i) * 102, 102), record) << "record " << i + 1;
+    EXPECT_EQ(his.substr(static_cast<size_t>(i) * 102, 102), record)
+        << "record " << i + 1;
   }
 
   std::vector<std::string> lines = LinesOf(ReadFile(dir / "frodo.log"));
@@ -325,8 +329,9 @@ TEST(StressTest, TwentyFrontDoorStepsAppendWholeRecords) {
   for (const std::string& line : lines) {
     ASSERT_EQ(line.size(), 72u) << line;
     EXPECT_EQ(line.substr(0, 2), "+ ");
-    EXPECT_EQ(line.substr(10), "  \xC0\xC4User:Night Owl" + std::string(18, ' ') +
-                                   " from Springfield" + std::string(9, ' '));
+    EXPECT_EQ(line.substr(10), "  \xC0\xC4User:Night Owl" +
+                                   std::string(18, ' ') + " from Springfield" +
+                                   std::string(9, ' '));
   }
   EXPECT_EQ(test::FileSize(dir / "LASTCALL.FD"), 224);
 }

@@ -1,9 +1,9 @@
 // Record files cut short at every length, as a crash of another program or
 // a copy from a full floppy leaves them: the bytes that are missing read as
 // zeros, and the run neither crashes nor fails.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "proof/board.h"
 #include "run/run.h"
@@ -33,7 +33,8 @@ TEST(TruncationTest, DayHistoryCutAnywhereShiftsWhatCanBeRead) {
     std::string readable = old_history.substr(0, length);
     readable.resize(44 * 8, '\0');
     // A file of 0 bytes is first filled with 45 empty records.
-    EXPECT_EQ(ReadFile(dir / "kestrel.dat"), test::DayRecord(test::kToday, 3, 1) + readable);
+    EXPECT_EQ(ReadFile(dir / "kestrel.dat"),
+              test::DayRecord(test::kToday, 3, 1) + readable);
     if (testing::Test::HasFailure()) break;
   }
 }
@@ -52,10 +53,12 @@ TEST(TruncationTest, LastCallersCutAnywhereStillEndsTheRun) {
     test::WriteFile(dir / "LASTCALL.BBS", callers.substr(0, length));
     CapturedConsole console;
     FixedClock clock;
-    ASSERT_EQ(kestrel::Run("/B /NOBULL /F /CT /CY", dir.path(), clock, console), 0)
+    ASSERT_EQ(kestrel::Run("/B /NOBULL /F /CT /CY", dir.path(), clock, console),
+              0)
         << (console.errors.empty() ? "" : console.errors[0]);
     EXPECT_EQ(test::FileSize(dir / "INBOUND.HIS"), length > 59 ? 306 : 204);
-    EXPECT_TRUE(test::FileExists(dir / "today.ans") && test::FileExists(dir / "yest.asc"));
+    EXPECT_TRUE(test::FileExists(dir / "today.ans") &&
+                test::FileExists(dir / "yest.asc"));
     if (testing::Test::HasFailure()) break;
   }
 }
