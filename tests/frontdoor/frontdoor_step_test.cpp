@@ -171,39 +171,14 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
       CallerBytes("Ann Lee", "Oslo", 4, "20:00", "20:30") + StandardCaller());
   struct tm before = Today();
 
-  // Every child waits at the pipe until the parent closes its end, so the
-  // ten runs start together.
-  int gate[2];
-  ASSERT_EQ(::pipe(gate), 0);
+  // The ten runs start at the same moment.
   std::vector<std::string> outputs;
-  for (int i = 0; i < kRuns; ++i)
-    outputs.push_back(dir / ("out" + std::to_string(i)));
-  std::vector<pid_t> children;
+  std::vector<test::TogetherRun> runs;
   for (int i = 0; i < kRuns; ++i) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(gate[1]);
-      char byte;
-      while (::read(gate[0], &byte, 1) > 0) {
-      }
-      int out = ::open(outputs[static_cast<size_t>(i)].c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      ::execl(kestrel.c_str(), kestrel.c_str(), "/F",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    children.push_back(pid);
+    outputs.push_back(dir / ("out" + std::to_string(i)));
+    runs.push_back({{"/F"}, outputs.back()});
   }
-  ::close(gate[0]);
-  ::close(gate[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
+  for (int code : test::RunTogether(kestrel, runs, dir.path())) EXPECT_EQ(code, 0);
   struct tm after = Today();
   if (before.tm_mday != after.tm_mday)
     GTEST_SKIP() << "the date changed during the runs";

@@ -126,37 +126,15 @@ TEST_F(StatsProcessTest, TwentyNodesProcessingAtTheSameMomentLoseNoCount) {
   test::WriteFile(dir_ / "kestrel.tmp", tmp);
 
   Today before = MachineToday();
-  int gate[2];
-  ASSERT_EQ(::pipe(gate), 0);
-  std::vector<pid_t> children;
+  std::vector<test::TogetherRun> runs;
   for (int n = 1; n <= kNodes; ++n) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(gate[1]);
-      char byte;
-      while (::read(gate[0], &byte, 1) > 0) {
-      }
-      if (::chdir(node_dir_.path().c_str()) != 0) ::_exit(126);
-      int out = ::open((node_dir_ / ("out" + std::to_string(n))).c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      std::string node = "/N" + std::to_string(n);
-      ::execl(kestrel_.c_str(), kestrel_.c_str(), node.c_str(), "/L", "/NOBULL",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    children.push_back(pid);
+    runs.push_back({{"/N" + std::to_string(n), "/L", "/NOBULL"},
+                    node_dir_ / ("out" + std::to_string(n))});
   }
-  ::close(gate[0]);
-  ::close(gate[1]);  // all go
-  for (size_t i = 0; i < children.size(); ++i) {
-    int status = 0;
-    ::waitpid(children[i], &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "node " << i + 1 << ": "
-        << test::ReadFile(node_dir_ / ("out" + std::to_string(i + 1)));
+  std::vector<int> codes = test::RunTogether(kestrel_, runs, node_dir_.path());
+  for (size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_EQ(codes[i], 0) << "node " << i + 1 << ": "
+                           << test::ReadFile(runs[i].output);
   }
   Today after = MachineToday();
 

@@ -120,6 +120,45 @@ ProcessResult RunProcess(const std::string& binary,
   return result;
 }
 
+std::vector<int> RunTogether(const std::string& binary,
+                             const std::vector<TogetherRun>& runs,
+                             const std::string& cwd) {
+  int gate[2];
+  if (::pipe(gate) != 0) throw std::runtime_error("pipe");
+  std::vector<pid_t> children;
+  for (const TogetherRun& run : runs) {
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+      ::close(gate[1]);
+      char byte;
+      while (::read(gate[0], &byte, 1) > 0) {
+      }
+      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+      int out = ::open(run.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+      std::vector<std::string> argv_strings = {binary};
+      argv_strings.insert(argv_strings.end(), run.args.begin(), run.args.end());
+      std::vector<char*> argv;
+      for (std::string& a : argv_strings) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      ::_exit(127);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);  // all go
+  std::vector<int> codes;
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  return codes;
+}
+
 std::string InstallKestrel(const std::string& dir) {
   std::string target = dir + "kestrel";
   std::filesystem::copy_file(KESTREL_BINARY, target,

@@ -89,6 +89,21 @@ ProcessResult RunProcess(const std::string& binary,
                          const std::string& cwd,
                          const std::vector<std::string>& env = {});
 
+// One run of RunTogether: its arguments and the file that receives its
+// stdout and stderr.
+struct TogetherRun {
+  std::vector<std::string> args;
+  std::string output;
+};
+
+// Starts every run of `binary` in `cwd` and lets them all go at the same
+// moment (each waits at a pipe until the parent closes it), so that they
+// meet on the shared files as several nodes would. Waits for all and
+// returns their exit codes, in order.
+std::vector<int> RunTogether(const std::string& binary,
+                             const std::vector<TogetherRun>& runs,
+                             const std::string& cwd);
+
 // Copies (hard copy, not a link) the built kestrel into `dir` and returns
 // its path, so that `dir` is the program directory of the runs.
 std::string InstallKestrel(const std::string& dir);
