@@ -90,6 +90,23 @@ TEST(ProcessTest, TerminalGetsColoursAndUtf8) {
             std::string::npos);
 }
 
+TEST(ProcessTest, FatalErrorOnATerminalWaitsForAKey) {
+  if (::access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1)";
+  TempDir dir;
+  std::string kestrel = InstallKestrel(dir.path());
+  // No kestrel.cfg. Input and output are the pseudo terminal of script(1);
+  // the key arrives a moment after the run has asked for it.
+  auto result = RunProcess(
+      "/bin/sh",
+      {"-c", "(sleep 0.3; printf x) | timeout 20 script -qec " + kestrel + " /dev/null"},
+      dir.path(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("File not found (" + dir.path() +
+                            "kestrel.cfg)\r\nHit any key to return to system\r\n"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST(ProcessTest, HelpAndVersion) {
   TempDir dir;
   std::string kestrel = InstallKestrel(dir.path());
