@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "textio/text.h"
 
@@ -33,10 +34,13 @@ Field NextField(std::string_view templ, size_t from) {
 }
 
 std::string DigitsOf(double number) {
+  double whole = std::nearbyint(number);
+  // Counts and record numbers take the integer path; only a huge or odd
+  // value needs the floating-point printer.
+  if (std::fabs(whole) < 9e18) return std::to_string(static_cast<long long>(whole));
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.0f", std::nearbyint(number));
-  std::string text = buffer;
-  return text == "-0" ? "0" : text;
+  std::snprintf(buffer, sizeof buffer, "%.0f", whole);
+  return buffer;
 }
 
 std::string PrintItem(const FormatItem& item, const Field& field) {
