@@ -4,24 +4,12 @@
 #include <cstring>
 
 #include "run/daynumber.h"
+#include "stats/dayrecord.h"
 #include "textio/format.h"
 #include "textio/text.h"
 
 namespace kestrel {
 
-namespace {
-
-// Day record of kestrel.dat, 8 bytes, little-endian:
-//   offset 0, 4 bytes: DayNumber, int32
-//   offset 4, 2 bytes: Messages, int16
-//   offset 6, 2 bytes: Calls, int16
-constexpr size_t kDayRecordLength = 8;
-
-int16_t Int16At(const unsigned char* bytes) {
-  return static_cast<int16_t>(bytes[0] | bytes[1] << 8);
-}
-
-}  // namespace
 
 GraphDays ReadGraphDays(RecordFile& history) {
   // Records 1 to 35 in one read; column c shows record 36 - c.
@@ -31,7 +19,8 @@ GraphDays ReadGraphDays(RecordFile& history) {
   for (int column = 1; column <= kGraphColumns; ++column) {
     const unsigned char* record =
         records + static_cast<size_t>(kGraphColumns - column) * kDayRecordLength;
-    days[column - 1] = {Int16At(record + 4), Int16At(record + 6)};
+    DayRecord day = DecodeDayRecord(record);
+    days[column - 1] = {day.Messages, day.Calls};
   }
   return days;
 }

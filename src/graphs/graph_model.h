@@ -31,8 +31,7 @@ inline constexpr char kGoalCell[] = "--";
 enum class GraphMeasure { kCalls, kMessages };
 
 // The counts of one day as the graphs read them from a day record of
-// kestrel.dat (8 bytes, little-endian): DayNumber int32 at 0 (not used
-// here), Messages int16 at 4, Calls int16 at 6.
+// kestrel.dat (stats/dayrecord.h gives the layout).
 struct GraphDay {
   int16_t messages = 0;
   int16_t calls = 0;

@@ -4,7 +4,7 @@
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
 #include "graphs/plain_graph.h"
-#include "textio/path.h"
+#include "stats/dayrecord.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
@@ -15,8 +15,7 @@ void GraphStep(const Settings& settings, RunContext& context) {
   {
     // Only read. The lock waits out another node's processing run, which
     // may be moving the records down one place as a new day comes in.
-    RecordFile history(JoinPath(context.programDir, "kestrel.dat"), 8,
-                       RecordFile::Access::kReadWrite);
+    RecordFile history = OpenDayHistory(context.programDir);
     history.Lock();
     GraphDays days = ReadGraphDays(history);
     history.Close();
