@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "run/clock.h"
+#include "base/clock.h"
 #include "run/command_line.h"
-#include "run/console.h"
+#include "base/console.h"
 #include "run/run.h"
 
 int main(int argc, char** argv) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "run/clock.h"
-#include "run/daynumber.h"
+#include "base/clock.h"
+#include "base/daynumber.h"
 #include "sample_bbs.h"
 #include "textio/fatal.h"
 #include "textio/text.h"

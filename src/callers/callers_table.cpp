@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "callers/lastcall.h"
+#include "records/lastcall.h"
 #include "textio/text.h"
 
 namespace kestrel {

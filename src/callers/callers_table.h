@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "run/settings.h"
+#include "base/settings.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {

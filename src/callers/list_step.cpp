@@ -5,7 +5,7 @@
 
 #include "callers/ansi_list.h"
 #include "callers/callers_table.h"
-#include "callers/lastcall.h"
+#include "records/lastcall.h"
 #include "callers/list_kind.h"
 #include "callers/plain_list.h"
 #include "textio/fatal.h"
@@ -23,7 +23,11 @@ constexpr int kBoth = 3;
 
 }  // namespace
 
-void CallersListStep(const Settings& settings, RunContext&, ListKind kind) {
+void CallersListStep(const Settings& settings, const RunContext& context,
+                     ListKind kind) {
+  ShowProgress(context.console, kind == ListKind::kToday
+                                    ? kStepTodaysCallers
+                                    : kStepYesterdaysCallers);
   // The whole table is read before a list file is touched, so a failure
   // reading LASTCALL.BBS leaves the lists of the last step as they were.
   RecordFile lastcall(LastCallPath(settings), kLastCallRecordSize,

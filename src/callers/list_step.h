@@ -3,16 +3,16 @@
 #ifndef KESTREL_CALLERS_LIST_STEP_H_
 #define KESTREL_CALLERS_LIST_STEP_H_
 
-#include "run/run.h"
-#include "run/settings.h"
+#include "base/context.h"
+#include "base/settings.h"
 
 namespace kestrel {
 
 enum class ListKind { kToday, kYesterday };
 
 // Builds the callers table and writes the list files CALLERS asks for
-// (1 ANSI, 2 plain, 3 both). The driver shows the progress line.
-void CallersListStep(const Settings& settings, RunContext& context,
+// (1 ANSI, 2 plain, 3 both), after its progress line.
+void CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind);
 
 }  // namespace kestrel

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "callers/lastcall.h"
+#include "records/lastcall.h"
 #include "frontdoor/history_record.h"
 #include "frontdoor/last_caller.h"
 #include "frontdoor/lastcall_fd.h"
@@ -11,7 +11,8 @@
 
 namespace kestrel {
 
-void FrontDoorStep(const Settings& settings, RunContext& context) {
+void FrontDoorStep(const Settings& settings, const RunContext& context) {
+  ShowProgress(context.console, kStepFrontDoor);
   std::optional<LastCaller> last = ReadLastCaller(LastCallPath(settings));
   // A LASTCALL.BBS without a record has no caller to pass on; the run goes
   // on with the callers lists.

@@ -4,13 +4,13 @@
 #ifndef KESTREL_FRONTDOOR_FRONTDOOR_STEP_H_
 #define KESTREL_FRONTDOOR_FRONTDOOR_STEP_H_
 
-#include "run/run.h"
-#include "run/settings.h"
+#include "base/context.h"
+#include "base/settings.h"
 
 namespace kestrel {
 
-// The driver shows the progress line.
-void FrontDoorStep(const Settings& settings, RunContext& context);
+// Shows its progress line first.
+void FrontDoorStep(const Settings& settings, const RunContext& context);
 
 }  // namespace kestrel
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frontdoor/last_caller.h"
-#include "run/daynumber.h"
+#include "base/daynumber.h"
 #include "textio/recordfile.h"
 #include "textio/text.h"
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "callers/lastcall.h"
+#include "records/lastcall.h"
 
 namespace kestrel {
 

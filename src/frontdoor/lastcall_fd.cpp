@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "run/daynumber.h"
+#include "base/daynumber.h"
 #include "textio/recordfile.h"
 #include "textio/text.h"
 

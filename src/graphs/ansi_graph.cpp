@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/console.h"
+#include "base/console.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -20,7 +20,7 @@ constexpr char kGoalLabelColour[] = "\x1b[0;1;37;40m";  // bright white on black
 
 void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
                     const GraphModel& model, const GraphSequences& sequences,
-                    RunContext& context) {
+                    const RunContext& context) {
   bool calls = measure == GraphMeasure::kCalls;
   const std::string& path = calls ? settings.ansCallFile : settings.ansMessFile;
   if (IsNoneGraphPath(path)) return;

@@ -7,8 +7,8 @@
 
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
-#include "run/run.h"
-#include "run/settings.h"
+#include "base/context.h"
+#include "base/settings.h"
 
 namespace kestrel {
 
@@ -17,7 +17,7 @@ namespace kestrel {
 // cannot be created is a fatal error with the cause's message.
 void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
                     const GraphModel& model, const GraphSequences& sequences,
-                    RunContext& context);
+                    const RunContext& context);
 
 }  // namespace kestrel
 

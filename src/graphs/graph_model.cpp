@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "run/daynumber.h"
-#include "stats/dayrecord.h"
+#include "base/daynumber.h"
+#include "records/dayrecord.h"
 #include "textio/format.h"
 #include "textio/text.h"
 

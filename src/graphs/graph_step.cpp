@@ -4,12 +4,12 @@
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
 #include "graphs/plain_graph.h"
-#include "stats/dayrecord.h"
+#include "records/dayrecord.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
 
-void GraphStep(const Settings& settings, RunContext& context) {
+void GraphStep(const Settings& settings, const RunContext& context) {
   GraphSequences sequences = BuildGraphSequences(settings);
   GraphModel model;
   {

@@ -3,15 +3,15 @@
 #ifndef KESTREL_GRAPHS_GRAPH_STEP_H_
 #define KESTREL_GRAPHS_GRAPH_STEP_H_
 
-#include "run/run.h"
-#include "run/settings.h"
+#include "base/context.h"
+#include "base/settings.h"
 
 namespace kestrel {
 
 // Writes the graphs whose path setting is not "NONE" (in any case), each
 // with its progress line, in the order ANSI calls, plain calls, ANSI
 // messages, plain messages.
-void GraphStep(const Settings& settings, RunContext& context);
+void GraphStep(const Settings& settings, const RunContext& context);
 
 }  // namespace kestrel
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "run/console.h"
+#include "base/console.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
 
 void WritePlainGraph(GraphMeasure measure, const Settings& settings,
-                     const GraphModel& model, RunContext& context) {
+                     const GraphModel& model, const RunContext& context) {
   bool calls = measure == GraphMeasure::kCalls;
   const std::string& path = calls ? settings.ascCallFile : settings.ascMessFile;
   if (IsNoneGraphPath(path)) return;

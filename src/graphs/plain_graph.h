@@ -6,8 +6,8 @@
 #define KESTREL_GRAPHS_PLAIN_GRAPH_H_
 
 #include "graphs/graph_model.h"
-#include "run/run.h"
-#include "run/settings.h"
+#include "base/context.h"
+#include "base/settings.h"
 
 namespace kestrel {
 
@@ -15,7 +15,7 @@ namespace kestrel {
 // otherwise shows its progress line and writes the file. A path that
 // cannot be created is a fatal error with the cause's message.
 void WritePlainGraph(GraphMeasure measure, const Settings& settings,
-                     const GraphModel& model, RunContext& context);
+                     const GraphModel& model, const RunContext& context);
 
 }  // namespace kestrel
 

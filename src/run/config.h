@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/settings.h"
+#include "base/settings.h"
 
 namespace kestrel {
 

@@ -5,7 +5,7 @@
 #include "graphs/graph_step.h"
 #include "run/command_line.h"
 #include "run/config.h"
-#include "run/settings.h"
+#include "base/settings.h"
 #include "stats/processing.h"
 #include "stats/snapshot.h"
 #include "textio/fatal.h"
@@ -44,7 +44,7 @@ namespace {
 
 // The statistics step the switches select, then the graph step unless a
 // snapshot run, an empty kestrel.tmp or /NOBULL rules it out.
-void StatisticsAndGraphs(Settings& settings, RunContext& context) {
+void StatisticsAndGraphs(Settings& settings, const RunContext& context) {
   if (settings.usersDir.empty()) {
     ShowNoUsersError(context.console);
     return;
@@ -60,7 +60,7 @@ void StatisticsAndGraphs(Settings& settings, RunContext& context) {
   if (!settings.noGraphs) GraphStep(settings, context);
 }
 
-void Steps(std::string_view command_tail, RunContext& context) {
+void Steps(std::string_view command_tail, const RunContext& context) {
   Console& console = context.console;
   ShowBanner(console);
   ShowProgress(console, kStepConfiguration);
@@ -69,16 +69,11 @@ void Steps(std::string_view command_tail, RunContext& context) {
   if (context.programDir.empty()) Fatal(kIllegalFunctionCall, "program directory");
   ReadConfiguration(context.programDir, settings);
   StatisticsAndGraphs(settings, context);
-  if (settings.frontDoor) {
-    ShowProgress(console, kStepFrontDoor);
-    FrontDoorStep(settings, context);
-  }
+  if (settings.frontDoor) FrontDoorStep(settings, context);
   if (settings.todaysCallers) {
-    ShowProgress(console, kStepTodaysCallers);
     CallersListStep(settings, context, ListKind::kToday);
   }
   if (settings.yesterdaysCallers) {
-    ShowProgress(console, kStepYesterdaysCallers);
     CallersListStep(settings, context, ListKind::kYesterday);
   }
   ShowFinished(console);

@@ -5,17 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "run/clock.h"
-#include "run/console.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/context.h"
 
 namespace kestrel {
-
-// What every step is handed besides the settings.
-struct RunContext {
-  Console& console;
-  Clock& clock;
-  std::string programDir;  // ends in "/"
-};
 
 // Runs the command tail with the program directory (empty when the path of
 // the executable is unknown). Returns the exit code: 0 for a run that ends

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/daynumber.h"
+#include "base/daynumber.h"
 #include "textio/format.h"
 #include "textio/path.h"
 #include "textio/text.h"

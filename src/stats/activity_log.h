@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/clock.h"
-#include "stats/dayrecord.h"
+#include "base/clock.h"
+#include "records/dayrecord.h"
 
 namespace kestrel {
 

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "run/console.h"
-#include "run/daynumber.h"
+#include "base/console.h"
+#include "base/daynumber.h"
 #include "stats/activity_log.h"
-#include "stats/dayrecord.h"
+#include "records/dayrecord.h"
 #include "stats/snapshot.h"
-#include "stats/user_files.h"
+#include "records/user_files.h"
 
 namespace kestrel {
 
-bool ProcessingRun(const Settings& settings, RunContext& context) {
+bool ProcessingRun(const Settings& settings, const RunContext& context) {
   ShowProgress(context.console, kStepProcessing);
   // The history is read, changed and written under its lock, held until
   // the file is closed at the end of the run, so that runs of other nodes

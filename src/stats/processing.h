@@ -4,14 +4,14 @@
 #ifndef KESTREL_STATS_PROCESSING_H_
 #define KESTREL_STATS_PROCESSING_H_
 
-#include "run/run.h"
-#include "run/settings.h"
+#include "base/context.h"
+#include "base/settings.h"
 
 namespace kestrel {
 
 // Returns false when kestrel.tmp is empty (no snapshot was ever stored):
 // the report has then been shown and the graphs are not to be written.
-bool ProcessingRun(const Settings& settings, RunContext& context);
+bool ProcessingRun(const Settings& settings, const RunContext& context);
 
 }  // namespace kestrel
 

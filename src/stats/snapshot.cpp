@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "run/console.h"
-#include "stats/little_endian.h"
-#include "stats/user_files.h"
+#include "base/console.h"
+#include "base/little_endian.h"
+#include "records/user_files.h"
 #include "textio/path.h"
 #include "textio/text.h"
 
@@ -34,7 +34,7 @@ void WriteSnapshot(RecordFile& file, int64_t record,
   file.Write(record, bytes.data(), bytes.size());
 }
 
-void SnapshotRun(const Settings& settings, RunContext& context) {
+void SnapshotRun(const Settings& settings, const RunContext& context) {
   ShowProgress(context.console, kStepSnapshot);
   ExitInfo info = ReadExitInfo();
   RecordFile file = OpenSnapshotFile(context.programDir);

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "run/run.h"
-#include "run/settings.h"
+#include "base/context.h"
+#include "base/settings.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
@@ -42,7 +42,7 @@ void WriteSnapshot(RecordFile& file, int64_t record,
 
 // The snapshot run (/T): EXITINFO.BBS of the current directory gives the
 // caller's UserRecord and MsgsPosted, stored in this node's record.
-void SnapshotRun(const Settings& settings, RunContext& context);
+void SnapshotRun(const Settings& settings, const RunContext& context);
 
 }  // namespace kestrel
 

@@ -7,7 +7,7 @@
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
-#include "textio/file_system.h"
+#include "platform/file_system.h"
 #include "textio/path.h"
 #include "textio/text.h"
 

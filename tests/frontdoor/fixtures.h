@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "callers/lastcall.h"
+#include "records/lastcall.h"
 #include "support/test_support.h"
 
 namespace kestrel::test {

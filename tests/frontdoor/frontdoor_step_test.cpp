@@ -59,7 +59,10 @@ TEST_F(FrontDoorStepTest, PassesTheLastCallerToAllThreeFiles) {
   EXPECT_EQ(ReadFile(dir_ / "fd/fd.log"),
             std::string("+ 08:00:00 FrontDoor up\r\n") + kStandardLogLine);
   EXPECT_EQ(ReadFile(dir_ / "fd/lastcall.fd"), StandardLastCallFd());
-  EXPECT_EQ(console_.transcript, "");
+  // The step shows its own progress line and nothing else.
+  EXPECT_EQ(console_.transcript,
+            "{14}          \xC3\xC4{9} Writing Last Caller to FrontDoor "
+            "History File\n{14}");
 }
 
 TEST_F(FrontDoorStepTest, HiddenLastCallerIsSkippedOnlyWithShowSysopN) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "graphs/graph_step.h"
-#include "run/console.h"
+#include "base/console.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
-#include "textio/file_system.h"
+#include "platform/file_system.h"
 #include "textio/text.h"
 
 namespace kestrel {

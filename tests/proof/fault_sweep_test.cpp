@@ -13,7 +13,7 @@
 #include "proof/board.h"
 #include "run/run.h"
 #include "support/test_support.h"
-#include "textio/file_system.h"
+#include "platform/file_system.h"
 
 namespace kestrel {
 namespace {

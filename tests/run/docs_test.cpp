@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run/config.h"
-#include "run/settings.h"
+#include "base/settings.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 #include "textio/textfile.h"

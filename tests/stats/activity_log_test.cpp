@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/daynumber.h"
+#include "base/daynumber.h"
 #include "stats/processing.h"
 #include "stats_records.h"
 #include "support/test_support.h"

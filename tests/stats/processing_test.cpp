@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "run/daynumber.h"
+#include "base/daynumber.h"
 #include "stats_records.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
-#include "textio/file_system.h"
+#include "platform/file_system.h"
 
 namespace kestrel {
 namespace {

@@ -12,7 +12,7 @@
 #include <regex>
 #include <set>
 
-#include "run/daynumber.h"
+#include "base/daynumber.h"
 #include "stats_records.h"
 #include "support/test_support.h"
 #include "textio/textfile.h"

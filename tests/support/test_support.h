@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/clock.h"
-#include "run/console.h"
+#include "base/clock.h"
+#include "base/console.h"
 
 namespace kestrel::test {
 

@@ -8,7 +8,7 @@
 
 #include "support/test_support.h"
 #include "textio/fatal.h"
-#include "textio/file_system.h"
+#include "platform/file_system.h"
 
 namespace kestrel {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "run/clock.h"
+#include "base/clock.h"
 #include "run/config.h"
-#include "run/daynumber.h"
-#include "run/settings.h"
+#include "base/daynumber.h"
+#include "base/settings.h"
 #include "support/test_support.h"
 #include "textio/textfile.h"
 

@@ -14,8 +14,8 @@
 //   offset   1, 35 bytes: characters of Name, all taken as stored
 //   offset 435,  1 byte:  Attribute2, bit 3 (value 8) the hidden bit
 //   offset 448,  2 bytes: MsgsPosted
-#ifndef KESTREL_STATS_USER_FILES_H_
-#define KESTREL_STATS_USER_FILES_H_
+#ifndef KESTREL_RECORDS_USER_FILES_H_
+#define KESTREL_RECORDS_USER_FILES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -68,4 +68,4 @@ RaUser ReadUser(RecordFile& users, int16_t user_record);
 
 }  // namespace kestrel
 
-#endif  // KESTREL_STATS_USER_FILES_H_
+#endif  // KESTREL_RECORDS_USER_FILES_H_

@@ -9,8 +9,8 @@
 //   offset 4, 2 bytes, signed: Messages posted in the day's calls
 //   offset 6, 2 bytes, signed: Calls counted on the day
 // An empty record is all zero; a short file reads as empty records.
-#ifndef KESTREL_STATS_DAYRECORD_H_
-#define KESTREL_STATS_DAYRECORD_H_
+#ifndef KESTREL_RECORDS_DAYRECORD_H_
+#define KESTREL_RECORDS_DAYRECORD_H_
 
 #include <array>
 #include <cstddef>
@@ -66,4 +66,4 @@ void WriteDayUpdate(RecordFile& file, const DayHistory& history,
 
 }  // namespace kestrel
 
-#endif  // KESTREL_STATS_DAYRECORD_H_
+#endif  // KESTREL_RECORDS_DAYRECORD_H_

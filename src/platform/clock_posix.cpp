@@ -1,7 +1,7 @@
 #include <ctime>
 #include <cstdio>
 
-#include "run/clock.h"
+#include "base/clock.h"
 
 namespace kestrel {
 

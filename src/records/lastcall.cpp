@@ -1,4 +1,4 @@
-#include "callers/lastcall.h"
+#include "records/lastcall.h"
 
 #include "textio/path.h"
 

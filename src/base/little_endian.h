@@ -1,6 +1,6 @@
 // Little-endian integers inside the byte images of outside records.
-#ifndef KESTREL_STATS_LITTLE_ENDIAN_H_
-#define KESTREL_STATS_LITTLE_ENDIAN_H_
+#ifndef KESTREL_BASE_LITTLE_ENDIAN_H_
+#define KESTREL_BASE_LITTLE_ENDIAN_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -34,4 +34,4 @@ inline void StoreI32(int32_t value, unsigned char* bytes) {
 
 }  // namespace kestrel
 
-#endif  // KESTREL_STATS_LITTLE_ENDIAN_H_
+#endif  // KESTREL_BASE_LITTLE_ENDIAN_H_

@@ -12,14 +12,14 @@
 //   offset 117, 1 byte:  Attribute, 1 marks a hidden record
 // A record that lies partly beyond the end of the file is completed with
 // zero bytes.
-#ifndef KESTREL_CALLERS_LASTCALL_H_
-#define KESTREL_CALLERS_LASTCALL_H_
+#ifndef KESTREL_RECORDS_LASTCALL_H_
+#define KESTREL_RECORDS_LASTCALL_H_
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "run/settings.h"
+#include "base/settings.h"
 
 namespace kestrel {
 
@@ -62,4 +62,4 @@ std::string LastCallPath(const Settings& settings);
 
 }  // namespace kestrel
 
-#endif  // KESTREL_CALLERS_LASTCALL_H_
+#endif  // KESTREL_RECORDS_LASTCALL_H_

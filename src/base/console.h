@@ -1,8 +1,8 @@
 // The console: progress lines in the 16 PC text colours on black (16 to 31
 // blinking), bells, screen clearing. Console texts are CP437 bytes; lines
 // end with "\n".
-#ifndef KESTREL_RUN_CONSOLE_H_
-#define KESTREL_RUN_CONSOLE_H_
+#ifndef KESTREL_BASE_CONSOLE_H_
+#define KESTREL_BASE_CONSOLE_H_
 
 #include <string>
 #include <string_view>
@@ -90,4 +90,4 @@ void ShowFinished(Console& console);
 
 }  // namespace kestrel
 
-#endif  // KESTREL_RUN_CONSOLE_H_
+#endif  // KESTREL_BASE_CONSOLE_H_

@@ -1,4 +1,4 @@
-#include "run/daynumber.h"
+#include "base/daynumber.h"
 
 #include <gtest/gtest.h>
 

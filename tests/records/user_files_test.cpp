@@ -1,8 +1,8 @@
-#include "stats/user_files.h"
+#include "records/user_files.h"
 
 #include <gtest/gtest.h>
 
-#include "stats_records.h"
+#include "stats/stats_records.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 

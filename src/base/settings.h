@@ -1,7 +1,7 @@
 // The settings record of one run: the switch fields and the kestrel.cfg
 // fields. Every field starts as 0, no or the empty text.
-#ifndef KESTREL_RUN_SETTINGS_H_
-#define KESTREL_RUN_SETTINGS_H_
+#ifndef KESTREL_BASE_SETTINGS_H_
+#define KESTREL_BASE_SETTINGS_H_
 
 #include <string>
 
@@ -52,4 +52,4 @@ struct Settings {
 
 }  // namespace kestrel
 
-#endif  // KESTREL_RUN_SETTINGS_H_
+#endif  // KESTREL_BASE_SETTINGS_H_

@@ -1,8 +1,8 @@
 // Day numbers: a 32-bit signed count of days. Every year divisible by 4 is
 // a leap year, 1900 and 2100 included; from 1 March 1900 to 28 February
 // 2100 a day number is the Julian Day Number (1 January 1970 is 2440588).
-#ifndef KESTREL_RUN_DAYNUMBER_H_
-#define KESTREL_RUN_DAYNUMBER_H_
+#ifndef KESTREL_BASE_DAYNUMBER_H_
+#define KESTREL_BASE_DAYNUMBER_H_
 
 #include <cstdint>
 #include <string_view>
@@ -32,4 +32,4 @@ int32_t DayNumberOfDateText(std::string_view date_text);
 
 }  // namespace kestrel
 
-#endif  // KESTREL_RUN_DAYNUMBER_H_
+#endif  // KESTREL_BASE_DAYNUMBER_H_

@@ -1,8 +1,8 @@
-#include "stats/user_files.h"
+#include "records/user_files.h"
 
 #include <array>
 
-#include "stats/little_endian.h"
+#include "base/little_endian.h"
 #include "textio/fatal.h"
 #include "textio/path.h"
 

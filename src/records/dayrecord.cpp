@@ -1,8 +1,8 @@
-#include "stats/dayrecord.h"
+#include "records/dayrecord.h"
 
 #include <algorithm>
 
-#include "stats/little_endian.h"
+#include "base/little_endian.h"
 #include "textio/path.h"
 
 namespace kestrel {

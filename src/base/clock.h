@@ -1,7 +1,7 @@
 // The system clock as the run reads it: the date text "mm-dd-yyyy" and the
 // time text "hh:mm:ss" (24-hour, leading zeros), read anew on every call.
-#ifndef KESTREL_RUN_CLOCK_H_
-#define KESTREL_RUN_CLOCK_H_
+#ifndef KESTREL_BASE_CLOCK_H_
+#define KESTREL_BASE_CLOCK_H_
 
 #include <string>
 
@@ -23,4 +23,4 @@ class SystemClock : public Clock {
 
 }  // namespace kestrel
 
-#endif  // KESTREL_RUN_CLOCK_H_
+#endif  // KESTREL_BASE_CLOCK_H_

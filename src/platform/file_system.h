@@ -1,8 +1,8 @@
 // The file layer's contact with the operating system: every open, read,
 // write and flush of a run goes through these few calls, so that a test can
 // make the n-th of them fail with a chosen errno.
-#ifndef KESTREL_TEXTIO_FILE_SYSTEM_H_
-#define KESTREL_TEXTIO_FILE_SYSTEM_H_
+#ifndef KESTREL_PLATFORM_FILE_SYSTEM_H_
+#define KESTREL_PLATFORM_FILE_SYSTEM_H_
 
 #include <sys/types.h>
 
@@ -37,4 +37,4 @@ long TEST_OperationCount(Operation kind);
 
 }  // namespace kestrel::fs
 
-#endif  // KESTREL_TEXTIO_FILE_SYSTEM_H_
+#endif  // KESTREL_PLATFORM_FILE_SYSTEM_H_
