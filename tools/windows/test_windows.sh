@@ -1,0 +1,36 @@
+#!/bin/sh
+# make test-windows: builds the test suite for each Windows architecture
+# with MinGW-w64 and runs it under Wine through ctest, with a Wine prefix of
+# its own under BUILD and one Wine server kept alive for all the runs.
+#
+#   sh tools/windows/test_windows.sh BUILD JOBS ARCH...
+set -eu
+build=$(mkdir -p "$1" && cd "$1" && pwd)
+jobs=$2
+shift 2
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+
+export WINEPREFIX="$build/wine"
+export WINEDEBUG=-all
+# No desktop, no Mono or Gecko installers: console programs only.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "test-windows: a new Wine prefix in $WINEPREFIX"
+  wineboot --init >/dev/null 2>&1 || true
+fi
+# The server of this prefix stays up across all test processes (each wine
+# start would otherwise wait for it), and only it is stopped at the end.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+for arch in "$@"; do
+  dir="$build/win-test-$arch"
+  cmake -S "$source_dir" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_BUILD_TESTS=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$source_dir/tools/windows/wine.sh" \
+    -DKESTREL_HOST_BUILD="$build/release"
+  cmake --build "$dir" -j "$jobs"
+  sh "$source_dir/tools/windows/check_imports.sh" "$arch" "$dir/kestrel.exe"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
