@@ -1,5 +1,6 @@
 #include "textio/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +217,31 @@ std::string Cp437ToUtf8(std::string_view text) {
       out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
     }
+  }
+  return out;
+}
+
+std::u16string Cp437ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    out.push_back(byte < 0x80 ? static_cast<char16_t>(byte) : kCp437High[byte - 0x80]);
+  }
+  return out;
+}
+
+std::string Utf16ToCp437(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t u : text) {
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+      continue;
+    }
+    const char16_t* end = kCp437High + 128;
+    const char16_t* found = std::find(kCp437High, end, u);
+    out.push_back(found == end ? '?' : static_cast<char>(0x80 + (found - kCp437High)));
   }
   return out;
 }
