@@ -21,5 +21,5 @@ $(WINDOWS_ARCHS:%=windows-%): windows-%:
 	cd $(BUILD)/win-$* && cpack -B $(abspath $(BUILD))/windows
 	rm -rf $(BUILD)/windows/_CPack_Packages
 
-test-windows: build
+test-windows: build windows
 	sh tools/windows/test_windows.sh $(BUILD) $(JOBS) $(WINDOWS_ARCHS)

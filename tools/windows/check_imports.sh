@@ -14,7 +14,7 @@ trap 'rm -f "$imports"' EXIT
 # "DLL Name: X" opens a DLL's block; its lines "vma hint name" follow.
 "$arch-w64-mingw32-objdump" -p "$exe" | awk '
   /^\tDLL Name: / { dll = toupper($3); next }
-  dll != "" && /^\t[0-9a-f]+ +[0-9]+ +[A-Za-z_]/ { print dll, $3; next }
+  dll != "" && /^\t[0-9a-f]+[ \t]+[0-9]+[ \t]+[A-Za-z_]/ { print dll, $3; next }
   dll != "" && /^$/ { dll = "" }' | LC_ALL=C sort -u >"$imports"
 
 status=0

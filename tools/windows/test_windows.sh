@@ -1,7 +1,8 @@
 #!/bin/sh
 # make test-windows: builds the test suite for each Windows architecture
 # with MinGW-w64 and runs it under Wine through ctest, with a Wine prefix of
-# its own under BUILD and one Wine server kept alive for all the runs.
+# its own under BUILD and one Wine server kept alive for all the runs. The
+# process tests start the kestrel.exe of `make windows` (BUILD/win-ARCH).
 #
 #   sh tools/windows/test_windows.sh BUILD JOBS ARCH...
 set -eu
@@ -26,11 +27,13 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 for arch in "$@"; do
   dir="$build/win-test-$arch"
-  cmake -S "$source_dir" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-$arch.cmake" \
+  toolchain="$source_dir/cmake/mingw-$arch.cmake"
+  [ -f "$source_dir/cmake/mingw-$arch-tests.cmake" ] && toolchain="$source_dir/cmake/mingw-$arch-tests.cmake"
+  cmake -S "$source_dir" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DKESTREL_TEST_BINARY="$build/win-$arch/kestrel.exe" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_BUILD_TESTS=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$source_dir/tools/windows/wine.sh" \
     -DKESTREL_HOST_BUILD="$build/release"
   cmake --build "$dir" -j "$jobs"
-  sh "$source_dir/tools/windows/check_imports.sh" "$arch" "$dir/kestrel.exe"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done

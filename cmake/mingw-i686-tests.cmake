@@ -1,0 +1,7 @@
+# The 32-bit Windows test suite: the i686 toolchain with the posix thread
+# model, whose std::mutex GoogleTest needs (the win32 model of g++ 12 has
+# none). The kestrel.exe that the process tests start is the shipped one,
+# built with cmake/mingw-i686.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-i686.cmake)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
