@@ -66,6 +66,8 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
 long long FileSize(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> DirectoryNames(const std::string& dir);
 
 // Little-endian field helpers for building and checking records.
 void PutU16(std::string& bytes, size_t offset, int value);
