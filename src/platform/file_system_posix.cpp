@@ -53,8 +53,8 @@ constexpr int kOperationKinds = static_cast<int>(Operation::kRemove) + 1;
 
 struct FaultPlan {
   Operation kind = Operation::kAny;
-  long fail_at = 0;
-  long times = 0;  // failures left from fail_at on
+  long failAt = 0;
+  long times = 0;  // failures left from failAt on
   Error error = Error::kOk;
   Operation failing = Operation::kAny;  // the kind that failed first
   long counts[kOperationKinds] = {};
@@ -70,16 +70,16 @@ Error Injected(Operation kind) {
   FaultPlan& plan = Plan();
   ++plan.counts[static_cast<int>(Operation::kAny)];
   ++plan.counts[static_cast<int>(kind)];
-  if (plan.fail_at == 0) return Error::kOk;
+  if (plan.failAt == 0) return Error::kOk;
   if (plan.failing != Operation::kAny) {
     // A failure repeats for the next operations of the kind that failed.
     if (kind != plan.failing) return Error::kOk;
   } else {
-    if (plan.counts[static_cast<int>(plan.kind)] != plan.fail_at) return Error::kOk;
+    if (plan.counts[static_cast<int>(plan.kind)] != plan.failAt) return Error::kOk;
     if (plan.kind != Operation::kAny && plan.kind != kind) return Error::kOk;
     plan.failing = kind;
   }
-  if (--plan.times <= 0) plan.fail_at = 0;
+  if (--plan.times <= 0) plan.failAt = 0;
   return plan.error;
 }
 
@@ -94,7 +94,7 @@ Handle HandleOf(int fd) { return Handle{fd}; }
 void TEST_FailNth(Operation kind, long n, Error error, long times) {
   TEST_ResetFaults();
   Plan().kind = kind;
-  Plan().fail_at = n;
+  Plan().failAt = n;
   Plan().times = times;
   Plan().error = error;
 }

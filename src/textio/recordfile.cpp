@@ -17,7 +17,7 @@ int64_t RecordNumberOf(double number, const std::string& path) {
 
 RecordFile::RecordFile(const std::string& path, size_t record_length,
                        Access access)
-    : path_(path), record_length_(record_length) {
+    : path_(path), recordLength_(record_length) {
   RequireFileName(path);
   std::string real = ResolvePath(NormalizeSeparators(path), path_);
   fs::Error error;
@@ -59,12 +59,12 @@ void RecordFile::WriteAt(int64_t offset, const void* buffer, size_t size) {
 
 void RecordFile::Read(int64_t k, void* buffer, size_t size) {
   if (k < 1 || k > kMaxRecordNumber) Fatal(kBadRecordNumber, path_);
-  ReadAt((k - 1) * static_cast<int64_t>(record_length_), buffer, size);
+  ReadAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
 
 void RecordFile::Write(int64_t k, const void* buffer, size_t size) {
   if (k < 1 || k > kMaxRecordNumber) Fatal(kBadRecordNumber, path_);
-  WriteAt((k - 1) * static_cast<int64_t>(record_length_), buffer, size);
+  WriteAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
 
 int64_t RecordFile::Size() {
