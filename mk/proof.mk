@@ -11,7 +11,8 @@ CLANGXX ?= clang++
 
 fuzz-build:
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DKESTREL_BUILD_FUZZERS=ON -DKESTREL_BUILD_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DKESTREL_BUILD_FUZZERS=ON -DKESTREL_BUILD_TESTS=OFF \
+	  -DKESTREL_WERROR=$(WERROR)
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build

@@ -12,8 +12,8 @@ namespace {
 
 struct FaultPlan {
   Operation kind = Operation::kAny;
-  long fail_at = 0;
-  long times = 0;  // failures left from fail_at on
+  long failAt = 0;
+  long times = 0;  // failures left from failAt on
   int error = 0;
   long counts[5] = {0, 0, 0, 0, 0};
 };
@@ -28,11 +28,11 @@ bool Injected(Operation kind) {
   FaultPlan& plan = Plan();
   ++plan.counts[static_cast<int>(Operation::kAny)];
   ++plan.counts[static_cast<int>(kind)];
-  if (plan.fail_at == 0) return false;
-  if (plan.counts[static_cast<int>(plan.kind)] != plan.fail_at) return false;
+  if (plan.failAt == 0) return false;
+  if (plan.counts[static_cast<int>(plan.kind)] != plan.failAt) return false;
   if (plan.kind != Operation::kAny && plan.kind != kind) return false;
   // The next operation of the kind fails too while failures are left.
-  plan.fail_at = --plan.times > 0 ? plan.fail_at + 1 : 0;
+  plan.failAt = --plan.times > 0 ? plan.failAt + 1 : 0;
   errno = plan.error;
   return true;
 }
@@ -42,7 +42,7 @@ bool Injected(Operation kind) {
 void TEST_FailNth(Operation kind, long n, int error, long times) {
   TEST_ResetFaults();
   Plan().kind = kind;
-  Plan().fail_at = n;
+  Plan().failAt = n;
   Plan().times = times;
   Plan().error = error;
 }

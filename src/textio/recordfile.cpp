@@ -29,7 +29,7 @@ bool RefusedAccess(int error) {
 
 RecordFile::RecordFile(const std::string& path, size_t record_length,
                        Access access)
-    : path_(path), record_length_(record_length) {
+    : path_(path), recordLength_(record_length) {
   RequireFileName(path);
   std::string real = ResolvePath(NormalizeSeparators(path));
   if (access == Access::kReadOnly) {
@@ -68,13 +68,13 @@ void RecordFile::WriteAt(off_t offset, const void* buffer, size_t size) {
 
 void RecordFile::Read(int64_t k, void* buffer, size_t size) {
   if (k < 1 || k > kMaxRecordNumber) Fatal(kBadRecordNumber, path_);
-  ReadAt(static_cast<off_t>(k - 1) * static_cast<off_t>(record_length_), buffer,
+  ReadAt(static_cast<off_t>(k - 1) * static_cast<off_t>(recordLength_), buffer,
          size);
 }
 
 void RecordFile::Write(int64_t k, const void* buffer, size_t size) {
   if (k < 1 || k > kMaxRecordNumber) Fatal(kBadRecordNumber, path_);
-  WriteAt(static_cast<off_t>(k - 1) * static_cast<off_t>(record_length_), buffer,
+  WriteAt(static_cast<off_t>(k - 1) * static_cast<off_t>(recordLength_), buffer,
           size);
 }
 

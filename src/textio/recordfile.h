@@ -56,11 +56,11 @@ class RecordFile {
   void Close();
 
   const std::string& path() const { return path_; }
-  size_t record_length() const { return record_length_; }
+  size_t record_length() const { return recordLength_; }
 
  private:
   std::string path_;  // as formed, for messages
-  size_t record_length_;
+  size_t recordLength_;
   int fd_ = -1;
   bool writable_ = false;
   bool written_ = false;
