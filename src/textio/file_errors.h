@@ -6,10 +6,10 @@
 
 namespace kestrel {
 
-// The message text of an errno: ENOENT and ENOTDIR "Path not found",
-// ENOSPC and EFBIG "Disk full", EACCES, EPERM, EROFS and EISDIR
-// "Path/File access error", EBADF "Bad file name or number", anything else
-// "Device I/O error".
+// The message text of an errno: ENOENT, ENOTDIR, ENAMETOOLONG and ELOOP
+// "Path not found"; ENOSPC, EFBIG and EDQUOT "Disk full"; EACCES, EPERM,
+// EROFS, EISDIR and ETXTBSY "Path/File access error"; EBADF "Bad file name
+// or number"; anything else "Device I/O error".
 const char* MessageOfErrno(int error);
 
 // Ends the run with the message of errno `error`, concerning `path`.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "callers/lastcall_builder.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 
@@ -152,12 +152,7 @@ class CallersListTest : public ::testing::Test {
   }
   // Expects the step to end the run with `message`.
   void ExpectFatal(const char* message) {
-    try {
-      Step();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), message);
-    }
+    EXPECT_EQ(test::FatalMessageOf([&] { Step(); }), message);
   }
 
   test::TempDir dir_;

@@ -10,6 +10,8 @@
 
 #include "graphs/graph_step.h"
 #include "base/console.h"
+#include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 #include "platform/file_system.h"
@@ -77,15 +79,6 @@ std::vector<std::string> Rows(
   return rows;
 }
 
-// The day record bytes: DayNumber int32, Messages int16, Calls int16.
-std::string DayRecord(long long day_number, int messages, int calls) {
-  std::string record;
-  test::PutU32(record, 0, day_number);
-  test::PutU16(record, 4, messages);
-  test::PutU16(record, 6, calls);
-  return record;
-}
-
 class GraphFilesTest : public ::testing::Test {
  protected:
   GraphFilesTest() {
@@ -114,7 +107,7 @@ class GraphFilesTest : public ::testing::Test {
         case 36: messages = 200; calls = 50; break;
         default: break;
       }
-      history += DayRecord(2450484 - (k - 1), messages, calls);
+      history += test::DayBytes(2450484 - (k - 1), messages, calls);
     }
     WriteFile(dir_ / "kestrel.dat", history);
   }
@@ -374,12 +367,7 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     if (c.fail_write_errno != 0) {
       fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_write_errno);
     }
-    try {
-      Step();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), c.message);
-    }
+    EXPECT_EQ(test::FatalMessageOf([&] { Step(); }), c.message);
     fs::TEST_ResetFaults();
     for (const char* name : {"calls.ans", "calls.asc"}) {
       std::string file = ReadFile(dir_ / name);
@@ -394,7 +382,7 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
 }
 
 TEST_F(GraphFilesTest, CountsBeyondTheScaleTable) {
-  std::string history = DayRecord(2450484, 300, 32767);
+  std::string history = test::DayBytes(2450484, 300, 32767);
   WriteFile(dir_ / "kestrel.dat", history);
   Step();
   // Calls: scale step 1639, labels up to 32780 that outgrow "###".
@@ -443,7 +431,7 @@ TEST(GraphRunTest, BRunWritesTheFourGraphs) {
   WriteFile(dir / "kestrel.cfg",
             "USERS ./ra/\r\nANSCALL calls.ans\r\nASCCALL calls.asc\r\n"
             "ANSMESS mess.ans\r\nASCMESS MESS.ASC\r\nCALLGOAL 10\r\n");
-  WriteFile(dir / "kestrel.dat", DayRecord(2450484, 3, 12));
+  WriteFile(dir / "kestrel.dat", test::DayBytes(2450484, 3, 12));
   test::ProcessResult result = test::RunProcess(kestrel, {"/B"}, dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");

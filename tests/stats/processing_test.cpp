@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "base/daynumber.h"
-#include "stats_records.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 #include "platform/file_system.h"
@@ -41,12 +41,7 @@ class ProcessingRunTest : public ::testing::Test {
   }
   // The fatal error a run ends with, or an empty message.
   FatalError ProcessFatal(float node = 1) {
-    try {
-      Process(node);
-    } catch (const FatalError& error) {
-      return error;
-    }
-    return FatalError("", "");
+    return test::FatalErrorOf([&] { Process(node); });
   }
   void SetDate(long long day_number) {
     Date d = DateOfDayNumber(static_cast<int32_t>(day_number));
@@ -204,13 +199,10 @@ TEST_F(ProcessingRunTest, OpensTheHistoryThenTheUsersThenTheSnapshots) {
   settings_.usersDir = dir_ / "nowhere/";
   settings_.nodeNumber = 1;
   RunContext context{console_, clock_, dir_.path()};
-  try {
-    ProcessingRun(settings_, context);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), kPathNotFound);
-    EXPECT_EQ(error.concern(), dir_ / "nowhere/users.bbs");
-  }
+  FatalError error =
+      test::FatalErrorOf([&] { ProcessingRun(settings_, context); });
+  EXPECT_EQ(error.message(), kPathNotFound);
+  EXPECT_EQ(error.concern(), dir_ / "nowhere/users.bbs");
   EXPECT_EQ(test::FileSize(Path("kestrel.dat")), 0);
   EXPECT_FALSE(test::FileExists(Path("kestrel.tmp")));
 }

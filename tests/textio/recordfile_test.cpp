@@ -24,14 +24,6 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& error) {
-    return error.message();
-  }
-  return "no error";
-}
 
 TEST(RecordFileTest, ReadsZerosPastTheEnd) {
   TempDir dir;
@@ -111,21 +103,21 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
     TempDir dir;
     WriteFile(dir / "f", "12345678");
     fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
-    std::string message = MessageOf([&] {
+    std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
       EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << c.error;
       std::string buffer(8, '?');
-      EXPECT_EQ(MessageOf([&] { file.Read(1, buffer.data(), 8); }) == "no error", c.reads)
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }) == test::kNoFatalError, c.reads)
           << c.error << " " << c.refusals;
       if (c.reads) {
         EXPECT_EQ(buffer, "12345678");
       }
-      EXPECT_EQ(MessageOf([&] { file.Write(1, "ab", 2); }) == "no error", c.writes)
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }) == test::kNoFatalError, c.writes)
           << c.error << " " << c.refusals;
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.open_message ? c.open_message : "no error") << c.error;
+    EXPECT_EQ(message, c.open_message ? c.open_message : test::kNoFatalError) << c.error;
     EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << c.error;
   }
 }
@@ -133,25 +125,25 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
 TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {
   TempDir dir;
   ::mkdir((dir / "sub").c_str(), 0755);
-  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
             "Path not found");
-  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
             "Path/File access error");
-  EXPECT_EQ(MessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
             "Bad file name or number");
   RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
   char buffer[8];
-  EXPECT_EQ(MessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
   EXPECT_EQ(RecordNumberOf(2.5, "x"), 2);
   EXPECT_EQ(RecordNumberOf(3.5, "x"), 4);
 }
 
 TEST(RecordFileTest, DiskFullOnWrite) {
   RecordFile file("/dev/full", 8, RecordFile::Access::kReadWrite);
-  EXPECT_EQ(MessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
 }
 
 TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
@@ -168,7 +160,7 @@ TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
   };
   for (const Case& c : cases) {
     fs::TEST_FailNth(c.kind, 1, c.error);
-    std::string message = MessageOf([&] {
+    std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
       char buffer[8] = {};
       file.Read(1, buffer, 8);
