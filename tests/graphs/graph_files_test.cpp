@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "graphs/graph_step.h"
 #include "base/console.h"
+#include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 #include "platform/file_system.h"
@@ -77,15 +78,6 @@ std::vector<std::string> Rows(
   return rows;
 }
 
-// The day record bytes: DayNumber int32, Messages int16, Calls int16.
-std::string DayRecord(long long day_number, int messages, int calls) {
-  std::string record;
-  test::PutU32(record, 0, day_number);
-  test::PutU16(record, 4, messages);
-  test::PutU16(record, 6, calls);
-  return record;
-}
-
 class GraphFilesTest : public ::testing::Test {
  protected:
   GraphFilesTest() {
@@ -114,7 +106,7 @@ class GraphFilesTest : public ::testing::Test {
         case 36: messages = 200; calls = 50; break;
         default: break;
       }
-      history += DayRecord(2450484 - (k - 1), messages, calls);
+      history += test::DayBytes(2450484 - (k - 1), messages, calls);
     }
     WriteFile(dir_ / "kestrel.dat", history);
   }
@@ -356,13 +348,13 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
   std::filesystem::create_directory(dir_ / "adir");
   struct Case {
     std::string path;
-    int fail_write_errno;  // for the n-th write, 0 for none
+    fs::Error fail_third_write;  // kOk for none
     const char* message;
   } cases[] = {
-      {"", 0, kBadFileName},
-      {dir_ / "missing/mess.ans", 0, kPathNotFound},
-      {dir_ / "adir", 0, kPathFileAccessError},
-      {dir_ / "mess.ans", ENOSPC, kDiskFull},
+      {"", fs::Error::kOk, kBadFileName},
+      {dir_ / "missing/mess.ans", fs::Error::kOk, kPathNotFound},
+      {dir_ / "adir", fs::Error::kOk, kPathFileAccessError},
+      {dir_ / "mess.ans", fs::Error::kDiskFull, kDiskFull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -371,15 +363,10 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     console_.transcript.clear();
     settings_.ansMessFile = c.path;
     fs::TEST_ResetFaults();
-    if (c.fail_write_errno != 0) {
-      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_write_errno);
+    if (c.fail_third_write != fs::Error::kOk) {
+      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_third_write);
     }
-    try {
-      Step();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), c.message);
-    }
+    EXPECT_EQ(test::FatalMessageOf([&] { Step(); }), c.message);
     fs::TEST_ResetFaults();
     for (const char* name : {"calls.ans", "calls.asc"}) {
       std::string file = ReadFile(dir_ / name);
@@ -394,7 +381,7 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
 }
 
 TEST_F(GraphFilesTest, CountsBeyondTheScaleTable) {
-  std::string history = DayRecord(2450484, 300, 32767);
+  std::string history = test::DayBytes(2450484, 300, 32767);
   WriteFile(dir_ / "kestrel.dat", history);
   Step();
   // Calls: scale step 1639, labels up to 32780 that outgrow "###".
@@ -443,7 +430,7 @@ TEST(GraphRunTest, BRunWritesTheFourGraphs) {
   WriteFile(dir / "kestrel.cfg",
             "USERS ./ra/\r\nANSCALL calls.ans\r\nASCCALL calls.asc\r\n"
             "ANSMESS mess.ans\r\nASCMESS MESS.ASC\r\nCALLGOAL 10\r\n");
-  WriteFile(dir / "kestrel.dat", DayRecord(2450484, 3, 12));
+  WriteFile(dir / "kestrel.dat", test::DayBytes(2450484, 3, 12));
   test::ProcessResult result = test::RunProcess(kestrel, {"/B"}, dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");

@@ -7,6 +7,7 @@
 
 #include "proof/board.h"
 #include "run/run.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -34,7 +35,7 @@ TEST(TruncationTest, DayHistoryCutAnywhereShiftsWhatCanBeRead) {
     readable.resize(44 * 8, '\0');
     // A file of 0 bytes is first filled with 45 empty records.
     EXPECT_EQ(ReadFile(dir / "kestrel.dat"),
-              test::DayRecord(test::kToday, 3, 1) + readable);
+              test::DayBytes(test::kToday, 3, 1) + readable);
     if (testing::Test::HasFailure()) break;
   }
 }

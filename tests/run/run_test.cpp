@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "stats/stats_records.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -150,7 +150,7 @@ class WholeRunTest : public RunTest {
               "\r\n");
   }
   // A filled snapshot for node 1: user record 0 with 3 messages.
-  void Snapshot() { WriteFile(dir_ / "kestrel.tmp", std::string("\0\0\3\0", 4)); }
+  void Snapshot() { WriteFile(dir_ / "kestrel.tmp", test::SnapshotBytes(0, 3)); }
 };
 
 TEST_F(WholeRunTest, ProcessingRunThenTheFourGraphs) {
@@ -207,7 +207,7 @@ TEST_F(WholeRunTest, FirstProcessingRunReportsTheMissingSnapshot) {
 
 TEST_F(RunTest, GraphSettingsNoneInAnyCaseSkipOnlyTheGraphs) {
   NoGraphs();
-  WriteFile(dir_ / "kestrel.tmp", std::string("\0\0\3\0", 4));
+  WriteFile(dir_ / "kestrel.tmp", test::SnapshotBytes(0, 3));
   EXPECT_EQ(RunWith(""), 0);
   EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kProcessing + kFinished);
   EXPECT_EQ(test::FileSize(dir_ / "kestrel.dat"), 360);

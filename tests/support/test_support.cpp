@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -19,31 +21,26 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void PutU16(std::string& bytes, size_t offset, int value) {
-  if (bytes.size() < offset + 2) bytes.resize(offset + 2, '\0');
-  bytes[offset] = static_cast<char>(value & 0xFF);
-  bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void PutU32(std::string& bytes, size_t offset, long long value) {
-  if (bytes.size() < offset + 4) bytes.resize(offset + 4, '\0');
-  for (int i = 0; i < 4; ++i) {
-    bytes[offset + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+std::vector<std::string> DirectoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
   }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-int GetI16(std::string_view bytes, size_t offset) {
-  auto lo = static_cast<unsigned char>(bytes.at(offset));
-  auto hi = static_cast<unsigned char>(bytes.at(offset + 1));
-  return static_cast<int16_t>(lo | hi << 8);
-}
-
-long long GetI32(std::string_view bytes, size_t offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) {
-    v = v << 8 | static_cast<unsigned char>(bytes.at(offset + static_cast<size_t>(i)));
+FatalError FatalErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const FatalError& error) {
+    return error;
   }
-  return static_cast<int32_t>(v);
+  return FatalError(kNoFatalError, "");
+}
+
+std::string FatalMessageOf(const std::function<void()>& call) {
+  return FatalErrorOf(call).message();
 }
 
 }  // namespace kestrel::test
