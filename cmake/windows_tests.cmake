@@ -4,21 +4,24 @@ if(CMAKE_CROSSCOMPILING)
   set(KESTREL_TEST_ROOT "Z:")
 endif()
 
+set(KESTREL_TEST_PLATFORM_SOURCES
+  tests/support/process_windows.cpp
+  tests/support/test_support_windows.cpp)
+
 # Tests of POSIX behaviour (pseudo terminals, fork, symbolic links, file
-# modes, the case lookup of names) have Windows counterparts in
-# tests/windows/ or do not apply.
-list(REMOVE_ITEM KESTREL_TEST_SOURCES
+# modes, the case lookup of names) do not apply; tests/windows/ holds the
+# Windows counterparts of what is platform-specific.
+set(KESTREL_POSIX_ONLY_TESTS
   tests/callers/callers_run_test.cpp
   tests/callers/list_step_test.cpp
   tests/frontdoor/frontdoor_step_test.cpp
+  tests/platform/posix_test.cpp
   tests/proof/fuzz_replay_test.cpp
   tests/proof/process_test.cpp
   tests/run/process_test.cpp
   tests/stats/stats_process_test.cpp
   tests/textio/path_test.cpp
   tests/textio/recordfile_test.cpp
-  tests/tools/demo_test.cpp
-)
-list(APPEND KESTREL_TEST_SOURCES
-  tests/support/test_support_windows.cpp
-)
+  tests/tools/demo_test.cpp)
+set(KESTREL_WINDOWS_TESTS
+  tests/windows/windows_test.cpp)

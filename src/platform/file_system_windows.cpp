@@ -1,64 +1,73 @@
-// The file layer on Windows. Files are opened sharing read, write and
-// delete with every other program (deny none); an open, read or write that
-// another program's sharing mode or byte-range lock refuses is tried again
-// for a short while before it fails. Kestrel's own locks lie beyond any byte
-// a file can hold, so that they hold back other Kestrel runs only: a Windows
-// byte-range lock is mandatory, and RemoteAccess or FrontDoor must never be
-// kept from the bytes they read.
-#include "platform/file_system.h"
-
+// The file system seam on Windows: CreateFileW with every sharing mode,
+// ReadFile and WriteFile at offsets, FlushFileBuffers, LockFileEx beyond the
+// data, MoveFileExW.
+//
+// Files are opened sharing read, write and delete with every other program
+// (deny none). An open, read or write that another program's sharing mode or
+// byte-range lock refuses is tried again for a short, bounded time before it
+// fails with kSharingViolation. Paths are CP437 texts, turned into UTF-16
+// here; a long one gets the "\\?\" prefix that lifts the 260-character limit.
 #include <windows.h>
 
-#include <fcntl.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "textio/text.h"
+#include "platform/cp437.h"
+#include "platform/file_system.h"
+#include "platform/win32.h"
 
 namespace kestrel::fs {
 
-namespace {
-
-struct FaultPlan {
-  Operation kind = Operation::kAny;
-  long fail_at = 0;
-  long times = 0;  // failures left from fail_at on
-  int error = 0;
-  long counts[5] = {0, 0, 0, 0, 0};
-};
-
-FaultPlan& Plan() {
-  static FaultPlan plan;
-  return plan;
+Error ErrorOfWindows(unsigned long error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return Error::kOk;
+    case ERROR_FILE_NOT_FOUND:
+      return Error::kNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_UNIT:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return Error::kPathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return Error::kAccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Error::kSharingViolation;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return Error::kExists;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      return Error::kDiskFull;
+    case ERROR_INVALID_HANDLE:
+      return Error::kBadHandle;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return Error::kBadName;
+    default:
+      return Error::kIoError;
+  }
 }
 
-bool Injected(Operation kind) {
-  FaultPlan& plan = Plan();
-  ++plan.counts[static_cast<int>(Operation::kAny)];
-  ++plan.counts[static_cast<int>(kind)];
-  if (plan.fail_at == 0) return false;
-  if (plan.counts[static_cast<int>(plan.kind)] != plan.fail_at) return false;
-  if (plan.kind != Operation::kAny && plan.kind != kind) return false;
-  plan.fail_at = --plan.times > 0 ? plan.fail_at + 1 : 0;
-  errno = plan.error;
-  return true;
-}
-
-
-// A path text of Kestrel (CP437 bytes, "\" or "/" between names, a drive
-// letter or a UNC server in front, or relative) as Windows wants it: UTF-16,
-// "\" between names, and a path as long as 260 characters or more made
-// absolute and given the "\\?\" prefix that lifts the length limit.
 std::wstring WidePath(const std::string& path) {
-  std::u16string text = Cp437ToUtf16(path);
-  std::wstring wide(text.begin(), text.end());
+  std::u16string units = Cp437ToUtf16(path);
+  std::wstring wide(units.begin(), units.end());
   for (wchar_t& c : wide) {
     if (c == L'/') c = L'\\';
   }
-  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0 ||
+  // Short paths stay as they are (a device name such as NUL included); the
+  // prefixed form must be absolute and without "." or "..", so a long path
+  // is made full first.
+  if (wide.size() < kLongPath || wide.rfind(L"\\\\?\\", 0) == 0 ||
       wide.rfind(L"\\\\.\\", 0) == 0) {
     return wide;
   }
@@ -66,30 +75,79 @@ std::wstring WidePath(const std::string& path) {
   if (size == 0) return wide;
   std::wstring full(size, L'\0');
   size = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (size == 0 || size >= full.size()) return wide;
   full.resize(size);
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
 
-// Another program's sharing mode or byte-range lock, which goes away when
-// that program is done: tried again every 50 ms for up to 3 seconds.
+namespace {
+
+constexpr int kOperationKinds = static_cast<int>(Operation::kRemove) + 1;
+
+struct FaultPlan {
+  Operation kind = Operation::kAny;
+  long failAt = 0;
+  long times = 0;  // failures left from failAt on
+  Error error = Error::kOk;
+  Operation failing = Operation::kAny;  // the kind that failed first
+  long counts[kOperationKinds] = {};
+};
+
+FaultPlan& Plan() {
+  static FaultPlan plan;
+  return plan;
+}
+
+// Counts one operation; the error the test plan makes it fail with, or kOk.
+Error Injected(Operation kind) {
+  FaultPlan& plan = Plan();
+  ++plan.counts[static_cast<int>(Operation::kAny)];
+  ++plan.counts[static_cast<int>(kind)];
+  if (plan.failAt == 0) return Error::kOk;
+  if (plan.failing != Operation::kAny) {
+    if (kind != plan.failing) return Error::kOk;
+  } else {
+    if (plan.counts[static_cast<int>(plan.kind)] != plan.failAt) return Error::kOk;
+    if (plan.kind != Operation::kAny && plan.kind != kind) return Error::kOk;
+    plan.failing = kind;
+  }
+  if (--plan.times <= 0) plan.failAt = 0;
+  return plan.error;
+}
+
+Error LastError() { return ErrorOfWindows(::GetLastError()); }
+
+HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
+
+Handle HandleOf(HANDLE native) { return Handle{reinterpret_cast<std::intptr_t>(native)}; }
+
 bool HeldByAnother(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
-constexpr int kRetries = 60;
-constexpr DWORD kRetryMilliseconds = 50;
 
-// Kestrel's locks: one byte at 2^62, far beyond the end of any file (FAT
-// ends at 4 GiB, NTFS at 16 TiB) and inside the range that a whole-file
-// fcntl lock of a Linux Kestrel on the same share covers.
-constexpr DWORD kLockOffsetHigh = 0x40000000;
+bool IsDisk(HANDLE native) { return ::GetFileType(native) == FILE_TYPE_DISK; }
+
+// The DOS device names (NUL, CON, COM1, LPT1 ...), which name a device in
+// every directory and with any extension.
+bool IsDeviceName(const std::string& path) {
+  size_t slash = path.find_last_of("/\\:");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find('.'));
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (name == "NUL" || name == "CON" || name == "PRN" || name == "AUX") return true;
+  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
 
 }  // namespace
 
-void TEST_FailNth(Operation kind, long n, int error, long times) {
+void TEST_FailNth(Operation kind, long n, Error error, long times) {
   TEST_ResetFaults();
   Plan().kind = kind;
-  Plan().fail_at = n;
+  Plan().failAt = n;
   Plan().times = times;
   Plan().error = error;
 }
@@ -100,204 +158,300 @@ long TEST_OperationCount(Operation kind) {
   return Plan().counts[static_cast<int>(kind)];
 }
 
-}  // namespace kestrel::fs
+Error Look(const std::string& path, Links links, Entry& entry) {
+  if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
+  entry = Entry();
+  if (IsDeviceName(path)) {
+    entry.kind = Kind::kOther;
+    return Error::kOk;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+    Error error = LastError();
+    return error == Error::kNotFound || error == Error::kPathNotFound ? Error::kOk : error;
+  }
+  DWORD attributes = data.dwFileAttributes;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    entry.kind = Kind::kDirectory;
+  } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && links == Links::kDoNotFollow) {
+    // A symbolic link to a file: written through in place, so that the
+    // link and the file it names both stay.
+    entry.kind = Kind::kOther;
+  } else {
+    entry.kind = Kind::kFile;
+  }
+  entry.permissions = attributes;
+  return Error::kOk;
+}
 
-namespace kestrel::fs {
+Error ListDirectory(const std::string& path, std::vector<std::string>& names) {
+  if (Error e = Injected(Operation::kList); e != Error::kOk) return e;
+  names.clear();
+  std::wstring pattern = WidePath(path.empty() ? "." : path);
+  if (pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE find = ::FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    Error error = LastError();
+    if (error == Error::kNotFound) return Error::kOk;  // nothing in it
+    if (error == Error::kBadName) return Error::kPathNotFound;
+    return error;
+  }
+  do {
+    std::wstring wide = found.cFileName;
+    std::string name = Utf16ToCp437(std::u16string(wide.begin(), wide.end()));
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  } while (::FindNextFileW(find, &found));
+  DWORD error = ::GetLastError();
+  ::FindClose(find);
+  return error == ERROR_NO_MORE_FILES ? Error::kOk : ErrorOfWindows(error);
+}
+
+Error ReadLink(const std::string&, std::string&) {
+  // Look never reports a link here: a linked file is written in place.
+  if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
+  return Error::kIoError;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  if (Injected(Operation::kLook) != Error::kOk) return false;
+  DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 namespace {
 
-// Open files by the number the file layer knows them by.
-std::vector<HANDLE>& Handles() {
-  static std::vector<HANDLE> handles;
-  return handles;
-}
-
-HANDLE HandleOf(int fd) {
-  auto& handles = Handles();
-  if (fd < 0 || static_cast<size_t>(fd) >= handles.size()) return INVALID_HANDLE_VALUE;
-  return handles[static_cast<size_t>(fd)];
-}
-
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EBUSY;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_FUNCTION:
-      return ENOLCK;
-    default:
-      return EIO;
+// CreateFileW, tried again while another program's sharing mode excludes it.
+Error CreateWithRetry(const std::string& path, DWORD access, DWORD disposition,
+                      HANDLE& native) {
+  std::wstring wide = WidePath(path);
+  for (int attempt = 0;; ++attempt) {
+    native = ::CreateFileW(wide.c_str(), access,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (native != INVALID_HANDLE_VALUE) return Error::kOk;
+    DWORD error = ::GetLastError();
+    if (!HeldByAnother(error) || attempt == kBusyRetries) return ErrorOfWindows(error);
+    ::Sleep(kRetryMilliseconds);
   }
 }
 
-int Failed(DWORD error) {
-  errno = ErrnoOf(error);
-  return -1;
+Error SetLength(HANDLE native, std::int64_t length) {
+  LARGE_INTEGER at;
+  at.QuadPart = length;
+  if (!::SetFilePointerEx(native, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(native)) {
+    return LastError();
+  }
+  return Error::kOk;
+}
+
+// A part of a file's bytes at an offset, for ReadFile and WriteFile.
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED at = {};
+  auto position = static_cast<std::uint64_t>(offset);
+  at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  return at;
+}
+
+// The largest piece one ReadFile or WriteFile moves.
+constexpr std::size_t kPiece = std::size_t{1} << 30;
+
+// A read or write refused for the handle's access reads as a handle not
+// open for it, as on other systems.
+Error TransferError(DWORD error) {
+  return error == ERROR_ACCESS_DENIED ? Error::kBadHandle : ErrorOfWindows(error);
 }
 
 }  // namespace
 
-int Open(const std::string& path, int flags, mode_t) {
-  if (Injected(Operation::kOpen)) return -1;
-  DWORD access = 0;
-  switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
-    case O_WRONLY: access = GENERIC_WRITE; break;
-    case O_RDWR: access = GENERIC_READ | GENERIC_WRITE; break;
-    default: access = GENERIC_READ; break;
-  }
-  DWORD disposition = (flags & O_CREAT) ? OPEN_ALWAYS : OPEN_EXISTING;
-  std::wstring wide = WidePath(path);
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  DWORD error = 0;
-  for (int attempt = 0;; ++attempt) {
-    handle = ::CreateFileW(wide.c_str(), access,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) break;
-    error = ::GetLastError();
-    if (!HeldByAnother(error) || attempt == kRetries) return Failed(error);
-    ::Sleep(kRetryMilliseconds);
-  }
-  if (flags & O_TRUNC) {
-    // Emptied in place, so that the file keeps its attributes.
-    LARGE_INTEGER zero = {};
-    if (!::SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
-      error = ::GetLastError();
-      ::CloseHandle(handle);
-      return Failed(error);
+Error Open(const std::string& path, Access access, Creation creation, Handle& handle) {
+  if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
+  DWORD rights = access == Access::kRead    ? GENERIC_READ
+                 : access == Access::kWrite ? GENERIC_WRITE
+                                            : GENERIC_READ | GENERIC_WRITE;
+  DWORD disposition = creation == Creation::kExisting ? OPEN_EXISTING : OPEN_ALWAYS;
+  HANDLE native;
+  Error error = CreateWithRetry(path, rights, disposition, native);
+  if (error != Error::kOk) return error;
+  // Emptied in place, so that the file keeps its attributes; a device is
+  // left as it is.
+  if (creation == Creation::kTruncate && IsDisk(native)) {
+    error = SetLength(native, 0);
+    if (error != Error::kOk) {
+      ::CloseHandle(native);
+      return error;
     }
   }
-  auto& handles = Handles();
-  for (size_t i = 0; i < handles.size(); ++i) {
-    if (handles[i] == INVALID_HANDLE_VALUE) {
-      handles[i] = handle;
-      return static_cast<int>(i);
-    }
-  }
-  handles.push_back(handle);
-  return static_cast<int>(handles.size() - 1);
+  handle = HandleOf(native);
+  return Error::kOk;
 }
 
-namespace {
+Error CreateTemporary(const std::string& directory, const std::string& name, Handle& handle,
+                      std::string& path) {
+  if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
+  // The process id tells runs on this machine apart, the clock's ticks and
+  // a counter runs of other machines sharing the directory; an existing
+  // name (left by a killed run) is passed over.
+  static unsigned long counter = 0;
+  LARGE_INTEGER ticks;
+  ::QueryPerformanceCounter(&ticks);
+  Error error = Error::kExists;
+  for (int attempt = 0; attempt < 100 && error == Error::kExists; ++attempt) {
+    ++counter;
+    auto mixed = static_cast<unsigned long long>(ticks.QuadPart) * 2654435761u + counter;
+    char part[64];
+    std::snprintf(part, sizeof part, ".%lu-%lu%08lx.tmp", ::GetCurrentProcessId(), counter,
+                  static_cast<unsigned long>(mixed & 0xFFFFFFFFu));
+    path = directory + "." + name + part;
+    HANDLE native = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (native != INVALID_HANDLE_VALUE) {
+      handle = HandleOf(native);
+      return Error::kOk;
+    }
+    error = LastError();
+  }
+  return error;
+}
 
-// Reads or writes all `size` bytes at `offset` (a read stops at the end of
-// the file), trying again while another program's lock is in the way.
-// Returns the bytes done, or -1 with errno.
-template <typename Transfer>
-ssize_t TransferAt(HANDLE handle, size_t size, off_t offset, Transfer transfer) {
-  size_t done = 0;
+Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
+           std::size_t& done) {
+  done = 0;
+  if (Error e = Injected(Operation::kRead); e != Error::kOk) return e;
+  HANDLE native = Native(handle);
+  auto* bytes = static_cast<char*>(buffer);
   int attempts = 0;
   while (done < size) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
-    OVERLAPPED at = {};
-    auto position = static_cast<unsigned long long>(offset) + done;
-    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     DWORD moved = 0;
-    if (!transfer(done, chunk, &moved, &at)) {
+    if (!::ReadFile(native, bytes + done, piece, &moved, IsDisk(native) ? &at : nullptr)) {
       DWORD error = ::GetLastError();
-      if (error == ERROR_HANDLE_EOF) break;
-      if (HeldByAnother(error) && attempts++ < kRetries) {
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
+      if (HeldByAnother(error) && attempts++ < kBusyRetries) {
         ::Sleep(kRetryMilliseconds);
         continue;
       }
-      return Failed(error);
+      return TransferError(error);
     }
-    if (moved == 0) break;
+    if (moved == 0) break;  // end of file
     done += moved;
   }
-  return static_cast<ssize_t>(done);
+  return Error::kOk;
 }
 
-bool IsDisk(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
-
-}  // namespace
-
-ssize_t PRead(int fd, void* buffer, size_t size, off_t offset) {
-  if (Injected(Operation::kRead)) return -1;
-  HANDLE handle = HandleOf(fd);
-  auto* bytes = static_cast<char*>(buffer);
-  return TransferAt(handle, size, offset,
-                    [&](size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
-                      return ::ReadFile(handle, bytes + done, chunk, moved, at) != 0;
-                    });
-}
-
-ssize_t PWrite(int fd, const void* buffer, size_t size, off_t offset) {
-  if (Injected(Operation::kWrite)) return -1;
-  HANDLE handle = HandleOf(fd);
+Error Write(Handle handle, std::int64_t offset, const void* buffer, std::size_t size) {
+  if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
+  HANDLE native = Native(handle);
+  // A pipe or console has no offsets: written in order.
+  bool disk = IsDisk(native);
   const auto* bytes = static_cast<const char*>(buffer);
-  ssize_t n = TransferAt(handle, size, offset,
-                         [&](size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
-                           return ::WriteFile(handle, bytes + done, chunk, moved,
-                                              IsDisk(handle) ? at : nullptr) != 0;
-                         });
-  if (n >= 0 && static_cast<size_t>(n) < size) {
-    errno = ENOSPC;
-    return -1;
+  std::size_t done = 0;
+  int attempts = 0;
+  while (done < size) {
+    DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
+    DWORD moved = 0;
+    if (!::WriteFile(native, bytes + done, piece, &moved, disk ? &at : nullptr)) {
+      DWORD error = ::GetLastError();
+      if (HeldByAnother(error) && attempts++ < kBusyRetries) {
+        ::Sleep(kRetryMilliseconds);
+        continue;
+      }
+      return TransferError(error);
+    }
+    if (moved == 0) return Error::kDiskFull;
+    done += moved;
   }
-  return n;
+  return Error::kOk;
 }
 
-int Flush(int fd) {
-  if (Injected(Operation::kFlush)) return -1;
-  HANDLE handle = HandleOf(fd);
-  // Only files on a disk are flushed: not a pipe, a console or NUL.
-  if (!IsDisk(handle)) return 0;
-  return ::FlushFileBuffers(handle) ? 0 : Failed(::GetLastError());
+Error Flush(Handle handle) {
+  if (Error e = Injected(Operation::kFlush); e != Error::kOk) return e;
+  HANDLE native = Native(handle);
+  // A pipe, a console or NUL holds nothing to flush.
+  if (!IsDisk(native)) return Error::kOk;
+  return ::FlushFileBuffers(native) ? Error::kOk : LastError();
 }
 
-int Truncate(int fd, off_t length) {
-  if (Injected(Operation::kWrite)) return -1;
-  HANDLE handle = HandleOf(fd);
-  LARGE_INTEGER at;
-  at.QuadPart = length;
-  if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
-    return Failed(::GetLastError());
-  }
-  return 0;
+Error Truncate(Handle handle, std::int64_t length) {
+  if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
+  return SetLength(Native(handle), length);
 }
 
-int Close(int fd) {
-  HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return -1;
-  Handles()[static_cast<size_t>(fd)] = INVALID_HANDLE_VALUE;
-  return ::CloseHandle(handle) ? 0 : -1;
+Error Size(Handle handle, std::int64_t& size) {
+  HANDLE native = Native(handle);
+  size = 0;
+  if (!IsDisk(native)) return Error::kOk;
+  LARGE_INTEGER length;
+  if (!::GetFileSizeEx(native, &length)) return LastError();
+  size = length.QuadPart;
+  return Error::kOk;
 }
 
-off_t Size(int fd) {
-  HANDLE handle = HandleOf(fd);
-  if (!IsDisk(handle)) return 0;
-  LARGE_INTEGER size;
-  if (!::GetFileSizeEx(handle, &size)) return Failed(::GetLastError());
-  return static_cast<off_t>(size.QuadPart);
+Error SetPermissions(Handle, std::uint32_t) {
+  // Windows keeps no permission bits; the new file has a new file's
+  // attributes, and an old read-only one is not replaced.
+  return Injected(Operation::kWrite);
 }
 
-int LockWhole(int fd, bool write) {
-  HANDLE handle = HandleOf(fd);
+Error LockForRuns(Handle handle, LockMode mode) {
   OVERLAPPED at = {};
-  at.OffsetHigh = kLockOffsetHigh;
-  DWORD flags = write ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-  if (!::LockFileEx(handle, flags, 0, 1, 0, &at)) return Failed(::GetLastError());
-  return 0;
+  at.Offset = static_cast<DWORD>(kRunLockOffset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(kRunLockOffset >> 32);
+  DWORD flags = mode == LockMode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  if (::LockFileEx(Native(handle), flags, 0, 1, 0, &at)) return Error::kOk;
+  DWORD error = ::GetLastError();
+  // A device or a file system without byte-range locks.
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_INVALID_PARAMETER) {
+    return Error::kNoLocks;
+  }
+  return ErrorOfWindows(error);
+}
+
+void Close(Handle handle) {
+  if (handle.open()) ::CloseHandle(Native(handle));
+}
+
+Error Rename(const std::string& from, const std::string& to) {
+  if (Error e = Injected(Operation::kRename); e != Error::kOk) return e;
+  std::wstring wide_from = WidePath(from);
+  std::wstring wide_to = WidePath(to);
+  // A reader that holds the old file open without sharing its deletion
+  // keeps it from being replaced; that reader is waited for briefly.
+  for (int attempt = 0;; ++attempt) {
+    if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return Error::kOk;
+    }
+    DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED) {
+      // A read-only file or a refused directory stays refused; otherwise
+      // the old file is open in another program.
+      DWORD attributes = ::GetFileAttributesW(wide_to.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return Error::kAccessDenied;
+      }
+      error = ERROR_SHARING_VIOLATION;
+    }
+    if (!HeldByAnother(error)) return ErrorOfWindows(error);
+    if (attempt == kRenameRetries) return Error::kSharingViolation;
+    ::Sleep(kRetryMilliseconds);
+  }
+}
+
+Error Remove(const std::string& path) {
+  if (Error e = Injected(Operation::kRemove); e != Error::kOk) return e;
+  return ::DeleteFileW(WidePath(path).c_str()) ? Error::kOk : LastError();
+}
+
+Error FlushDirectory(const std::string&) {
+  // MoveFileExW wrote the directory entry through before it returned.
+  return Injected(Operation::kFlush);
 }
 
 }  // namespace kestrel::fs

@@ -53,11 +53,6 @@ std::string BlankControlBytes(std::string_view text);
 // themselves (control bytes remain control bytes), 128 to 255 become the
 // characters a PC screen shows for them.
 std::string Cp437ToUtf8(std::string_view text);
-// The same as UTF-16 code units (every CP437 character is one).
-std::u16string Cp437ToUtf16(std::string_view text);
-// The way back: each UTF-16 code unit as its CP437 byte, "?" for one that
-// CP437 does not have.
-std::string Utf16ToCp437(std::u16string_view text);
 
 }  // namespace kestrel
 

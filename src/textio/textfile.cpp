@@ -218,6 +218,34 @@ void TextFile::WriteOut() {
   buffer_.clear();
 }
 
+// The new file's bytes copied over the old file, which is emptied first;
+// the new file is removed.
+void TextFile::WriteInPlace() {
+  fs::Handle from;
+  fs::Error error = fs::Open(temporary_, fs::Access::kRead, fs::Creation::kExisting, from);
+  if (error != fs::Error::kOk) Fail(error);
+  handle_ = from;
+  fs::Handle to;
+  error = fs::Open(target_, fs::Access::kWrite, fs::Creation::kTruncate, to);
+  if (error != fs::Error::kOk) Fail(error);
+  std::string piece(kWriteOutSize, '\0');
+  int64_t offset = 0;
+  for (;;) {
+    size_t n = 0;
+    error = fs::Read(from, offset, piece.data(), piece.size(), n);
+    if (error == fs::Error::kOk && n > 0) error = fs::Write(to, offset, piece.data(), n);
+    if (error == fs::Error::kOk && n == 0) error = fs::Flush(to);
+    if (error != fs::Error::kOk) {
+      fs::Close(to);
+      Fail(error);
+    }
+    if (n == 0) break;
+    offset += static_cast<int64_t>(n);
+  }
+  fs::Close(to);
+  Discard();
+}
+
 void TextFile::Close() {
   if (!handle_.open()) return;
   WriteOut();
@@ -229,6 +257,10 @@ void TextFile::Close() {
   // The new file takes the old one's place, and the directory entry is
   // made durable.
   error = fs::Rename(temporary_, target_);
+  if (error == fs::Error::kSharingViolation) {
+    WriteInPlace();
+    return;
+  }
   if (error != fs::Error::kOk) Fail(error);
   temporary_.clear();
   size_t slash = target_.rfind('/');

@@ -37,7 +37,10 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 // link, the file it points to is replaced and the link stays. Until
 // Close() the old file stays as it is: a failure, or the object destroyed
 // without Close(), removes the new file. A path that is no regular file (a
-// device such as /dev/null) is written in place, as for output.
+// device such as /dev/null) is written in place, as for output. When another
+// program holds the old file open so that it cannot be replaced (a reader on
+// Windows that does not share its deletion), the new text is written over
+// the old file in place once the system's brief wait for that reader ends.
 class TextFile {
  public:
   enum class Mode { kOutput, kReplace, kAppend };
@@ -70,6 +73,7 @@ class TextFile {
   void FindStart();
   void WriteOut();
   void Discard();
+  void WriteInPlace();
   [[noreturn]] void Fail(fs::Error error);
 
   std::string path_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/file_system.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 
@@ -102,6 +103,22 @@ TEST(TextAppendTest, DiskFull) {
   TextFile file("/dev/full", TextFile::Mode::kAppend);
   file.PrintLine("x");
   EXPECT_EQ(test::FatalMessageOf([&] { file.Close(); }), "Disk full");
+}
+
+// A bulletin that another program holds open so that it cannot be replaced
+// (a reader on Windows) is written over in place: the new text, no new file
+// left beside it.
+TEST(TextReplaceTest, HeldOpenOldFileIsWrittenInPlace) {
+  TempDir dir;
+  WriteFile(dir / "calls.ans", std::string(300, 'o'));
+  fs::TEST_FailNth(fs::Operation::kRename, 1, fs::Error::kSharingViolation);
+  TextFile file(dir / "calls.ans", TextFile::Mode::kReplace);
+  file.PrintLine("new");
+  file.Print(std::string(70000, 'n'));
+  file.Close();
+  fs::TEST_ResetFaults();
+  EXPECT_EQ(ReadFile(dir / "calls.ans"), "new\r\n" + std::string(70000, 'n'));
+  EXPECT_EQ(test::DirectoryNames(dir.path()), Lines{"calls.ans"});
 }
 
 }  // namespace
