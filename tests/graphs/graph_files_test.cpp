@@ -313,6 +313,9 @@ TEST_F(GraphFilesTest, WhatATerminalShows) {
 }
 
 TEST_F(GraphFilesTest, NoneInAnyCaseSkipsTheFileAndItsProgressLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names ignore case: none, nOnE and None are one file";
+#endif
   WriteSampleHistory();
   // The settings are relative names, so a file named after them would land
   // in the current directory: make it the test directory.
@@ -437,7 +440,7 @@ TEST(GraphRunTest, BRunWritesTheFourGraphs) {
   size_t at = 0;
   for (const char* step : {kStepAnsiCalls, kStepAsciiCalls, kStepAnsiMessages,
                            kStepAsciiMessages}) {
-    at = result.out.find(std::string(kBranchPrefix) + step + "\n", at);
+    at = result.out.find(std::string(kBranchPrefix) + step + test::kConsoleLineEnd, at);
     EXPECT_NE(at, std::string::npos) << step;
   }
   for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "MESS.ASC"}) {

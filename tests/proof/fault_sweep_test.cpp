@@ -2,7 +2,11 @@
 // of the disk without the seam: each failure ends the run with the
 // message of its cause, and leaves every file either as it was or as the
 // run meant to write it, kestrel.dat never half shifted.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dirent.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,12 +43,18 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
 }
 
 int OpenDescriptors() {
+#ifdef _WIN32
+  DWORD handles = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+  return static_cast<int>(handles);
+#else
   int count = 0;
   DIR* dir = ::opendir("/proc/self/fd");
   if (dir == nullptr) return -1;
   while (::readdir(dir) != nullptr) ++count;
   ::closedir(dir);
   return count;
+#endif
 }
 
 void ClearDirectory(const TempDir& dir) {
@@ -188,6 +198,9 @@ TEST(RealFaultTest, EachEndsTheRunWithItsMessageAndKeepsEarlierFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    if (std::string(c.value) == "/dev/full") continue;  // Windows has no full device
+#endif
     TempDir dir;
     test::LayBoard(dir.path());
     std::filesystem::create_directory(dir / "sub");

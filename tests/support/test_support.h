@@ -66,6 +66,13 @@ class CapturedConsole : public Console {
   std::vector<std::string> errors;
 };
 
+// How the real binary ends a console line.
+#ifdef _WIN32
+inline constexpr char kConsoleLineEnd[] = "\r\n";
+#else
+inline constexpr char kConsoleLineEnd[] = "\n";
+#endif
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);

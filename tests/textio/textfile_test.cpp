@@ -100,6 +100,9 @@ TEST(TextAppendTest, StartTellsAnEmptyFile) {
 }
 
 TEST(TextAppendTest, DiskFull) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device";
+#endif
   TextFile file("/dev/full", TextFile::Mode::kAppend);
   file.PrintLine("x");
   EXPECT_EQ(test::FatalMessageOf([&] { file.Close(); }), "Disk full");
