@@ -25,3 +25,19 @@ set(KESTREL_POSIX_ONLY_TESTS
   tests/tools/demo_test.cpp)
 set(KESTREL_WINDOWS_TESTS
   tests/windows/windows_test.cpp)
+
+# Beside the test suite: kestrel.exe on a console (script(1) gives Wine a
+# terminal), and the demo day played by the Linux build (KESTREL_HOST_BUILD,
+# the `make` build) and by kestrel.exe, run for run.
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME WindowsConsole
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/console_check.sh
+      ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/console-check)
+  set(KESTREL_HOST_BUILD "" CACHE PATH "The Linux build the demo day is compared with")
+  if(KESTREL_HOST_BUILD)
+    add_test(NAME WindowsDemoDay
+      COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/demo_day.sh
+        ${KESTREL_HOST_BUILD}/kestrel ${KESTREL_HOST_BUILD}/kestrel_sample
+        ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/demo-day)
+  endif()
+endif()

@@ -21,9 +21,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
 fi
 # The server of this prefix stays up across all test processes (each wine
-# start would otherwise wait for it), and only it is stopped at the end.
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+# start would otherwise wait for it). It is stopped at the end when this
+# script started it; one that was already running is left alone.
+if wineserver -p 2>/dev/null; then
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+fi
 
 for arch in "$@"; do
   dir="$build/win-test-$arch"

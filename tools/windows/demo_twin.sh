@@ -1,0 +1,63 @@
+#!/bin/sh
+# One run of the demo day, made by both builds (see demo_day.sh). Started as
+# the board's kestrel, in a node directory, with the run's switches.
+#
+#   sh tools/windows/demo_twin.sh KESTREL KESTREL_EXE SCRATCH_DIR SWITCHES...
+set -eu
+kestrel=$1
+exe=$2
+scratch=$3
+shift 3
+board=$scratch/board
+node=$(basename "$PWD")
+before=$scratch/before
+mirror=$scratch/mirror
+
+# The Linux build beside the stand-in, so that the board's program
+# directory is its program directory too.
+[ -x "$board/kestrel/kestrel-linux" ] || cp "$kestrel" "$board/kestrel/kestrel-linux"
+
+# The board as it stands, kept to begin again when a second turns between
+# the two runs.
+rm -rf "$before"
+cp -a "$board" "$before"
+for attempt in 1 2 3; do
+  rm -rf "$mirror"
+  cp -a "$before" "$mirror"
+  if [ "$attempt" -gt 1 ]; then
+    rm -rf "$board"
+    cp -a "$before" "$board"
+  fi
+  # The mirror's kestrel.cfg names the mirror's files.
+  sed "s|$board|$mirror|g" "$before/kestrel/kestrel.cfg" >"$mirror/kestrel/kestrel.cfg"
+  rm -f "$mirror/kestrel/kestrel" "$mirror/kestrel/kestrel-linux"
+  cp "$exe" "$mirror/kestrel/kestrel.exe"
+  # Both runs start early in a second.
+  while [ "$(date +%N | cut -c1)" -ge 3 ]; do sleep 0.05; done
+  second=$(date +%s)
+  status=0
+  (cd "$board/$node" && "$board/kestrel/kestrel-linux" "$@") >"$scratch/linux.out" 2>&1 || status=$?
+  wine_status=0
+  (cd "$mirror/$node" && wine "$mirror/kestrel/kestrel.exe" "$@") >"$scratch/wine.out" 2>&1 ||
+    wine_status=$?
+  [ "$(date +%s)" = "$second" ] && break
+done
+
+differs=0
+if [ "$status" != "$wine_status" ]; then
+  echo "demo_twin: $node $*: exit code $status on Linux, $wine_status under Wine" >&2
+  differs=1
+fi
+if ! tr -d '\r' <"$scratch/wine.out" | cmp -s - "$scratch/linux.out"; then
+  echo "demo_twin: $node $*: the consoles differ" >&2
+  differs=1
+fi
+if ! diff -r -x kestrel -x kestrel-linux -x kestrel.exe -x kestrel.cfg "$board" "$mirror" >"$scratch/diff" 2>&1; then
+  echo "demo_twin: $node $*: the files differ:" >&2
+  cat "$scratch/diff" >&2
+  differs=1
+fi
+[ "$differs" -eq 0 ] || exit 1
+echo "$node $*" >>"$scratch/runs"
+cat "$scratch/linux.out"
+exit "$status"
