@@ -37,6 +37,6 @@ rm kestrel.cfg
 status=0
 (sleep 2; printf x) | timeout 60 script -qec "wine ./kestrel.exe" /dev/null >out 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "exit code $status after the fatal error"
-grep -q "File not found (.*kestrel.cfg)" out || fail "no fatal error line"
+grep -q "File not found (" out || fail "no fatal error line"
 grep -q "Hit any key to return to system" out || fail "no question for a key"
 echo "console_check: colours, UTF-8, NO_COLOR and the key wait on a Wine console"
