@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -349,13 +348,13 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
   std::filesystem::create_directory(dir_ / "adir");
   struct Case {
     std::string path;
-    int fail_write_errno;  // for the n-th write, 0 for none
+    fs::Error fail_third_write;  // kOk for none
     const char* message;
   } cases[] = {
-      {"", 0, kBadFileName},
-      {dir_ / "missing/mess.ans", 0, kPathNotFound},
-      {dir_ / "adir", 0, kPathFileAccessError},
-      {dir_ / "mess.ans", ENOSPC, kDiskFull},
+      {"", fs::Error::kOk, kBadFileName},
+      {dir_ / "missing/mess.ans", fs::Error::kOk, kPathNotFound},
+      {dir_ / "adir", fs::Error::kOk, kPathFileAccessError},
+      {dir_ / "mess.ans", fs::Error::kDiskFull, kDiskFull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -364,8 +363,8 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     console_.transcript.clear();
     settings_.ansMessFile = c.path;
     fs::TEST_ResetFaults();
-    if (c.fail_write_errno != 0) {
-      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_write_errno);
+    if (c.fail_third_write != fs::Error::kOk) {
+      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_third_write);
     }
     EXPECT_EQ(test::FatalMessageOf([&] { Step(); }), c.message);
     fs::TEST_ResetFaults();
