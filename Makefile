@@ -35,6 +35,7 @@ install: build
 
 # A Debian package (kestrel_<version>_<arch>.deb) in $(BUILD)/package.
 package: build
+	rm -f $(BUILD)/package/*.deb
 	cd $(BUILD)/release && cpack -G DEB -B $(abspath $(BUILD))/package
 	@ls -1 $(BUILD)/package/*.deb
 
