@@ -4,29 +4,31 @@
 #ifndef KESTREL_TEXTIO_FORMAT_H_
 #define KESTREL_TEXTIO_FORMAT_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
 // A text or a number to print through a field.
 class FormatItem {
  public:
-  FormatItem(std::string_view text) : is_text_(true), text_(text) {}
-  FormatItem(const char* text) : is_text_(true), text_(text) {}
-  FormatItem(const std::string& text) : is_text_(true), text_(text) {}
+  FormatItem(std::string_view text) : isText_(true), text_(text) {}
+  FormatItem(const char* text) : isText_(true), text_(text) {}
+  FormatItem(const std::string& text) : isText_(true), text_(text) {}
   FormatItem(double number) : number_(number) {}
   FormatItem(int number) : number_(number) {}
   FormatItem(long number) : number_(static_cast<double>(number)) {}
   FormatItem(long long number) : number_(static_cast<double>(number)) {}
 
-  bool is_text() const { return is_text_; }
+  bool is_text() const { return isText_; }
   const std::string& text() const { return text_; }
   double number() const { return number_; }
 
  private:
-  bool is_text_ = false;
+  bool isText_ = false;
   std::string text_;
   double number_ = 0;
 };
@@ -39,6 +41,27 @@ class FormatItem {
 // output grows. More items than fields start the template over.
 std::string FormatPrint(std::string_view templ,
                         std::initializer_list<FormatItem> items);
+
+// A template parsed once, for rows printed many times: the same output as
+// FormatPrint with text items, appended to `out` without a text of its own
+// per field.
+class FormatTemplate {
+ public:
+  explicit FormatTemplate(std::string_view templ);
+
+  void AppendTo(std::string& out,
+                std::initializer_list<std::string_view> texts) const;
+
+ private:
+  struct Field {
+    size_t start = 0;  // offset in the template
+    size_t length = 0;
+    bool digits = false;
+  };
+
+  std::string text_;
+  std::vector<Field> fields_;
+};
 
 }  // namespace kestrel
 
