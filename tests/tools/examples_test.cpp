@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "sample_bbs.h"
+#include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
