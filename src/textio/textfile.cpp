@@ -94,6 +94,8 @@ TextFile::TextFile(const std::string& path, Mode mode)
   FindStart();
 }
 
+TextFile::TextFile(std::string& memory) : mode_(Mode::kOutput), memory_(&memory) {}
+
 void TextFile::FindStart() {
   off_t size = fs::Size(fd_);
   if (size < 0) Fail(errno);
@@ -142,6 +144,11 @@ void TextFile::Fail(int error) {
 }
 
 void TextFile::WriteOut() {
+  if (memory_ != nullptr) {
+    memory_->append(buffer_);
+    buffer_.clear();
+    return;
+  }
   if (fd_ < 0) Fatal(kBadFileName, path_);
   if (buffer_.empty()) return;
   if (mode_ == Mode::kAppend && written_ == 0) {
@@ -160,6 +167,10 @@ void TextFile::WriteOut() {
 }
 
 void TextFile::Close() {
+  if (memory_ != nullptr) {
+    WriteOut();
+    return;
+  }
   if (fd_ < 0) return;
   WriteOut();
   if (fs::Flush(fd_) != 0) Fail(errno);
