@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# WERROR=ON turns compiler warnings into errors (CI does).
+WERROR ?= OFF
 
 .PHONY: all build test demo install package clean
 
@@ -9,12 +11,13 @@ all: build
 
 # The program as a sysop runs it (optimised, no sanitizers).
 build:
-	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DKESTREL_WERROR=$(WERROR)
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The whole test suite, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test:
-	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON
+	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_WERROR=$(WERROR)
 	cmake --build $(BUILD)/test -j $(JOBS)
 	ctest --test-dir $(BUILD)/test --output-on-failure -j $(JOBS)
 

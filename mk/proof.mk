@@ -11,7 +11,8 @@ CLANGXX ?= clang++
 
 fuzz-build:
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DKESTREL_BUILD_FUZZERS=ON -DKESTREL_BUILD_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DKESTREL_BUILD_FUZZERS=ON -DKESTREL_BUILD_TESTS=OFF \
+	  -DKESTREL_WERROR=$(WERROR)
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
@@ -20,5 +21,13 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	fuzz/run_fuzzers.sh $(BUILD)/fuzz $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS)
 
-bench: build
-	bench/bench.sh $(BUILD)/release/kestrel
+# The floor program and the side-by-side timer are plain C.
+CC ?= cc
+BENCH_TOOLS = $(BUILD)/bench/floor $(BUILD)/bench/timer
+
+$(BUILD)/bench/%: bench/%.c
+	@mkdir -p $(BUILD)/bench
+	$(CC) -O2 -Wall -Wextra -o $@ $<
+
+bench: build $(BENCH_TOOLS)
+	bench/bench.sh $(BUILD)/release/kestrel $(BUILD)/bench

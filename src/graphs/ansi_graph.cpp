@@ -26,7 +26,7 @@ std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
   const std::string& path = calls ? settings.ansCallFile : settings.ansMessFile;
   if (IsNoneGraphPath(path)) return {};
   ShowProgress(context.console, calls ? kStepAnsiCalls : kStepAnsiMessages);
-  TextFile output(path, TextFile::Mode::kOutput);
+  TextFile output(path, TextFile::Mode::kReplace);
   // The graph is made in memory (a few kilobytes) and then written, so
   // that the web page can show the very bytes of the file.
   std::string bytes;

@@ -35,7 +35,7 @@ std::string WritePlainGraph(GraphMeasure measure, const Settings& settings,
   const std::string& path = calls ? settings.ascCallFile : settings.ascMessFile;
   if (IsNoneGraphPath(path)) return {};
   ShowProgress(context.console, calls ? kStepAsciiCalls : kStepAsciiMessages);
-  TextFile file(path, TextFile::Mode::kOutput);
+  TextFile file(path, TextFile::Mode::kReplace);
   std::string bytes =
       PlainGraphBytes(measure, settings, model, context.clock.DateText());
   file.Print(bytes);

@@ -1,7 +1,5 @@
 #include "web/web_files.h"
 
-#include <fcntl.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,17 +39,17 @@ constexpr WebBulletin kAllBulletins[] = {WebBulletin::kCalls,
                                          WebBulletin::kToday,
                                          WebBulletin::kYesterday};
 
+// Written whole, as the bulletins are: a web server serves the old page
+// or the new one, never a part.
 void WriteWebFile(const std::string& path, std::string_view bytes) {
-  TextFile file(path, TextFile::Mode::kOutput);
-  file.Print(bytes);
-  file.Close();
+  ReplaceWholeFile(path, bytes);
 }
 
 bool Exists(const std::string& path) {
-  int fd = fs::Open(ResolvePath(NormalizeSeparators(path)), O_RDONLY);
-  if (fd < 0) return false;
-  fs::Close(fd);
-  return true;
+  fs::Entry entry;
+  return fs::Look(ResolvePath(NormalizeSeparators(path)), fs::Links::kFollow,
+                  entry) == fs::Error::kOk &&
+         entry.kind == fs::Kind::kFile;
 }
 
 std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "frontdoor/fixtures.h"
+#include "support/process.h"
 #include "run/run.h"
 #include "textio/fatal.h"
 
@@ -104,12 +105,7 @@ TEST_F(FrontDoorStepTest,
   WriteLastCalls(StandardCaller());
   AllOn();
   settings_.frodoLog.clear();
-  try {
-    Step();
-    FAIL() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Line(), "Bad file name or number");
-  }
+  EXPECT_EQ(FatalErrorOf([&] { Step(); }).Line(), "Bad file name or number");
   EXPECT_EQ(ReadFile(dir_ / "fd/inbound.his"), StandardHistoryRecord());
   EXPECT_FALSE(Exists("fd/lastcall.fd"));
 }

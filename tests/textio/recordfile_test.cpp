@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <functional>
 
 #include "support/test_support.h"
@@ -24,14 +23,6 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& error) {
-    return error.message();
-  }
-  return "no error";
-}
 
 TEST(RecordFileTest, ReadsZerosPastTheEnd) {
   TempDir dir;
@@ -95,80 +86,81 @@ TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
 // that refused too, to reading only; other errors do not fall back.
 TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
   struct Case {
-    int error;
+    fs::Error error;
     long refusals;
     long opens;
     const char* open_message;  // nullptr: the open succeeds
     bool reads, writes;
   } cases[] = {
-      {EACCES, 1, 2, nullptr, false, true},
-      {EROFS, 2, 3, nullptr, true, false},
-      {EPERM, 2, 3, nullptr, true, false},
-      {EACCES, 3, 3, "Path/File access error", false, false},
-      {ENOENT, 1, 1, "Path not found", false, false},
+      {fs::Error::kAccessDenied, 1, 2, nullptr, false, true},
+      {fs::Error::kAccessDenied, 2, 3, nullptr, true, false},
+      {fs::Error::kAccessDenied, 3, 3, "Path/File access error", false, false},
+      {fs::Error::kIsDirectory, 1, 1, "Path/File access error", false, false},
+      {fs::Error::kNotFound, 1, 1, "Path not found", false, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile(dir / "f", "12345678");
     fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
-    std::string message = MessageOf([&] {
+    std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
-      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << c.error;
+      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << static_cast<int>(c.error);
       std::string buffer(8, '?');
-      EXPECT_EQ(MessageOf([&] { file.Read(1, buffer.data(), 8); }) == "no error", c.reads)
-          << c.error << " " << c.refusals;
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }) == test::kNoFatalError, c.reads)
+          << static_cast<int>(c.error) << " " << c.refusals;
       if (c.reads) {
         EXPECT_EQ(buffer, "12345678");
       }
-      EXPECT_EQ(MessageOf([&] { file.Write(1, "ab", 2); }) == "no error", c.writes)
-          << c.error << " " << c.refusals;
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }) == test::kNoFatalError, c.writes)
+          << static_cast<int>(c.error) << " " << c.refusals;
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.open_message ? c.open_message : "no error") << c.error;
-    EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << c.error;
+    EXPECT_EQ(message, c.open_message ? c.open_message : test::kNoFatalError) << static_cast<int>(c.error);
+    EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << static_cast<int>(c.error);
   }
 }
 
 TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {
   TempDir dir;
   ::mkdir((dir / "sub").c_str(), 0755);
-  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
             "Path not found");
-  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
             "Path/File access error");
-  EXPECT_EQ(MessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
             "Bad file name or number");
   RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
   char buffer[8];
-  EXPECT_EQ(MessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
   EXPECT_EQ(RecordNumberOf(2.5, "x"), 2);
   EXPECT_EQ(RecordNumberOf(3.5, "x"), 4);
 }
 
 TEST(RecordFileTest, DiskFullOnWrite) {
   RecordFile file("/dev/full", 8, RecordFile::Access::kReadWrite);
-  EXPECT_EQ(MessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
 }
 
 TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
   TempDir dir;
   struct Case {
     fs::Operation kind;
-    int error;
+    fs::Error error;
     const char* message;
   } cases[] = {
-      {fs::Operation::kOpen, EISDIR, "Path/File access error"},
-      {fs::Operation::kRead, EIO, "Device I/O error"},
-      {fs::Operation::kWrite, ENOSPC, "Disk full"},
-      {fs::Operation::kFlush, EFBIG, "Disk full"},
+      {fs::Operation::kOpen, fs::Error::kIsDirectory, "Path/File access error"},
+      {fs::Operation::kRead, fs::Error::kIoError, "Device I/O error"},
+      {fs::Operation::kWrite, fs::Error::kDiskFull, "Disk full"},
+      {fs::Operation::kFlush, fs::Error::kDiskFull, "Disk full"},
+      {fs::Operation::kLook, fs::Error::kIoError, "Device I/O error"},
   };
   for (const Case& c : cases) {
     fs::TEST_FailNth(c.kind, 1, c.error);
-    std::string message = MessageOf([&] {
+    std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
       char buffer[8] = {};
       file.Read(1, buffer, 8);
@@ -176,7 +168,7 @@ TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.message) << c.error;
+    EXPECT_EQ(message, c.message) << static_cast<int>(c.error);
   }
 }
 

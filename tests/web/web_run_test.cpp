@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "callers/lastcall_builder.h"
 #include "proof/board.h"
+#include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
