@@ -1,5 +1,5 @@
 // The files of examples/ as a sysop installs them, on a board laid out as
-// they expect it (/bbs: the link "kestrel" and kestrel.cfg; ra/, text/,
+// they expect it (/bbs: the link "kestrel" and kestrel.cfg; ra/, text/, www/,
 // fd/, node1/, node2/), moved into a scratch directory: the node script
 // through a two-node day, the nightly event's cron line and systemd
 // service, the logrotate snippet, and the files of a board's DOS days.
