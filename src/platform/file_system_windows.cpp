@@ -417,12 +417,46 @@ void Close(Handle handle) {
   if (handle.open()) ::CloseHandle(Native(handle));
 }
 
+namespace {
+
+// The bytes of `from` written over `to` in place (emptied first), then
+// `from` removed.
+Error CopyInPlace(const std::string& from, const std::string& to) {
+  HANDLE source;
+  Error error = CreateWithRetry(from, GENERIC_READ, OPEN_EXISTING, source);
+  if (error != Error::kOk) return error;
+  HANDLE target;
+  error = CreateWithRetry(to, GENERIC_WRITE, OPEN_ALWAYS, target);
+  if (error != Error::kOk) {
+    ::CloseHandle(source);
+    return error;
+  }
+  error = SetLength(target, 0);
+  std::vector<char> piece(65536);
+  std::int64_t offset = 0;
+  while (error == Error::kOk) {
+    std::size_t n = 0;
+    error = Read(HandleOf(source), offset, piece.data(), piece.size(), n);
+    if (error != Error::kOk || n == 0) break;
+    error = Write(HandleOf(target), offset, piece.data(), n);
+    offset += static_cast<std::int64_t>(n);
+  }
+  if (error == Error::kOk && !::FlushFileBuffers(target)) error = LastError();
+  ::CloseHandle(target);
+  ::CloseHandle(source);
+  if (error == Error::kOk && !::DeleteFileW(WidePath(from).c_str())) error = LastError();
+  return error;
+}
+
+}  // namespace
+
 Error Rename(const std::string& from, const std::string& to) {
   if (Error e = Injected(Operation::kRename); e != Error::kOk) return e;
   std::wstring wide_from = WidePath(from);
   std::wstring wide_to = WidePath(to);
   // A reader that holds the old file open without sharing its deletion
-  // keeps it from being replaced; that reader is waited for briefly.
+  // keeps it from being replaced: that reader is waited for briefly, then
+  // the new bytes are written into the old file in place.
   for (int attempt = 0;; ++attempt) {
     if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -439,7 +473,7 @@ Error Rename(const std::string& from, const std::string& to) {
       error = ERROR_SHARING_VIOLATION;
     }
     if (!HeldByAnother(error)) return ErrorOfWindows(error);
-    if (attempt == kRenameRetries) return Error::kSharingViolation;
+    if (attempt == kRenameRetries) return CopyInPlace(from, to);
     ::Sleep(kRetryMilliseconds);
   }
 }

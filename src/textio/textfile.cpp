@@ -109,6 +109,8 @@ TextFile::TextFile(const std::string& path, Mode mode)
   FindStart();
 }
 
+TextFile::TextFile(std::string& memory) : mode_(Mode::kOutput), memory_(&memory) {}
+
 // Finds the file that `real` names through its symbolic links and, when it
 // is a regular file or missing, creates the new file beside it. Anything
 // else (a device, a directory) leaves temporary_ empty.
@@ -200,6 +202,11 @@ void TextFile::Fail(fs::Error error) {
 }
 
 void TextFile::WriteOut() {
+  if (memory_ != nullptr) {
+    memory_->append(buffer_);
+    buffer_.clear();
+    return;
+  }
   if (!handle_.open()) Fatal(kBadFileName, path_);
   if (buffer_.empty()) return;
   if (mode_ == Mode::kAppend && written_ == 0) {
@@ -218,35 +225,11 @@ void TextFile::WriteOut() {
   buffer_.clear();
 }
 
-// The new file's bytes copied over the old file, which is emptied first;
-// the new file is removed.
-void TextFile::WriteInPlace() {
-  fs::Handle from;
-  fs::Error error = fs::Open(temporary_, fs::Access::kRead, fs::Creation::kExisting, from);
-  if (error != fs::Error::kOk) Fail(error);
-  handle_ = from;
-  fs::Handle to;
-  error = fs::Open(target_, fs::Access::kWrite, fs::Creation::kTruncate, to);
-  if (error != fs::Error::kOk) Fail(error);
-  std::string piece(kWriteOutSize, '\0');
-  int64_t offset = 0;
-  for (;;) {
-    size_t n = 0;
-    error = fs::Read(from, offset, piece.data(), piece.size(), n);
-    if (error == fs::Error::kOk && n > 0) error = fs::Write(to, offset, piece.data(), n);
-    if (error == fs::Error::kOk && n == 0) error = fs::Flush(to);
-    if (error != fs::Error::kOk) {
-      fs::Close(to);
-      Fail(error);
-    }
-    if (n == 0) break;
-    offset += static_cast<int64_t>(n);
-  }
-  fs::Close(to);
-  Discard();
-}
-
 void TextFile::Close() {
+  if (memory_ != nullptr) {
+    WriteOut();
+    return;
+  }
   if (!handle_.open()) return;
   WriteOut();
   fs::Error error = fs::Flush(handle_);
@@ -257,10 +240,6 @@ void TextFile::Close() {
   // The new file takes the old one's place, and the directory entry is
   // made durable.
   error = fs::Rename(temporary_, target_);
-  if (error == fs::Error::kSharingViolation) {
-    WriteInPlace();
-    return;
-  }
   if (error != fs::Error::kOk) Fail(error);
   temporary_.clear();
   size_t slash = target_.rfind('/');

@@ -37,15 +37,16 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 // link, the file it points to is replaced and the link stays. Until
 // Close() the old file stays as it is: a failure, or the object destroyed
 // without Close(), removes the new file. A path that is no regular file (a
-// device such as /dev/null) is written in place, as for output. When another
-// program holds the old file open so that it cannot be replaced (a reader on
-// Windows that does not share its deletion), the new text is written over
-// the old file in place once the system's brief wait for that reader ends.
+// device such as /dev/null) is written in place, as for output.
 class TextFile {
  public:
   enum class Mode { kOutput, kReplace, kAppend };
 
   TextFile(const std::string& path, Mode mode);
+  // A text file in memory: what is printed is appended to `memory` (by
+  // Close at the latest) and no file is touched. A writer of a bulletin
+  // thus gives the same bytes to a file or to a string.
+  explicit TextFile(std::string& memory);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -73,7 +74,6 @@ class TextFile {
   void FindStart();
   void WriteOut();
   void Discard();
-  void WriteInPlace();
   [[noreturn]] void Fail(fs::Error error);
 
   std::string path_;
@@ -85,6 +85,7 @@ class TextFile {
   long long length_ = 0;
   long long written_ = 0;  // bytes written out from start_ on
   std::string buffer_;
+  std::string* memory_ = nullptr;
 };
 
 }  // namespace kestrel

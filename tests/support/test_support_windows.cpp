@@ -11,13 +11,20 @@
 
 namespace kestrel::test {
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::string& parent) {
   static std::atomic<unsigned> counter{0};
-  wchar_t base[MAX_PATH + 1];
-  DWORD size = ::GetTempPathW(MAX_PATH + 1, base);
-  if (size == 0) throw std::runtime_error("GetTempPath");
+  std::wstring base;
+  if (parent.empty()) {
+    wchar_t temp[MAX_PATH + 1];
+    DWORD size = ::GetTempPathW(MAX_PATH + 1, temp);
+    if (size == 0) throw std::runtime_error("GetTempPath");
+    base.assign(temp, size);
+  } else {
+    base = fs::WidePath(parent);
+    if (base.back() != L'\\') base += L'\\';
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring dir = std::wstring(base, size) + L"kestrel-test-" +
+    std::wstring dir = base + L"kestrel-test-" +
                        std::to_wstring(::GetCurrentProcessId()) + L"-" +
                        std::to_wstring(counter++);
     if (::CreateDirectoryW(dir.c_str(), nullptr)) {
