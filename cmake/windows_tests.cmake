@@ -8,22 +8,36 @@ set(KESTREL_TEST_PLATFORM_SOURCES
   tests/support/process_windows.cpp
   tests/support/test_support_windows.cpp)
 
-# Tests of POSIX behaviour (pseudo terminals, fork, symbolic links, file
-# modes, the case lookup of names) do not apply; tests/windows/ holds the
-# Windows counterparts of what is platform-specific.
-set(KESTREL_POSIX_ONLY_TESTS
-  tests/callers/callers_run_test.cpp
-  tests/callers/list_step_test.cpp
-  tests/frontdoor/frontdoor_step_test.cpp
-  tests/platform/posix_test.cpp
-  tests/proof/fuzz_replay_test.cpp
-  tests/proof/process_test.cpp
-  tests/run/process_test.cpp
-  tests/stats/stats_process_test.cpp
-  tests/textio/path_test.cpp
-  tests/textio/recordfile_test.cpp
-  tests/tools/demo_test.cpp)
-set(KESTREL_WINDOWS_TESTS
+# The tests that run on Windows: those of behaviour that is the same on
+# every platform, and tests/windows/ for what is Windows' own. The rest test
+# POSIX behaviour (pseudo terminals, fork and signals, symbolic links, file
+# modes, the case lookup of names, /dev/full) or the source tree, and run
+# on Linux.
+set(KESTREL_WINDOWS_TEST_SOURCES
+  tests/base/console_test.cpp
+  tests/base/daynumber_test.cpp
+  tests/callers/callers_table_test.cpp
+  tests/frontdoor/history_record_test.cpp
+  tests/frontdoor/last_caller_test.cpp
+  tests/frontdoor/lastcall_fd_test.cpp
+  tests/frontdoor/log_line_test.cpp
+  tests/graphs/colour_test.cpp
+  tests/graphs/graph_files_test.cpp
+  tests/graphs/graph_model_test.cpp
+  tests/proof/board.cpp
+  tests/proof/fault_sweep_test.cpp
+  tests/proof/truncation_test.cpp
+  tests/records/user_files_test.cpp
+  tests/run/command_line_test.cpp
+  tests/run/config_test.cpp
+  tests/run/help_test.cpp
+  tests/run/run_test.cpp
+  tests/stats/activity_log_test.cpp
+  tests/stats/processing_test.cpp
+  tests/stats/snapshot_test.cpp
+  tests/textio/format_test.cpp
+  tests/textio/text_test.cpp
+  tests/tools/sample_bbs_test.cpp
   tests/windows/windows_test.cpp)
 
 # Beside the test suite: kestrel.exe on a console (script(1) gives Wine a

@@ -8,6 +8,8 @@
 #
 #   sh tools/windows/console_check.sh KESTREL_EXE SCRATCH_DIR
 set -eu
+: "${WINEDEBUG:=-all}"
+export WINEDEBUG
 exe=$1
 dir=$2
 rm -rf "$dir"

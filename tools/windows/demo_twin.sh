@@ -4,6 +4,8 @@
 #
 #   sh tools/windows/demo_twin.sh KESTREL KESTREL_EXE SCRATCH_DIR SWITCHES...
 set -eu
+: "${WINEDEBUG:=-all}"
+export WINEDEBUG
 kestrel=$1
 exe=$2
 scratch=$3
