@@ -41,8 +41,9 @@ set(KESTREL_WINDOWS_TEST_SOURCES
   tests/windows/windows_test.cpp)
 
 # Beside the test suite: kestrel.exe on a console (script(1) gives Wine a
-# terminal), and the demo day played by the Linux build (KESTREL_HOST_BUILD,
-# the `make` build) and by kestrel.exe, run for run.
+# terminal), the demo day played by the Linux build (KESTREL_HOST_BUILD,
+# the `make` build) and by kestrel.exe, run for run, and the zip's node
+# batch files run by Wine's cmd.exe.
 if(CMAKE_CROSSCOMPILING)
   add_test(NAME WindowsConsole
     COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/console_check.sh
@@ -53,5 +54,11 @@ if(CMAKE_CROSSCOMPILING)
       COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/demo_day.sh
         ${KESTREL_HOST_BUILD}/kestrel ${KESTREL_HOST_BUILD}/kestrel_sample
         ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/demo-day)
+    # Each pair of runs must fit into one second: alone, it does.
+    set_tests_properties(WindowsDemoDay PROPERTIES RUN_SERIAL TRUE)
+    add_test(NAME WindowsBatchFiles
+      COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/batch_check.sh
+        ${KESTREL_TEST_BINARY} ${KESTREL_HOST_BUILD}/kestrel_sample
+        ${CMAKE_BINARY_DIR}/batch-check)
   endif()
 endif()

@@ -15,11 +15,11 @@ windows: $(WINDOWS_ARCHS:%=windows-%)
 
 $(WINDOWS_ARCHS:%=windows-%): windows-%:
 	cmake -S . -B $(BUILD)/win-$* -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$*.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF
+	  -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF -DKESTREL_WERROR=$(WERROR)
 	cmake --build $(BUILD)/win-$* -j $(JOBS) --target kestrel
 	sh tools/windows/check_imports.sh $* $(BUILD)/win-$*/kestrel.exe
 	cd $(BUILD)/win-$* && cpack -B $(abspath $(BUILD))/windows
 	rm -rf $(BUILD)/windows/_CPack_Packages
 
 test-windows: build windows
-	sh tools/windows/test_windows.sh $(BUILD) $(JOBS) $(WINDOWS_ARCHS)
+	WERROR=$(WERROR) sh tools/windows/test_windows.sh $(BUILD) $(JOBS) $(WINDOWS_ARCHS)

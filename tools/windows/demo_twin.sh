@@ -23,7 +23,7 @@ mirror=$scratch/mirror
 # the two runs.
 rm -rf "$before"
 cp -a "$board" "$before"
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
   rm -rf "$mirror"
   cp -a "$before" "$mirror"
   if [ "$attempt" -gt 1 ]; then
@@ -34,15 +34,20 @@ for attempt in 1 2 3; do
   sed "s|$board|$mirror|g" "$before/kestrel/kestrel.cfg" >"$mirror/kestrel/kestrel.cfg"
   rm -f "$mirror/kestrel/kestrel" "$mirror/kestrel/kestrel-linux"
   cp "$exe" "$mirror/kestrel/kestrel.exe"
-  # Both runs start early in a second.
-  while [ "$(date +%N | cut -c1)" -ge 3 ]; do sleep 0.05; done
+  # Both runs at once, started early in a second.
+  while [ "$(date +%N | cut -c1)" -ge 2 ]; do sleep 0.02; done
   second=$(date +%s)
+  (cd "$mirror/$node" && exec wine "$mirror/kestrel/kestrel.exe" "$@") >"$scratch/wine.out" 2>&1 &
+  wine_pid=$!
   status=0
-  (cd "$board/$node" && "$board/kestrel/kestrel-linux" "$@") >"$scratch/linux.out" 2>&1 || status=$?
+  (cd "$board/$node" && exec "$board/kestrel/kestrel-linux" "$@") >"$scratch/linux.out" 2>&1 || status=$?
   wine_status=0
-  (cd "$mirror/$node" && wine "$mirror/kestrel/kestrel.exe" "$@") >"$scratch/wine.out" 2>&1 ||
-    wine_status=$?
+  wait "$wine_pid" || wine_status=$?
   [ "$(date +%s)" = "$second" ] && break
+  if [ "$attempt" -eq 10 ]; then
+    echo "demo_twin: $node $*: the two runs never fitted into one second" >&2
+    exit 1
+  fi
 done
 
 differs=0

@@ -33,7 +33,7 @@ for arch in "$@"; do
   [ -f "$source_dir/cmake/mingw-$arch-tests.cmake" ] && toolchain="$source_dir/cmake/mingw-$arch-tests.cmake"
   cmake -S "$source_dir" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DKESTREL_TEST_BINARY="$build/win-$arch/kestrel.exe" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_BUILD_TESTS=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_BUILD_TESTS=ON -DKESTREL_WERROR="${WERROR:-OFF}" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$source_dir/tools/windows/wine.sh" \
     -DKESTREL_HOST_BUILD="$build/release"
   cmake --build "$dir" -j "$jobs"
