@@ -19,20 +19,21 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
                        Access access)
     : path_(path), recordLength_(record_length) {
   RequireFileName(path);
-  std::string real = ResolvePath(NormalizeSeparators(path), path_);
+  const std::string real = NormalizeSeparators(path);
+  auto open_as = [&](fs::Access mode) {
+    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_);
+  };
   fs::Error error;
   if (access == Access::kReadOnly) {
-    error = fs::Open(real, fs::Access::kRead, fs::Creation::kCreate, handle_);
+    error = open_as(fs::Access::kRead);
   } else {
     // A file the system refuses for reading and writing is opened for
     // writing only, and failing that for reading only.
-    error = fs::Open(real, fs::Access::kReadWrite, fs::Creation::kCreate, handle_);
+    error = open_as(fs::Access::kReadWrite);
     writable_ = true;
+    if (error == fs::Error::kAccessDenied) error = open_as(fs::Access::kWrite);
     if (error == fs::Error::kAccessDenied) {
-      error = fs::Open(real, fs::Access::kWrite, fs::Creation::kCreate, handle_);
-    }
-    if (error == fs::Error::kAccessDenied) {
-      error = fs::Open(real, fs::Access::kRead, fs::Creation::kCreate, handle_);
+      error = open_as(fs::Access::kRead);
       writable_ = false;
     }
   }
