@@ -1,6 +1,7 @@
 #include "textio/recordfile.h"
 
 #include <cstring>
+#include <utility>
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
@@ -42,6 +43,16 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
 
 RecordFile::~RecordFile() { fs::Close(handle_); }
 
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      recordLength_(other.recordLength_),
+      handle_(other.handle_),
+      writable_(other.writable_),
+      written_(other.written_) {
+  other.handle_ = fs::Handle();
+  other.written_ = false;
+}
+
 void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) {
   if (!handle_.open()) Fatal(kBadFileName, path_);
   size_t n = 0;
@@ -82,6 +93,13 @@ void RecordFile::Lock() {
   if (error != fs::Error::kOk && error != fs::Error::kNoLocks) {
     FailFileOperation(error, path_);
   }
+}
+
+void RecordFile::Flush() {
+  if (!handle_.open() || !written_) return;
+  fs::Error error = fs::Flush(handle_);
+  if (error != fs::Error::kOk) FailFileOperation(error, path_);
+  written_ = false;
 }
 
 void RecordFile::Close() {

@@ -218,9 +218,7 @@ void TextFile::WriteOut() {
   if (buffer_.empty()) return;
   if (mode_ == Mode::kAppend && written_ == 0) {
     // What followed the Ctrl-Z is replaced by the new text.
-    int64_t size = 0;
-    fs::Size(handle_, size);
-    if (size > start_) {
+    if (length_ > start_) {
       fs::Error error = fs::Truncate(handle_, start_);
       if (error != fs::Error::kOk) Fail(error);
     }
