@@ -1,7 +1,6 @@
 #include "graphs/graph_model.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "base/daynumber.h"
 #include "records/dayrecord.h"
@@ -21,7 +20,7 @@ GraphDays GraphDaysOf(const DayHistory& history) {
   return days;
 }
 
-GraphDays ReadGraphDays(RecordFile& history) {
+GraphDays ReadGraphDays(const RecordFile& history) {
   // Records 1 to 35 in one read.
   unsigned char records[kGraphColumns * kDayRecordLength];
   history.ReadAt(0, records, sizeof records);
