@@ -212,9 +212,10 @@ void TextFile::WriteOut() {
   if (mode_ == Mode::kAppend && written_ == 0) {
     // What followed the Ctrl-Z is replaced by the new text.
     int64_t size = 0;
-    fs::Size(handle_, size);
+    fs::Error error = fs::Size(handle_, size);
+    if (error != fs::Error::kOk) Fail(error);
     if (size > start_) {
-      fs::Error error = fs::Truncate(handle_, start_);
+      error = fs::Truncate(handle_, start_);
       if (error != fs::Error::kOk) Fail(error);
     }
   }
