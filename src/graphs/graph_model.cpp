@@ -14,12 +14,11 @@ namespace kestrel {
 GraphDays ReadGraphDays(RecordFile& history) {
   // Records 1 to 35 in one read; column c shows record 36 - c.
   GraphDays days;
-  unsigned char records[kGraphColumns * kDayRecordLength];
-  history.ReadAt(0, records, sizeof records);
+  std::array<uint8_t, kGraphColumns * kDayRecordSize> records;
+  history.ReadAt(0, records.data(), records.size());
   for (int column = 1; column <= kGraphColumns; ++column) {
-    const unsigned char* record =
-        records + static_cast<size_t>(kGraphColumns - column) * kDayRecordLength;
-    DayRecord day = DecodeDayRecord(record);
+    DayRecord day = DecodeDayRecord(RecordAt<kDayRecordSize>(
+        records, static_cast<size_t>(kGraphColumns - column)));
     days[column - 1] = {day.Messages, day.Calls};
   }
   return days;
