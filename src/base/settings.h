@@ -48,6 +48,8 @@ struct Settings {
   ColourPair borderColour;  // BORDER
   ColourPair numberColour;  // NUMBER
   ColourPair goalColour;    // GOAL
+  std::string webPath;      // WEBPATH
+  bool webPathGiven = false;  // a WEBPATH line was read, even an empty one
 };
 
 }  // namespace kestrel

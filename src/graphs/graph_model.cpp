@@ -19,7 +19,7 @@ GraphDays ReadGraphDays(RecordFile& history) {
   for (int column = 1; column <= kGraphColumns; ++column) {
     DayRecord day = DecodeDayRecord(RecordAt<kDayRecordSize>(
         records, static_cast<size_t>(kGraphColumns - column)));
-    days[column - 1] = {day.Messages, day.Calls};
+    days[column - 1] = {day.Messages, day.Calls, day.DayNumber};
   }
   return days;
 }

@@ -5,11 +5,11 @@
 #ifndef KESTREL_TEXTIO_RECORDFILE_H_
 #define KESTREL_TEXTIO_RECORDFILE_H_
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace kestrel {
 
@@ -44,8 +44,8 @@ class RecordFile {
   // record is not touched.
   void Write(int64_t k, const void* buffer, size_t size);
   // Byte-level forms of the two, at any offset.
-  void ReadAt(off_t offset, void* buffer, size_t size);
-  void WriteAt(off_t offset, const void* buffer, size_t size);
+  void ReadAt(int64_t offset, void* buffer, size_t size);
+  void WriteAt(int64_t offset, const void* buffer, size_t size);
 
   // The file's length in bytes.
   int64_t Size();
@@ -61,7 +61,7 @@ class RecordFile {
  private:
   std::string path_;  // as formed, for messages
   size_t recordLength_;
-  int fd_ = -1;
+  fs::Handle handle_;
   bool writable_ = false;
   bool written_ = false;
 };

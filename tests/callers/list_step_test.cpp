@@ -469,13 +469,15 @@ TEST_F(CallersListTest, FileErrorsAreFatal) {
   settings_.textFiles = dir_ / "missing";
   ExpectFatal(kPathNotFound);
 
-  // The plain file cannot be created: the ANSI file has been emptied by
-  // its open, and nothing was written before both were open.
+  // The plain file cannot be created: nothing was written before both
+  // were open, and the old ANSI list stays whole, its new file removed.
   settings_.textFiles = dir_ / "text";
   test::WriteFile(dir_ / "text/today.ans", "old\r\n");
   ::mkdir((dir_ / "text/today.asc").c_str(), 0777);
   ExpectFatal(kPathFileAccessError);
-  EXPECT_EQ(Text("today.ans"), "");
+  EXPECT_EQ(Text("today.ans"), "old\r\n");
+  EXPECT_EQ(test::DirectoryNames(dir_ / "text"),
+            (std::vector<std::string>{"today.ans", "today.asc"}));
 }
 
 }  // namespace

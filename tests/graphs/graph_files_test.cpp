@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -160,57 +159,67 @@ const char* const kMessagesLabels[20] = {
     " 40", " 38", " 36", " 34", " 32", " 30", " 28", " 26", " 24", " 22",
     " 20", " 18", " 16", " 14", " 12", " 10", "  8", "  6", "  4", "  2"};
 
+const std::string kFooter = Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9";
+
+// The ANSI and the plain file of one measure of the sample, with its
+// colours: the header lines, 20 rows (the row at `goal_index` in the goal's
+// colours), the axis and the footer.
+std::pair<std::string, std::string> SampleFiles(
+    const std::string& ansi_header, const std::string& plain_header,
+    const char* const labels[20], const std::vector<std::string>& rows,
+    int goal_index) {
+  std::vector<std::string> ansi = {ansi_header};
+  std::vector<std::string> plain = {plain_header};
+  for (int i = 0; i < 20; ++i) {
+    bool goal_row = i == goal_index;
+    ansi.push_back((goal_row ? kGoalLabelWhite : kNumber28on7) + labels[i] +
+                   kBorder9on0 + kBorderBar +
+                   (goal_row ? kGoal20on0 : kGraph14on1) + rows[i]);
+    plain.push_back(labels[i] + kBorderBar + rows[i]);
+  }
+  ansi.push_back(kBorder9on0 + kAxis);
+  ansi.push_back(kNumber28on7 + kFooter);
+  plain.push_back(kAxis);
+  plain.push_back(kFooter);
+  return {FileOf(ansi), FileOf(plain)};
+}
+
 TEST_F(GraphFilesTest, FourFilesByteForByteInTheirOrder) {
   WriteSampleHistory();
   SampleColoursAndGoals();
   std::string history = ReadFile(dir_ / "kestrel.dat");
   Step();
 
-  std::vector<std::string> ansi_calls = {
-      "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Calls-Per-Day for 12-31 "
-      "through 02-04\x1b[0;1;30;40m       Kestrel Bar Grapher"};
-  std::vector<std::string> plain_calls = {
-      "   Kestrel        Calls-Per-Day for 12-31 through 02-04       "
-      "Kestrel Bar Grapher"};
-  std::vector<std::string> calls_rows = SampleCallsRows();
-  for (int i = 0; i < 20; ++i) {
-    bool goal_row = i == 10;  // row 10
-    ansi_calls.push_back((goal_row ? kGoalLabelWhite : kNumber28on7) +
-                         kCallsLabels[i] + kBorder9on0 + kBorderBar +
-                         (goal_row ? kGoal20on0 : kGraph14on1) + calls_rows[i]);
-    plain_calls.push_back(kCallsLabels[i] + kBorderBar + calls_rows[i]);
+  struct Measure {
+    const char* ansi_file;
+    const char* plain_file;
+    const char* ansi_header;
+    const char* plain_header;
+    const char* const* labels;
+    std::vector<std::string> rows;
+    int goal_index;
+  } measures[] = {
+      // The calls' goal is on row 10.
+      {"calls.ans", "calls.asc",
+       "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Calls-Per-Day for 12-31 "
+       "through 02-04\x1b[0;1;30;40m       Kestrel Bar Grapher",
+       "   Kestrel        Calls-Per-Day for 12-31 through 02-04       "
+       "Kestrel Bar Grapher",
+       kCallsLabels, SampleCallsRows(), 10},
+      // The messages' goal is on row 20.
+      {"mess.ans", "mess.asc",
+       "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Messages-Per-Day for 12-31 "
+       "through 02-04\x1b[0;1;30;40m     Kestrel Bar Grapher",
+       "   Kestrel     Messages-Per-Day for 12-31 through 02-04     "
+       "Kestrel Bar Grapher",
+       kMessagesLabels, SampleMessagesRows(), 0},
+  };
+  for (const Measure& m : measures) {
+    auto [ansi, plain] = SampleFiles(m.ansi_header, m.plain_header, m.labels,
+                                     m.rows, m.goal_index);
+    EXPECT_EQ(ReadFile(dir_ / m.ansi_file), ansi);
+    EXPECT_EQ(ReadFile(dir_ / m.plain_file), plain);
   }
-  ansi_calls.push_back(kBorder9on0 + kAxis);
-  ansi_calls.push_back(kNumber28on7 + Blanks(48) +
-                       "Bargraph for 02-04-1997 \xC4\xD9");
-  plain_calls.push_back(kAxis);
-  plain_calls.push_back(Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
-
-  std::vector<std::string> ansi_messages = {
-      "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Messages-Per-Day for 12-31 "
-      "through 02-04\x1b[0;1;30;40m     Kestrel Bar Grapher"};
-  std::vector<std::string> plain_messages = {
-      "   Kestrel     Messages-Per-Day for 12-31 through 02-04     "
-      "Kestrel Bar Grapher"};
-  std::vector<std::string> messages_rows = SampleMessagesRows();
-  for (int i = 0; i < 20; ++i) {
-    bool goal_row = i == 0;  // row 20
-    ansi_messages.push_back((goal_row ? kGoalLabelWhite : kNumber28on7) +
-                            kMessagesLabels[i] + kBorder9on0 + kBorderBar +
-                            (goal_row ? kGoal20on0 : kGraph14on1) +
-                            messages_rows[i]);
-    plain_messages.push_back(kMessagesLabels[i] + kBorderBar + messages_rows[i]);
-  }
-  ansi_messages.push_back(kBorder9on0 + kAxis);
-  ansi_messages.push_back(kNumber28on7 + Blanks(48) +
-                          "Bargraph for 02-04-1997 \xC4\xD9");
-  plain_messages.push_back(kAxis);
-  plain_messages.push_back(Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
-
-  EXPECT_EQ(ReadFile(dir_ / "calls.ans"), FileOf(ansi_calls));
-  EXPECT_EQ(ReadFile(dir_ / "calls.asc"), FileOf(plain_calls));
-  EXPECT_EQ(ReadFile(dir_ / "mess.ans"), FileOf(ansi_messages));
-  EXPECT_EQ(ReadFile(dir_ / "mess.asc"), FileOf(plain_messages));
   EXPECT_EQ(console_.transcript,
             Progress(kStepAnsiCalls) + Progress(kStepAsciiCalls) +
                 Progress(kStepAnsiMessages) + Progress(kStepAsciiMessages));
@@ -236,9 +245,9 @@ TEST_F(GraphFilesTest, EmptyHistoryWithAbsentColoursAndGoals) {
     plain.push_back(kCallsLabels[i] + kBorderBar + Blanks(70));
   }
   ansi.push_back(kBlackOnBlack + kAxis);
-  ansi.push_back(kBlackOnBlack + Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
+  ansi.push_back(kBlackOnBlack + kFooter);
   plain.push_back(kAxis);
-  plain.push_back(Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
+  plain.push_back(kFooter);
   EXPECT_EQ(ReadFile(dir_ / "calls.ans"), FileOf(ansi));
   EXPECT_EQ(ReadFile(dir_ / "mess.asc"), FileOf(plain));
 }
@@ -349,13 +358,13 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
   std::filesystem::create_directory(dir_ / "adir");
   struct Case {
     std::string path;
-    int fail_write_errno;  // for the n-th write, 0 for none
+    fs::Error fail_third_write;  // kOk for none
     const char* message;
   } cases[] = {
-      {"", 0, kBadFileName},
-      {dir_ / "missing/mess.ans", 0, kPathNotFound},
-      {dir_ / "adir", 0, kPathFileAccessError},
-      {dir_ / "mess.ans", ENOSPC, kDiskFull},
+      {"", fs::Error::kOk, kBadFileName},
+      {dir_ / "missing/mess.ans", fs::Error::kOk, kPathNotFound},
+      {dir_ / "adir", fs::Error::kOk, kPathFileAccessError},
+      {dir_ / "mess.ans", fs::Error::kDiskFull, kDiskFull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -364,8 +373,8 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     console_.transcript.clear();
     settings_.ansMessFile = c.path;
     fs::TEST_ResetFaults();
-    if (c.fail_write_errno != 0) {
-      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_write_errno);
+    if (c.fail_third_write != fs::Error::kOk) {
+      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_third_write);
     }
     EXPECT_EQ(test::FatalMessageOf([&] { Step(); }), c.message);
     fs::TEST_ResetFaults();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "base/daynumber.h"
@@ -239,7 +238,7 @@ TEST_F(ProcessingRunTest, FailedWriteAfterANewDayLeavesAWholeHistoryAndTheSnapsh
   test::WriteFile(Path("kestrel.tmp"), SnapshotBytes(1, 4));
   // The second write of the run fails (the disk is full): the history has
   // moved as a whole, and the call is not forgotten by its node.
-  fs::TEST_FailNth(fs::Operation::kWrite, 2, ENOSPC);
+  fs::TEST_FailNth(fs::Operation::kWrite, 2, fs::Error::kDiskFull);
   EXPECT_EQ(ProcessFatal().message(), kDiskFull);
   EXPECT_EQ(Dat(), DayBytes(k04Feb1997, 5, 1) + records.substr(0, 44 * 8));
   EXPECT_EQ(Tmp(), SnapshotBytes(1, 4));

@@ -70,6 +70,8 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
 long long FileSize(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> DirectoryNames(const std::string& dir);
 
 // Runs `call` and returns the fatal error it ends the run with; when it
 // returns without one, an error whose message is kNoFatalError.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <functional>
 
 #include "support/test_support.h"
@@ -87,17 +86,17 @@ TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
 // that refused too, to reading only; other errors do not fall back.
 TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
   struct Case {
-    int error;
+    fs::Error error;
     long refusals;
     long opens;
     const char* open_message;  // nullptr: the open succeeds
     bool reads, writes;
   } cases[] = {
-      {EACCES, 1, 2, nullptr, false, true},
-      {EROFS, 2, 3, nullptr, true, false},
-      {EPERM, 2, 3, nullptr, true, false},
-      {EACCES, 3, 3, "Path/File access error", false, false},
-      {ENOENT, 1, 1, "Path not found", false, false},
+      {fs::Error::kAccessDenied, 1, 2, nullptr, false, true},
+      {fs::Error::kAccessDenied, 2, 3, nullptr, true, false},
+      {fs::Error::kAccessDenied, 3, 3, "Path/File access error", false, false},
+      {fs::Error::kIsDirectory, 1, 1, "Path/File access error", false, false},
+      {fs::Error::kNotFound, 1, 1, "Path not found", false, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -105,20 +104,20 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
     fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
     std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
-      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << c.error;
+      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << static_cast<int>(c.error);
       std::string buffer(8, '?');
       EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }) == test::kNoFatalError, c.reads)
-          << c.error << " " << c.refusals;
+          << static_cast<int>(c.error) << " " << c.refusals;
       if (c.reads) {
         EXPECT_EQ(buffer, "12345678");
       }
       EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }) == test::kNoFatalError, c.writes)
-          << c.error << " " << c.refusals;
+          << static_cast<int>(c.error) << " " << c.refusals;
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.open_message ? c.open_message : test::kNoFatalError) << c.error;
-    EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << c.error;
+    EXPECT_EQ(message, c.open_message ? c.open_message : test::kNoFatalError) << static_cast<int>(c.error);
+    EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << static_cast<int>(c.error);
   }
 }
 
@@ -150,13 +149,14 @@ TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
   TempDir dir;
   struct Case {
     fs::Operation kind;
-    int error;
+    fs::Error error;
     const char* message;
   } cases[] = {
-      {fs::Operation::kOpen, EISDIR, "Path/File access error"},
-      {fs::Operation::kRead, EIO, "Device I/O error"},
-      {fs::Operation::kWrite, ENOSPC, "Disk full"},
-      {fs::Operation::kFlush, EFBIG, "Disk full"},
+      {fs::Operation::kOpen, fs::Error::kIsDirectory, "Path/File access error"},
+      {fs::Operation::kRead, fs::Error::kIoError, "Device I/O error"},
+      {fs::Operation::kWrite, fs::Error::kDiskFull, "Disk full"},
+      {fs::Operation::kFlush, fs::Error::kDiskFull, "Disk full"},
+      {fs::Operation::kLook, fs::Error::kIoError, "Device I/O error"},
   };
   for (const Case& c : cases) {
     fs::TEST_FailNth(c.kind, 1, c.error);
@@ -168,7 +168,7 @@ TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.message) << c.error;
+    EXPECT_EQ(message, c.message) << static_cast<int>(c.error);
   }
 }
 
