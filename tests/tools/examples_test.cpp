@@ -1,5 +1,5 @@
 // The files of examples/ as a sysop installs them, on a board laid out as
-// they expect it (/bbs: the link "kestrel" and kestrel.cfg; ra/, text/,
+// they expect it (/bbs: the link "kestrel" and kestrel.cfg; ra/, text/, www/,
 // fd/, node1/, node2/), moved into a scratch directory: the node script
 // through a two-node day, the nightly event's cron line and systemd
 // service, the logrotate snippet, and the files of a board's DOS days.
@@ -80,7 +80,7 @@ class ExamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     board_ = dir_.path().substr(0, dir_.path().size() - 1);
-    for (const char* sub : {"ra", "text", "fd", "node1", "node2"}) {
+    for (const char* sub : {"ra", "text", "fd", "node1", "node2", "www"}) {
       std::filesystem::create_directory(dir_ / sub);
     }
     ASSERT_EQ(::symlink(KESTREL_BINARY, (dir_ / "kestrel").c_str()), 0);
