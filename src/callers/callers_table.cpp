@@ -68,7 +68,7 @@ std::string CallerEntry::SpanText() const {
   return std::string(RowTexts(1, *this).span());
 }
 
-CallersTable BuildCallersTable(const Settings& settings, RecordFile& lastcall) {
+CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall) {
   CallersTable table;
   VisitLastCalls(lastcall, [&](const LastCallRecord& record) {
     if (record.Times() == 0) return false;

@@ -1,7 +1,6 @@
 #include "graphs/graph_model.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "base/daynumber.h"
 #include "records/dayrecord.h"
@@ -11,7 +10,7 @@
 namespace kestrel {
 
 
-GraphDays ReadGraphDays(RecordFile& history) {
+GraphDays ReadGraphDays(const RecordFile& history) {
   // Records 1 to 35 in one read; column c shows record 36 - c.
   GraphDays days;
   std::array<uint8_t, kGraphColumns * kDayRecordSize> records;

@@ -43,7 +43,7 @@ using GraphDays = std::array<GraphDay, kGraphColumns>;
 
 // Reads records 35 down to 1 of the day history (records 36 and on are not
 // shown). Records the file does not hold read as zeros.
-GraphDays ReadGraphDays(RecordFile& history);
+GraphDays ReadGraphDays(const RecordFile& history);
 
 // One measure's graph.
 struct MeasureGraph {

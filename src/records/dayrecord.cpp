@@ -23,7 +23,7 @@ RecordFile OpenDayHistory(const std::string& program_dir) {
                     kDayRecordSize, RecordFile::Access::kReadWrite);
 }
 
-DayHistory ReadDayHistory(RecordFile& file) {
+DayHistory ReadDayHistory(const RecordFile& file) {
   std::array<uint8_t, kDayHistorySize> bytes;
   file.ReadAt(0, bytes.data(), bytes.size());
   DayHistory history;

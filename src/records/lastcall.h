@@ -74,7 +74,7 @@ inline constexpr int64_t kLastCallsPerRead = 65536 / kLastCallRecordSize;
 // `file`, in file order from record 1, until it returns false. The length
 // is taken once, at the start; a partial record at the end is not visited.
 template <class Visit>
-void VisitLastCalls(RecordFile& file, Visit&& visit) {
+void VisitLastCalls(const RecordFile& file, Visit&& visit) {
   constexpr auto kSize = static_cast<int64_t>(kLastCallRecordSize);
   const int64_t whole = file.Size() / kSize;
   std::vector<LastCallRecord> chunk(

@@ -5,6 +5,7 @@
 #include "graphs/graph_step.h"
 #include "run/command_line.h"
 #include "run/config.h"
+#include "base/context.h"
 #include "base/settings.h"
 #include "stats/processing.h"
 #include "stats/snapshot.h"

@@ -35,7 +35,7 @@ int64_t SnapshotRecordOf(float node_number, const RecordFile& file) {
                         file.path() + " record of node " + NumberText(node_number));
 }
 
-NodeSnapshot ReadSnapshot(RecordFile& file, int64_t record) {
+NodeSnapshot ReadSnapshot(const RecordFile& file, int64_t record) {
   std::array<uint8_t, kSnapshotSize> bytes;
   file.Read(record, bytes.data(), bytes.size());
   return DecodeSnapshot(bytes);

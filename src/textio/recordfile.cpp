@@ -41,7 +41,7 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
 
 RecordFile::~RecordFile() { fs::Close(handle_); }
 
-void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) {
+void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
   if (!handle_.open()) Fatal(kBadFileName, path_);
   size_t n = 0;
   fs::Error error = fs::Read(handle_, offset, buffer, size, n);
@@ -57,7 +57,7 @@ void RecordFile::WriteAt(int64_t offset, const void* buffer, size_t size) {
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
 }
 
-void RecordFile::Read(int64_t k, void* buffer, size_t size) {
+void RecordFile::Read(int64_t k, void* buffer, size_t size) const {
   if (k < 1 || k > kMaxRecordNumber) Fatal(kBadRecordNumber, path_);
   ReadAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
@@ -67,7 +67,7 @@ void RecordFile::Write(int64_t k, const void* buffer, size_t size) {
   WriteAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
 
-int64_t RecordFile::Size() {
+int64_t RecordFile::Size() const {
   int64_t size = 0;
   fs::Error error = fs::Size(handle_, size);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,9 +20,16 @@
 namespace kestrel {
 namespace {
 
+// `text` with every `from` that starts a path (no letter, digit or "/"
+// before it) replaced by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '/')) {
+      at += from.size();
+      continue;
+    }
     text.replace(at, from.size(), to);
+    at += to.size();
   }
   return text;
 }
@@ -84,7 +92,9 @@ class ExamplesTest : public ::testing::Test {
       std::filesystem::create_directory(dir_ / sub);
     }
     ASSERT_EQ(::symlink(KESTREL_BINARY, (dir_ / "kestrel").c_str()), 0);
-    test::WriteFile(dir_ / "kestrel.cfg", Example("kestrel.cfg"));
+    // The web pages go to the board's www/ in place of the web server's.
+    test::WriteFile(dir_ / "kestrel.cfg",
+                    Replaced(Example("kestrel.cfg"), "/var/www/bbs/", dir_ / "www/"));
     WriteUsers(sample::SampleUsers());
     test::WriteFile(dir_ / "ra/LASTCALL.BBS", "");
   }
