@@ -70,7 +70,7 @@ class TextFile {
   const std::string& path() const { return path_; }
 
  private:
-  void OpenReplacement(const std::string& real);
+  void OpenReplacement(const std::string& real, fs::Entry entry);
   void FindStart();
   void WriteOut();
   void Discard();
