@@ -12,6 +12,7 @@
 #include "stats/processing.h"
 #include "stats/snapshot.h"
 #include "textio/fatal.h"
+#include "textio/textfile.h"
 
 namespace kestrel {
 
@@ -71,6 +72,8 @@ void StatisticsAndGraphs(Settings& settings, const RunContext& context) {
 
 void Steps(std::string_view command_tail, const RunContext& context) {
   Console& console = context.console;
+  // The bulletins' directories are made durable once, at the end.
+  DirectoryFlushes directories;
   ShowBanner(console);
   ShowProgress(console, kStepConfiguration);
   Settings settings;
@@ -85,6 +88,7 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   if (settings.yesterdaysCallers) {
     CallersListStep(settings, context, ListKind::kYesterday);
   }
+  directories.Finish();
   ShowFinished(console);
 }
 

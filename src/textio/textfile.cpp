@@ -248,8 +248,47 @@ void TextFile::Close() {
   if (error != fs::Error::kOk) Fail(error);
   temporary_.clear();
   size_t slash = target_.rfind('/');
-  error = fs::FlushDirectory(slash == std::string::npos ? "" : target_.substr(0, slash + 1));
+  std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  if (DirectoryFlushes* flushes = DirectoryFlushes::Current()) {
+    flushes->Add(directory, path_);
+    return;
+  }
+  error = fs::FlushDirectory(directory);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
+}
+
+namespace {
+
+DirectoryFlushes* current_flushes = nullptr;
+
+}  // namespace
+
+DirectoryFlushes::DirectoryFlushes() : previous_(current_flushes) {
+  current_flushes = this;
+}
+
+DirectoryFlushes::~DirectoryFlushes() {
+  current_flushes = previous_;
+  for (const Pending& pending : pending_) fs::FlushDirectory(pending.directory);
+}
+
+DirectoryFlushes* DirectoryFlushes::Current() { return current_flushes; }
+
+void DirectoryFlushes::Add(const std::string& directory,
+                           const std::string& concern) {
+  for (const Pending& pending : pending_) {
+    if (pending.directory == directory) return;
+  }
+  pending_.push_back({directory, concern});
+}
+
+void DirectoryFlushes::Finish() {
+  while (!pending_.empty()) {
+    Pending pending = pending_.front();
+    pending_.erase(pending_.begin());
+    fs::Error error = fs::FlushDirectory(pending.directory);
+    if (error != fs::Error::kOk) FailFileOperation(error, pending.concern);
+  }
 }
 
 }  // namespace kestrel
