@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
 #include "run/config.h"
+#include "support/test_support.h"
 #include "textio/fatal.h"
 #include "textio/textfile.h"
 
@@ -18,11 +19,12 @@ bool EndsInSeparator(const std::string& dir) {
 
 int ConfigurationTarget(const uint8_t* data, size_t size) {
   Settings settings;
-  try {
+  std::string message = test::FatalMessageOf([&] {
     ParseConfiguration(SplitTextLines(BytesOf(data, size)), settings);
-  } catch (const FatalError& error) {
+  });
+  if (message != test::kNoFatalError) {
     // The only fatal error of a malformed kestrel.cfg.
-    FuzzCheck(error.message() == kIllegalFunctionCall);
+    FuzzCheck(message == kIllegalFunctionCall);
     return 0;
   }
   // A configured USERS directory always ends in a separator; CALLERS is

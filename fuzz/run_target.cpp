@@ -17,9 +17,7 @@
 #include "run/config.h"
 #include "run/run.h"
 #include "support/test_support.h"
-#include "textio/fatal.h"
 #include "textio/path.h"
-#include "textio/text.h"
 #include "textio/textfile.h"
 
 namespace kestrel::fuzz {
@@ -57,9 +55,9 @@ bool StaysInside(const std::string& path, bool directory) {
 
 bool ConfigurationStaysInside(const std::string& config) {
   Settings s;
-  try {
-    ParseConfiguration(SplitTextLines(config), s);
-  } catch (const FatalError&) {
+  if (test::FatalMessageOf([&] {
+        ParseConfiguration(SplitTextLines(config), s);
+      }) != test::kNoFatalError) {
     return true;  // the run ends at kestrel.cfg, before any other file
   }
   if (!s.usersDir.empty() && !StaysInside(s.usersDir, true)) return false;

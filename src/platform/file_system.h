@@ -119,12 +119,13 @@ Error FlushDirectory(const std::string& path);
 // The kinds of operation that a test plan can make fail.
 enum class Operation {
   kAny,
-  kLook,  // Look, ReadLink
+  kLook,  // Look, ReadLink, Size
   kList,
   kOpen,  // Open, CreateTemporary
   kRead,
   kWrite,  // Write, Truncate, SetPermissions
   kFlush,  // Flush, FlushDirectory
+  kLock,
   kRename,
   kRemove,
 };

@@ -36,6 +36,8 @@ class RecordFile {
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
+  // The moved-from object holds no file.
+  RecordFile(RecordFile&& other) noexcept;
 
   // Reads `size` bytes of record k (1-based) into buffer, zeros past the
   // end of the file. A k below 1 is "Bad record number".
@@ -51,6 +53,9 @@ class RecordFile {
   int64_t Size() const;
   // Holds an advisory whole-file lock until the file is closed.
   void Lock();
+  // Flushes what was written so far to disk and keeps the file open (and
+  // locked); errors are fatal.
+  void Flush();
   // Flushes what was written to disk and closes; errors are fatal. The
   // destructor closes without reporting.
   void Close();

@@ -4,6 +4,7 @@
 #ifndef KESTREL_TEXTIO_TEXTFILE_H_
 #define KESTREL_TEXTIO_TEXTFILE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 namespace kestrel {
 
 inline constexpr const char kLineEnd[] = "\r\n";
+
+// Printed text is written out in pieces of this size.
+inline constexpr size_t kWriteOutSize = 65536;
 
 // Splits text into lines by the text-input rules.
 std::vector<std::string> SplitTextLines(std::string_view content);
@@ -25,6 +29,37 @@ std::vector<std::string> ReadTextFile(const std::string& path);
 // TextFile::Mode::kReplace does: a reader meets the old file or the new
 // one, never a part. Errors are fatal and leave the old file as it was.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
+// While an object of this class exists, the directory of a replaced file
+// is made durable once, by Finish(), rather than after every file renamed
+// into it: a run that replaces eight bulletins in one directory flushes it
+// once at its end. Without one, each replacement flushes its directory at
+// once. The newest object is the one in force.
+class DirectoryFlushes {
+ public:
+  DirectoryFlushes();
+  // Flushes what is left without reporting (a run ended by a fatal error).
+  ~DirectoryFlushes();
+  DirectoryFlushes(const DirectoryFlushes&) = delete;
+  DirectoryFlushes& operator=(const DirectoryFlushes&) = delete;
+
+  // Flushes each directory a file was renamed into, in the order of their
+  // first renames; a failure is fatal and concerns that first file.
+  void Finish();
+
+  // The object in force, or nullptr.
+  static DirectoryFlushes* Current();
+  // Takes a directory to flush, `concern` the replaced file's path.
+  void Add(const std::string& directory, const std::string& concern);
+
+ private:
+  struct Pending {
+    std::string directory;
+    std::string concern;
+  };
+  std::vector<Pending> pending_;
+  DirectoryFlushes* previous_;
+};
 
 // A text file opened for output (text output: created, or emptied when it
 // exists), for replacing (text output into a new file beside it that takes
@@ -63,6 +98,14 @@ class TextFile {
   // long list costs no more memory than a short one.
   void Print(std::string_view text);
   void PrintLine(std::string_view text);
+  // A line that `build(text)` appends to the text waiting to be written,
+  // followed by the line end: no copy of its own.
+  template <class Build>
+  void PrintLineWith(Build&& build) {
+    build(buffer_);
+    buffer_.append(kLineEnd);
+    if (buffer_.size() >= kWriteOutSize) WriteOut();
+  }
   // Writes what is left of the printed text, flushes it to disk and
   // closes the file.
   void Close();
@@ -70,7 +113,7 @@ class TextFile {
   const std::string& path() const { return path_; }
 
  private:
-  void OpenReplacement(const std::string& real);
+  void OpenReplacement(const std::string& real, fs::Entry entry);
   void FindStart();
   void WriteOut();
   void Discard();

@@ -305,19 +305,12 @@ TEST_F(ExamplesTest, LogrotateSnippetRotatesBothLogs) {
 TEST_F(ExamplesTest, FilesOfTheDosDaysCarryOver) {
   std::string history;
   for (int k = 1; k <= 45; ++k) {
-    std::string record(8, '\0');
-    test::PutU32(record, 0, 2450000 - k);
-    test::PutU16(record, 4, 10 + k);
-    test::PutU16(record, 6, k % 7 + 1);
-    history += record;
+    history += test::DayBytes(2450000 - k, 10 + k, k % 7 + 1);
   }
   test::WriteFile(dir_ / "KESTREL.DAT", history);
   // Node 1's snapshot of Tom Okafor at 210 messages; node 2's of user 2.
-  std::string snapshots(16, '\0');
-  test::PutU16(snapshots, 0, 3);
-  test::PutU16(snapshots, 2, 210);
-  test::PutU16(snapshots, 8, 2);
-  test::PutU16(snapshots, 10, 57);
+  std::string snapshots = test::SnapshotBytes(3, 210) + std::string(4, '\0') +
+                          test::SnapshotBytes(2, 57) + std::string(4, '\0');
   test::WriteFile(dir_ / "KESTREL.TMP", snapshots);
   std::string old_log =
       kLogHeader + "03/15/94 21:05:09 --> Lost Carrier               0     0    57    12     9\r\n";
