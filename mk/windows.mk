@@ -20,6 +20,7 @@ $(WINDOWS_ARCHS:%=windows-%): windows-%:
 	sh tools/windows/check_imports.sh $* $(BUILD)/win-$*/kestrel.exe
 	cd $(BUILD)/win-$* && cpack -B $(abspath $(BUILD))/windows
 	rm -rf $(BUILD)/windows/_CPack_Packages
+	sh tools/windows/check_zip.sh $(abspath $(BUILD))/windows/kestrel-*-$(if $(filter i686,$*),win32,win64).zip
 
 test-windows: build windows
 	WERROR=$(WERROR) sh tools/windows/test_windows.sh $(BUILD) $(JOBS) $(WINDOWS_ARCHS)

@@ -383,8 +383,9 @@ Error Truncate(Handle handle, std::int64_t length) {
 }
 
 Error Size(Handle handle, std::int64_t& size) {
-  HANDLE native = Native(handle);
   size = 0;
+  if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
+  HANDLE native = Native(handle);
   if (!IsDisk(native)) return Error::kOk;
   LARGE_INTEGER length;
   if (!::GetFileSizeEx(native, &length)) return LastError();
@@ -399,6 +400,7 @@ Error SetPermissions(Handle, std::uint32_t) {
 }
 
 Error LockForRuns(Handle handle, LockMode mode) {
+  if (Error e = Injected(Operation::kLock); e != Error::kOk) return e;
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(kRunLockOffset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(kRunLockOffset >> 32);
