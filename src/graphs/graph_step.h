@@ -5,13 +5,17 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "records/dayrecord.h"
 
 namespace kestrel {
 
 // Writes the graphs whose path setting is not "NONE" (in any case), each
 // with its progress line, in the order ANSI calls, plain calls, ANSI
-// messages, plain messages.
-void GraphStep(const Settings& settings, const RunContext& context);
+// messages, plain messages. The days are those of `history` when given (the
+// history a processing run of this run just wrote), otherwise read from
+// kestrel.dat.
+void GraphStep(const Settings& settings, const RunContext& context,
+               const DayHistory* history = nullptr);
 
 }  // namespace kestrel
 

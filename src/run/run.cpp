@@ -1,14 +1,18 @@
 #include "run/run.h"
 
+#include <optional>
+
 #include "callers/list_step.h"
 #include "frontdoor/frontdoor_step.h"
 #include "graphs/graph_step.h"
 #include "run/command_line.h"
 #include "run/config.h"
+#include "base/context.h"
 #include "base/settings.h"
 #include "stats/processing.h"
 #include "stats/snapshot.h"
 #include "textio/fatal.h"
+#include "textio/textfile.h"
 
 namespace kestrel {
 
@@ -49,19 +53,27 @@ void StatisticsAndGraphs(Settings& settings, const RunContext& context) {
     ShowNoUsersError(context.console);
     return;
   }
-  if (!settings.skipProcessing) {
-    if (settings.nodeNumber < 1) settings.nodeNumber = 1;
-    if (settings.snapshotRun) {
-      SnapshotRun(settings, context);
-      return;  // a snapshot run writes no graphs
-    }
-    if (!ProcessingRun(settings, context)) return;  // kestrel.tmp was empty
+  if (settings.skipProcessing) {
+    if (!settings.noGraphs) GraphStep(settings, context);
+    return;
   }
-  if (!settings.noGraphs) GraphStep(settings, context);
+  if (settings.nodeNumber < 1) settings.nodeNumber = 1;
+  if (settings.snapshotRun) {
+    SnapshotRun(settings, context);
+    return;  // a snapshot run writes no graphs
+  }
+  std::optional<ProcessedHistory> processed = ProcessingRun(settings, context);
+  if (!processed) return;  // kestrel.tmp was empty
+  // The graphs are drawn from the history just written, which stays locked
+  // until they are.
+  if (!settings.noGraphs) GraphStep(settings, context, &processed->history);
+  processed->file.Close();
 }
 
 void Steps(std::string_view command_tail, const RunContext& context) {
   Console& console = context.console;
+  // The bulletins' directories are made durable once, at the end.
+  DirectoryFlushes directories;
   ShowBanner(console);
   ShowProgress(console, kStepConfiguration);
   Settings settings;
@@ -76,6 +88,7 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   if (settings.yesterdaysCallers) {
     CallersListStep(settings, context, ListKind::kYesterday);
   }
+  directories.Finish();
   ShowFinished(console);
 }
 

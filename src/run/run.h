@@ -7,7 +7,6 @@
 
 #include "base/clock.h"
 #include "base/console.h"
-#include "base/context.h"
 
 namespace kestrel {
 

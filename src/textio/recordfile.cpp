@@ -1,6 +1,7 @@
 #include "textio/recordfile.h"
 
 #include <cstring>
+#include <utility>
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
@@ -19,20 +20,21 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
                        Access access)
     : path_(path), recordLength_(record_length) {
   RequireFileName(path);
-  std::string real = ResolvePath(NormalizeSeparators(path), path_);
+  const std::string real = NormalizeSeparators(path);
+  auto open_as = [&](fs::Access mode) {
+    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_);
+  };
   fs::Error error;
   if (access == Access::kReadOnly) {
-    error = fs::Open(real, fs::Access::kRead, fs::Creation::kCreate, handle_);
+    error = open_as(fs::Access::kRead);
   } else {
     // A file the system refuses for reading and writing is opened for
     // writing only, and failing that for reading only.
-    error = fs::Open(real, fs::Access::kReadWrite, fs::Creation::kCreate, handle_);
+    error = open_as(fs::Access::kReadWrite);
     writable_ = true;
+    if (error == fs::Error::kAccessDenied) error = open_as(fs::Access::kWrite);
     if (error == fs::Error::kAccessDenied) {
-      error = fs::Open(real, fs::Access::kWrite, fs::Creation::kCreate, handle_);
-    }
-    if (error == fs::Error::kAccessDenied) {
-      error = fs::Open(real, fs::Access::kRead, fs::Creation::kCreate, handle_);
+      error = open_as(fs::Access::kRead);
       writable_ = false;
     }
   }
@@ -41,7 +43,17 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
 
 RecordFile::~RecordFile() { fs::Close(handle_); }
 
-void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) {
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      recordLength_(other.recordLength_),
+      handle_(other.handle_),
+      writable_(other.writable_),
+      written_(other.written_) {
+  other.handle_ = fs::Handle();
+  other.written_ = false;
+}
+
+void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
   if (!handle_.open()) Fatal(kBadFileName, path_);
   size_t n = 0;
   fs::Error error = fs::Read(handle_, offset, buffer, size, n);
@@ -57,7 +69,7 @@ void RecordFile::WriteAt(int64_t offset, const void* buffer, size_t size) {
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
 }
 
-void RecordFile::Read(int64_t k, void* buffer, size_t size) {
+void RecordFile::Read(int64_t k, void* buffer, size_t size) const {
   if (k < 1 || k > kMaxRecordNumber) Fatal(kBadRecordNumber, path_);
   ReadAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
@@ -67,7 +79,7 @@ void RecordFile::Write(int64_t k, const void* buffer, size_t size) {
   WriteAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
 
-int64_t RecordFile::Size() {
+int64_t RecordFile::Size() const {
   int64_t size = 0;
   fs::Error error = fs::Size(handle_, size);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
@@ -81,6 +93,13 @@ void RecordFile::Lock() {
   if (error != fs::Error::kOk && error != fs::Error::kNoLocks) {
     FailFileOperation(error, path_);
   }
+}
+
+void RecordFile::Flush() {
+  if (!handle_.open() || !written_) return;
+  fs::Error error = fs::Flush(handle_);
+  if (error != fs::Error::kOk) FailFileOperation(error, path_);
+  written_ = false;
 }
 
 void RecordFile::Close() {

@@ -96,7 +96,7 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
       {fs::Error::kAccessDenied, 2, 3, nullptr, true, false},
       {fs::Error::kAccessDenied, 3, 3, "Path/File access error", false, false},
       {fs::Error::kIsDirectory, 1, 1, "Path/File access error", false, false},
-      {fs::Error::kNotFound, 1, 1, "Path not found", false, false},
+      {fs::Error::kSharingViolation, 1, 1, "Permission denied", false, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -156,12 +156,14 @@ TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
       {fs::Operation::kRead, fs::Error::kIoError, "Device I/O error"},
       {fs::Operation::kWrite, fs::Error::kDiskFull, "Disk full"},
       {fs::Operation::kFlush, fs::Error::kDiskFull, "Disk full"},
-      {fs::Operation::kLook, fs::Error::kIoError, "Device I/O error"},
+      // A missing file is looked for in its directory before it is created.
+      {fs::Operation::kList, fs::Error::kIoError, "Device I/O error"},
   };
   for (const Case& c : cases) {
+    const std::string path = dir / ("f" + std::to_string(&c - cases));
     fs::TEST_FailNth(c.kind, 1, c.error);
     std::string message = test::FatalMessageOf([&] {
-      RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+      RecordFile file(path, 8, RecordFile::Access::kReadWrite);
       char buffer[8] = {};
       file.Read(1, buffer, 8);
       file.Write(1, buffer, 8);
