@@ -8,7 +8,7 @@
 #include "base/settings.h"
 #include "callers/ansi_list.h"
 #include "callers/callers_table.h"
-#include "callers/list_kind.h"
+#include "callers/list_step.h"
 #include "callers/plain_list.h"
 #include "frontdoor/last_caller.h"
 #include "fuzz_support.h"

@@ -1,9 +1,6 @@
 #include "frontdoor/frontdoor_step.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
