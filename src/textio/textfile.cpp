@@ -16,17 +16,21 @@ namespace kestrel {
 std::vector<std::string> SplitTextLines(std::string_view content) {
   size_t end = content.find('\x1A');  // Ctrl-Z ends the file
   if (end != std::string_view::npos) content = content.substr(0, end);
+  if (content.starts_with(kUtf8ByteOrderMark)) {
+    content.remove_prefix(sizeof kUtf8ByteOrderMark - 1);
+  }
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < content.size()) {
-    size_t cr = content.find('\r', pos);
-    if (cr == std::string_view::npos) {
+    size_t eol = content.find_first_of("\r\n", pos);
+    if (eol == std::string_view::npos) {
       lines.emplace_back(content.substr(pos));  // the last line needs no end
       break;
     }
-    lines.emplace_back(content.substr(pos, cr - pos));
-    pos = cr + 1;
-    if (pos < content.size() && content[pos] == '\n') ++pos;
+    lines.emplace_back(content.substr(pos, eol - pos));
+    pos = eol + 1;
+    // CR LF is one line end.
+    if (content[eol] == '\r' && pos < content.size() && content[pos] == '\n') ++pos;
   }
   return lines;
 }
@@ -43,7 +47,7 @@ bool DirectoryExists(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> ReadTextFile(const std::string& path) {
+std::string ReadTextBytes(const std::string& path) {
   RequireFileName(path);
   std::string real = ResolvePath(NormalizeSeparators(path));
   int fd = fs::Open(real, O_RDONLY);
@@ -71,7 +75,11 @@ std::vector<std::string> ReadTextFile(const std::string& path) {
     }
   }
   fs::Close(fd);
-  return SplitTextLines(content);
+  return content;
+}
+
+std::vector<std::string> ReadTextFile(const std::string& path) {
+  return SplitTextLines(ReadTextBytes(path));
 }
 
 TextFile::TextFile(const std::string& path, Mode mode)
