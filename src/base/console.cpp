@@ -126,4 +126,10 @@ void ShowFinished(Console& console) {
   console.SetColour(7);
 }
 
+void WarnIfCreated(Console& console, const RecordFile& file, std::string_view key) {
+  if (!file.created()) return;
+  console.Error("Warning: created an empty " + file.real_path() + "; is " +
+                std::string(key) + " right?");
+}
+
 }  // namespace kestrel

@@ -23,8 +23,14 @@ int MinuteOfDay(std::string_view hh_mm) {
 }  // namespace
 
 std::optional<LastCaller> ReadLastCaller(const std::string& path) {
-  constexpr int64_t kLength = static_cast<int64_t>(kLastCallRecordSize);
   RecordFile file(path, kLastCallRecordSize, RecordFile::Access::kReadOnly);
+  std::optional<LastCaller> caller = ReadLastCaller(file);
+  file.Close();
+  return caller;
+}
+
+std::optional<LastCaller> ReadLastCaller(RecordFile& file) {
+  constexpr int64_t kLength = static_cast<int64_t>(kLastCallRecordSize);
   int64_t size = file.Size();
   int64_t last = RoundHalfEven(static_cast<double>(size) / kLength);
   if (last < 1) return std::nullopt;
@@ -44,7 +50,6 @@ std::optional<LastCaller> ReadLastCaller(const std::string& path) {
     }
   }
   file.Read(last, caller.record.bytes.data(), kLastCallRecordSize);
-  file.Close();
   return caller;
 }
 

@@ -9,7 +9,19 @@
 
 namespace kestrel {
 
+std::vector<PathSetting> GraphPathSettings(const Settings& settings) {
+  std::vector<PathSetting> paths;
+  for (PathSetting path : {PathSetting{"ANSCALL", settings.ansCallFile},
+                           PathSetting{"ASCCALL", settings.ascCallFile},
+                           PathSetting{"ANSMESS", settings.ansMessFile},
+                           PathSetting{"ASCMESS", settings.ascMessFile}}) {
+    if (!IsNoneGraphPath(path.value)) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
 void GraphStep(const Settings& settings, const RunContext& context) {
+  RequirePathSettings(GraphPathSettings(settings));
   GraphSequences sequences = BuildGraphSequences(settings);
   GraphModel model;
   {

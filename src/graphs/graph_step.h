@@ -3,6 +3,8 @@
 #ifndef KESTREL_GRAPHS_GRAPH_STEP_H_
 #define KESTREL_GRAPHS_GRAPH_STEP_H_
 
+#include <vector>
+
 #include "base/context.h"
 #include "base/settings.h"
 
@@ -10,8 +12,12 @@ namespace kestrel {
 
 // Writes the graphs whose path setting is not "NONE" (in any case), each
 // with its progress line, in the order ANSI calls, plain calls, ANSI
-// messages, plain messages.
+// messages, plain messages. An empty one of those paths ends the run before
+// the step opens anything.
 void GraphStep(const Settings& settings, const RunContext& context);
+
+// The graph path settings that are not "NONE", in the order of writing.
+std::vector<PathSetting> GraphPathSettings(const Settings& settings);
 
 }  // namespace kestrel
 

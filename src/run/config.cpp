@@ -86,8 +86,9 @@ void TakeValue(const Key& key, const std::string& line, Settings& settings) {
       settings.*key.text = TrimRight(value);
       break;
     case Form::kDirectory: {
+      // Only blanks, or nothing, is no USERS directory at all, not the root.
       std::string dir = Trim(value);
-      if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '/';
+      if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '/';
       settings.*key.text = dir;
       break;
     }

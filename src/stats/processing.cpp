@@ -19,6 +19,7 @@ bool ProcessingRun(const Settings& settings, const RunContext& context) {
   RecordFile history_file = OpenDayHistory(context.programDir);
   history_file.Lock();
   RecordFile users = OpenUsersFile(settings.usersDir);
+  WarnIfCreated(context.console, users, "USERS");
   RecordFile snapshots = OpenSnapshotFile(context.programDir);
 
   if (snapshots.Size() == 0) {

@@ -7,6 +7,7 @@
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
+#include "platform/file_info.h"
 #include "platform/file_system.h"
 #include "textio/path.h"
 #include "textio/text.h"
@@ -32,20 +33,30 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
     : path_(path), record_length_(record_length) {
   RequireFileName(path);
   std::string real = ResolvePath(NormalizeSeparators(path));
+  const bool existed = fs::Inspect(real).kind != fs::Kind::kMissing;
   if (access == Access::kReadOnly) {
     fd_ = fs::Open(real, O_RDONLY | O_CREAT);
   } else {
     // A file the system refuses for reading and writing is opened for
-    // writing only, and failing that for reading only.
+    // writing only, and failing that for reading only. What the refused
+    // open was denied then fails with the refusal's own message.
     fd_ = fs::Open(real, O_RDWR | O_CREAT);
     writable_ = true;
-    if (fd_ < 0 && RefusedAccess(errno)) fd_ = fs::Open(real, O_WRONLY | O_CREAT);
     if (fd_ < 0 && RefusedAccess(errno)) {
+      refusal_ = errno;
+      fd_ = fs::Open(real, O_WRONLY | O_CREAT);
+      readable_ = false;
+    }
+    if (fd_ < 0 && RefusedAccess(errno)) {
+      refusal_ = errno;
       fd_ = fs::Open(real, O_RDONLY | O_CREAT);
+      readable_ = true;
       writable_ = false;
     }
   }
   if (fd_ < 0) FailFileOperation(errno, path_);
+  created_ = !existed;
+  real_path_ = real;
 }
 
 RecordFile::~RecordFile() {
@@ -54,6 +65,7 @@ RecordFile::~RecordFile() {
 
 void RecordFile::ReadAt(off_t offset, void* buffer, size_t size) {
   if (fd_ < 0) Fatal(kBadFileName, path_);
+  if (!readable_ && refusal_ != 0) FailFileOperation(refusal_, path_);
   ssize_t n = fs::PRead(fd_, buffer, size, offset);
   if (n < 0) FailFileOperation(errno, path_);
   // Bytes at or beyond the end of the file read as zero.
@@ -62,6 +74,7 @@ void RecordFile::ReadAt(off_t offset, void* buffer, size_t size) {
 
 void RecordFile::WriteAt(off_t offset, const void* buffer, size_t size) {
   if (fd_ < 0) Fatal(kBadFileName, path_);
+  if (!writable_ && refusal_ != 0) FailFileOperation(refusal_, path_);
   written_ = true;
   if (fs::PWrite(fd_, buffer, size, offset) < 0) FailFileOperation(errno, path_);
 }

@@ -31,7 +31,9 @@ class RecordFile {
   // Opens `path` (separators normalised, case-insensitive match) with
   // records of `record_length` bytes, creating a missing file. Errors are
   // fatal: "Bad file name or number" for an empty name, "Path not found",
-  // "Path/File access error", "Disk full".
+  // "Path/File access error", "Disk full". A read-and-write open that fell
+  // back to reading only fails its first write, and one that fell back to
+  // writing only its first read, with the refused open's message.
   RecordFile(const std::string& path, size_t record_length, Access access);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
@@ -56,14 +58,22 @@ class RecordFile {
   void Close();
 
   const std::string& path() const { return path_; }
+  // The file as opened on disk (separators normalised, case resolved).
+  const std::string& real_path() const { return real_path_; }
   size_t record_length() const { return record_length_; }
+  // True when the file was missing and this open created it empty.
+  bool created() const { return created_; }
 
  private:
   std::string path_;  // as formed, for messages
   size_t record_length_;
   int fd_ = -1;
+  std::string real_path_;
+  bool readable_ = true;
   bool writable_ = false;
   bool written_ = false;
+  bool created_ = false;
+  int refusal_ = 0;  // the errno of a refused read-and-write open
 };
 
 }  // namespace kestrel

@@ -100,18 +100,36 @@ TEST_F(FrontDoorStepTest, EachFileIsOpenedOnlyWhenItsSettingAsks) {
 }
 
 TEST_F(FrontDoorStepTest,
-       UnsetLogIsFatalAfterTheHistoryRecordAndBeforeLastCallFd) {
+       EmptyDirectoryOrLogSettingIsFatalBeforeAnythingIsOpened) {
+  struct Case {
+    std::string Settings::*field;
+    const char* line;
+  } cases[] = {
+      {&Settings::raPath, "Bad file name or number (RAPATH is empty)"},
+      {&Settings::frodoPath, "Bad file name or number (FRODOPATH is empty)"},
+      {&Settings::frodoLog, "Bad file name or number (FRODOLOG is empty)"},
+  };
   WriteLastCalls(StandardCaller());
-  AllOn();
-  settings_.frodoLog.clear();
-  try {
-    Step();
-    FAIL() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Line(), "Bad file name or number");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    AllOn();
+    const Settings saved = settings_;
+    settings_.*c.field = "  ";
+    try {
+      Step();
+      ADD_FAILURE() << "no fatal error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.Line(), c.line);
+    }
+    settings_ = saved;
+    EXPECT_FALSE(Exists("fd/inbound.his"));
+    EXPECT_FALSE(Exists("fd/lastcall.fd"));
   }
-  EXPECT_EQ(ReadFile(dir_ / "fd/inbound.his"), StandardHistoryRecord());
-  EXPECT_FALSE(Exists("fd/lastcall.fd"));
+  // A setting the switched-on outputs do not need may stay empty.
+  settings_.fdHis = settings_.fdLast = false;
+  settings_.frodoPath.clear();
+  Step();
+  EXPECT_FALSE(Exists("fd/inbound.his"));
 }
 
 TEST_F(FrontDoorStepTest, NoRecordInLastCallBbsWritesNothing) {
@@ -142,7 +160,10 @@ TEST(FrontDoorRunTest, RunWithoutLastCallerGoesOnToFinished) {
   FixedClock clock(kStandardDate, "09:05:12");
   CapturedConsole console;
   EXPECT_EQ(kestrel::Run("/F", dir.path(), clock, console), 0);
-  EXPECT_TRUE(console.errors.empty());
+  // RemoteAccess always has a LASTCALL.BBS: the one created is named.
+  EXPECT_EQ(console.errors,
+            std::vector<std::string>{"Warning: created an empty " + dir.path() +
+                                     "ra/lastcall.bbs; is RAPATH right?"});
   std::string tail = std::string(
                          "          \xC3\xC4 Writing Last Caller to FrontDoor "
                          "History File\n") +

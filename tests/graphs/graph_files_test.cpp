@@ -359,7 +359,6 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     int fail_write_errno;  // for the n-th write, 0 for none
     const char* message;
   } cases[] = {
-      {"", 0, kBadFileName},
       {dir_ / "missing/mess.ans", 0, kPathNotFound},
       {dir_ / "adir", 0, kPathFileAccessError},
       {dir_ / "mess.ans", ENOSPC, kDiskFull},
@@ -390,6 +389,40 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     EXPECT_EQ(console_.transcript, Progress(kStepAnsiCalls) +
                                        Progress(kStepAsciiCalls) +
                                        Progress(kStepAnsiMessages));
+  }
+}
+
+// An empty graph path is never a file in the root: the step ends, naming
+// the key, before it opens kestrel.dat or writes any graph.
+TEST_F(GraphFilesTest, EmptyPathNamesItsKeyBeforeAnyFileIsOpened) {
+  struct Case {
+    std::string Settings::*field;
+    const char* value;
+    const char* line;
+  } cases[] = {
+      {&Settings::ansCallFile, "", "Bad file name or number (ANSCALL is empty)"},
+      {&Settings::ascCallFile, "", "Bad file name or number (ASCCALL is empty)"},
+      {&Settings::ansMessFile, "   ", "Bad file name or number (ANSMESS is empty)"},
+      {&Settings::ascMessFile, "", "Bad file name or number (ASCMESS is empty)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Settings saved = settings_;
+    settings_.*c.field = c.value;
+    console_.transcript.clear();
+    std::filesystem::remove(dir_ / "kestrel.dat");
+    try {
+      Step();
+      ADD_FAILURE() << "no fatal error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.Line(), c.line);
+    }
+    settings_ = saved;
+    EXPECT_EQ(console_.transcript, "");
+    EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
+    for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "mess.asc"}) {
+      EXPECT_FALSE(FileExists(dir_ / name)) << name;
+    }
   }
 }
 

@@ -66,6 +66,11 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
 long long FileSize(const std::string& path);
+// Every entry under `dir`, one sorted line each: its path relative to
+// `dir`, "d" or its size, and its modification time in nanoseconds, so two
+// states of a tree compare equal only when nothing was created, removed or
+// written.
+std::string TreeState(const std::string& dir);
 
 // Little-endian field helpers for building and checking records.
 void PutU16(std::string& bytes, size_t offset, int value);

@@ -92,42 +92,63 @@ TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
 }
 
 // A read-and-write open the system refuses falls back to writing only, and
-// that refused too, to reading only; other errors do not fall back.
+// that refused too, to reading only; other errors do not fall back. What
+// the fallback cannot do fails with the refusal's message, not as a file
+// that was never opened.
 TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
+  constexpr const char* kFine = "no error";
   struct Case {
     int error;
     long refusals;
     long opens;
-    const char* open_message;  // nullptr: the open succeeds
-    bool reads, writes;
+    const char* open_message;
+    const char* read_message;
+    const char* write_message;
   } cases[] = {
-      {EACCES, 1, 2, nullptr, false, true},
-      {EROFS, 2, 3, nullptr, true, false},
-      {EPERM, 2, 3, nullptr, true, false},
-      {EACCES, 3, 3, "Path/File access error", false, false},
-      {ENOENT, 1, 1, "Path not found", false, false},
+      {EACCES, 1, 2, kFine, "Path/File access error", kFine},
+      {EROFS, 2, 3, kFine, kFine, "Path/File access error"},
+      {EPERM, 2, 3, kFine, kFine, "Path/File access error"},
+      {EACCES, 2, 3, kFine, kFine, "Path/File access error"},
+      {EACCES, 3, 3, "Path/File access error", nullptr, nullptr},
+      {ENOENT, 1, 1, "Path not found", nullptr, nullptr},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "errno " << c.error << " refused " << c.refusals);
     TempDir dir;
     WriteFile(dir / "f", "12345678");
     fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
     std::string message = MessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
-      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << c.error;
+      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens);
+      EXPECT_FALSE(file.created());
       std::string buffer(8, '?');
-      EXPECT_EQ(MessageOf([&] { file.Read(1, buffer.data(), 8); }) == "no error", c.reads)
-          << c.error << " " << c.refusals;
-      if (c.reads) {
+      EXPECT_EQ(MessageOf([&] { file.Read(1, buffer.data(), 8); }), c.read_message);
+      if (c.read_message == kFine) {
         EXPECT_EQ(buffer, "12345678");
       }
-      EXPECT_EQ(MessageOf([&] { file.Write(1, "ab", 2); }) == "no error", c.writes)
-          << c.error << " " << c.refusals;
+      EXPECT_EQ(MessageOf([&] { file.Write(1, "ab", 2); }), c.write_message);
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.open_message ? c.open_message : "no error") << c.error;
-    EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << c.error;
+    EXPECT_EQ(message, c.open_message);
+    EXPECT_EQ(ReadFile(dir / "f"), c.write_message == kFine ? "ab345678" : "12345678");
   }
+}
+
+// An open tells whether it created the file, and where it is on disk.
+TEST(RecordFileTest, CreatedOnlyWhenTheFileWasMissing) {
+  TempDir dir;
+  WriteFile(dir / "USERS.BBS", "");
+  for (auto access : {RecordFile::Access::kReadWrite, RecordFile::Access::kReadOnly}) {
+    RecordFile existing(dir / "users.bbs", 8, access);
+    EXPECT_FALSE(existing.created());
+    EXPECT_EQ(existing.real_path(), dir / "USERS.BBS");
+  }
+  RecordFile created(dir / "lastcall.bbs", 8, RecordFile::Access::kReadOnly);
+  EXPECT_TRUE(created.created());
+  EXPECT_EQ(created.real_path(), dir / "lastcall.bbs");
+  RecordFile again(dir / "lastcall.bbs", 8, RecordFile::Access::kReadOnly);
+  EXPECT_FALSE(again.created());
 }
 
 TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {
