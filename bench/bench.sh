@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
-# Times whole runs of a kestrel binary side by side on tmpfs and prints the
-# ratios the benchmark targets name, with the peak resident memory of each
-# run.
-#   bench/bench.sh path/to/kestrel [runs]
-# Uses hyperfine when it is installed, otherwise a timing loop of its own
-# that runs the commands in turn. BENCH_DIR picks the scratch directory
-# (default: a new directory in /dev/shm, else in TMPDIR or /tmp); BENCH_ROUNDS
-# the rounds (default 3); BENCH_LOOP=1 uses the timing loop even where
-# hyperfine is installed.
+# Times whole runs of a kestrel binary side by side with the floor, the
+# least file work that leaves the same files (bench/floor.c), and prints
+# each target with its measured ratio and whether it is met.
+#   bench/bench.sh path/to/kestrel TOOLS_DIR
+# TOOLS_DIR holds the floor and timer programs built from bench/*.c
+# (`make bench` builds them in build/bench). Settings:
+#   BENCH_DIR        the tmpfs scratch directory (default /dev/shm, else TMPDIR)
+#   BENCH_DISK_DIR   the disk-backed scratch directory (default /var/tmp)
+#   BENCH_RUNS       rounds of the small runs on tmpfs (default 300)
+#   BENCH_DISK_RUNS  rounds of the runs on disk (default 100)
+#   BENCH_LIST_RUNS  rounds of the 1,000,000-caller lists (default 5)
+#   BENCH_CALLERS    records of the large LASTCALL.BBS (default 1000000)
+#   FLOOR_REPLACE    1: the floor replaces each bulletin through a new file
+#                    and a rename (default 0: kestrel rewrites them in place)
 set -euo pipefail
 
 kestrel="$(realpath "$1")"
-runs="${2:-200}"
+tools="$(realpath "${2:-build/bench}")"
+runs="${BENCH_RUNS:-300}"
+disk_runs="${BENCH_DISK_RUNS:-100}"
+list_runs="${BENCH_LIST_RUNS:-5}"
+callers="${BENCH_CALLERS:-1000000}"
+export FLOOR_REPLACE="${FLOOR_REPLACE:-0}"
+for tool in floor timer; do
+  [ -x "$tools/$tool" ] || { echo "bench: $tools/$tool missing (make bench builds it)" >&2; exit 1; }
+done
 base="${BENCH_DIR:-}"
 if [ -z "$base" ]; then
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; else base="${TMPDIR:-/tmp}"; fi
 fi
 work="$(mktemp -d "$base/kestrel-bench-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+disk="$(mktemp -d "${BENCH_DISK_DIR:-/var/tmp}/kestrel-bench-XXXXXX")"
+trap 'rm -rf "$work" "$disk"' EXIT
 
 # put FILE OFFSET BYTES: writes printf-escaped BYTES into FILE at OFFSET.
 put() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
@@ -41,7 +55,8 @@ lastcall_file() {
 }
 
 # board DIR NODE: a board with every output on; the caller of NODE has
-# posted 3 messages since the snapshot.
+# posted 3 messages since the snapshot. The RemoteAccess and FrontDoor
+# files are upper case, as copied from DOS.
 board() {
   local dir="$1/" node="$2"
   mkdir -p "$dir"
@@ -85,119 +100,137 @@ EOF
   "$dir/snapshot.sh"
 }
 
-echo "Laying out the boards in $work ..."
+# lists_board DIR: a board for /B /NOBULL /CT /CY with both list kinds.
+lists_board() {
+  mkdir -p "$1"
+  printf 'RAPATH %s/\r\nTEXTFILES %s/\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 3\r\n' \
+    "$1" "$1" >"$1/kestrel.cfg"
+  cp "$kestrel" "$1/kestrel"
+}
+
+full="/L /F /CT /CY"
+bulletins="calls.ans calls.asc mess.ans mess.asc today.ans today.asc yest.ans yest.asc"
+size() { stat -c %s "$1"; }
+
+# floor_args DIR NODE: runs kestrel twice on its board (the second run
+# appends to existing logs, as every timed run does) and gives the
+# arguments that make the floor write the same sizes.
+floor_args() {
+  local dir="$1" node="$2" log fd out sizes=""
+  "$dir/snapshot.sh"
+  "$dir/kestrel" /N"$node" $full >/dev/null || { echo "bench: kestrel failed in $dir" >&2; exit 1; }
+  log=$(size "$dir/kestrel.log")
+  fd=$(size "$dir/frodo.log")
+  "$dir/snapshot.sh"
+  "$dir/kestrel" /N"$node" $full >"$dir/console.out"
+  for f in $bulletins; do sizes+=" $(size "$dir/$f")"; done
+  echo "$node $(($(size "$dir/kestrel.log") - log)) $(($(size "$dir/frodo.log") - fd)) $(size "$dir/console.out")$sizes"
+}
+
+echo "Laying out the boards in $work and $disk ..."
 board "$work/small" 1
+board "$work/floor" 1
+board "$work/crowded" 1
+# 20,000 other files beside the board's own.
+(cd "$work/crowded" && seq -f 'file%05g.msg' 20000 | xargs touch)
 board "$work/large" 1000000
 # 1 GiB each, sparse: the activity log, FrontDoor's history and its log.
 truncate -s 1G "$work/large/kestrel.log" "$work/large/INBOUND.HIS" "$work/large/frodo.log"
-for n in 10000 100000; do
-  mkdir -p "$work/lists$n"
-  printf 'RAPATH %s\r\nTEXTFILES %s\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 3\r\n' \
-    "$work/lists$n/" "$work/lists$n/" >"$work/lists$n/kestrel.cfg"
-  cp "$kestrel" "$work/lists$n/kestrel"
-  lastcall_file "$work/lists$n/LASTCALL.BBS" "$n"
-done
+board "$disk/small" 1
+board "$disk/floor" 1
+lists_board "$work/lists"
+lists_board "$work/floor-lists"
+lastcall_file "$work/lists/LASTCALL.BBS" "$callers"
+ln "$work/lists/LASTCALL.BBS" "$work/floor-lists/LASTCALL.BBS"
 
-names=(version full large lists10k lists100k)
-commands=(
-  "$work/small/kestrel --version"
-  "$work/small/kestrel /L /F /CT /CY"
-  "$work/large/kestrel /N1000000 /L /F /CT /CY"
-  "$work/lists10000/kestrel /B /NOBULL /CT /CY"
-  "$work/lists100000/kestrel /B /NOBULL /CT /CY"
-)
-prepares=(true "$work/small/snapshot.sh" "$work/large/snapshot.sh" true true)
-labels=("kestrel --version" "full run, small files" "full run, 1 GiB logs, node 1000000"
-  "/CT /CY, 10,000 callers" "/CT /CY, 100,000 callers")
+tmpfs_floor="$(floor_args "$work/small" 1)"
+disk_floor="$(floor_args "$disk/small" 1)"
+floor_args "$work/crowded" 1 >/dev/null
+floor_args "$work/large" 1000000 >/dev/null
+"$work/lists/kestrel" /B /NOBULL /CT /CY >/dev/null
+list_sizes=""
+for f in today.ans today.asc yest.ans yest.asc; do list_sizes+=" $(size "$work/lists/$f")"; done
 
-# A first run of each, checked, before anything is timed.
-for i in "${!commands[@]}"; do
-  ${prepares[$i]}
-  if ! ${commands[$i]} >/dev/null; then
-    echo "bench: '${commands[$i]}' failed" >&2
-    exit 1
-  fi
-done
-
-# Each command's time is the median of its runs; the whole set is timed in
-# several rounds, one after the other, and the median of the rounds is
-# taken, so that a slow moment of the machine does not fall on one command
-# only.
-rounds="${BENCH_ROUNDS:-3}"
-declare -A mean
-declare -A samples
-if [ -z "${BENCH_LOOP:-}" ] && command -v hyperfine >/dev/null; then
-  echo "Timing with hyperfine: $rounds rounds of $runs runs of each ..."
-  hyperfine_args=(-N --warmup 20 --runs "$runs" --export-csv "$work/times.csv" --style none)
-  for i in "${!commands[@]}"; do
-    hyperfine_args+=(--prepare "${prepares[$i]}" "${commands[$i]}")
+# The floor must leave files of the same sizes as kestrel.
+check_floor() {
+  local dir="$1" floor_dir="$2" args="$3" f
+  "$floor_dir/snapshot.sh"
+  "$tools/floor" full "$floor_dir" $args >/dev/null
+  for f in $bulletins; do
+    [ "$(size "$dir/$f")" = "$(size "$floor_dir/$f")" ] ||
+      { echo "bench: the floor's $f differs in size from kestrel's" >&2; exit 1; }
   done
-  for ((round = 0; round < rounds; round++)); do
-    hyperfine "${hyperfine_args[@]}" >"$work/hyperfine.txt" 2>&1 || {
-      cat "$work/hyperfine.txt" >&2
-      exit 1
-    }
-    # command,mean,stddev,median,user,system,min,max (seconds)
-    i=0
-    while IFS=, read -r _ _ _ median _; do
-      samples[${names[$i]}]+=" $median"
-      i=$((i + 1))
-    done < <(tail -n +2 "$work/times.csv")
-  done
-else
-  # The shell's own clock (bash 5): reading it starts no process.
-  if [ -z "${EPOCHREALTIME:-}" ]; then
-    echo "bench: the timing loop needs bash 5 (EPOCHREALTIME) or hyperfine" >&2
-    exit 1
-  fi
-  echo "Timing with a loop of its own (hyperfine not installed): $rounds rounds of $runs runs ..."
-  for ((round = 0; round < rounds; round++)); do
-    declare -A total=()
-    for name in "${names[@]}"; do total[$name]=0; done
-    for ((run = 0; run < runs; run++)); do
-      for i in "${!commands[@]}"; do
-        ${prepares[$i]}
-        t0=${EPOCHREALTIME/[.,]/}
-        ${commands[$i]} >/dev/null
-        t1=${EPOCHREALTIME/[.,]/}
-        total[${names[$i]}]=$((total[${names[$i]}] + t1 - t0))
-      done
-    done
-    for name in "${names[@]}"; do
-      samples[$name]+=" $(awk -v us="${total[$name]}" -v n="$runs" 'BEGIN { printf "%.6f", us / n / 1e6 }')"
-    done
-  done
-fi
-for name in "${names[@]}"; do
-  mean[$name]=$(printf '%s\n' ${samples[$name]} | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-done
+}
+check_floor "$work/small" "$work/floor" "$tmpfs_floor"
+check_floor "$disk/small" "$disk/floor" "$disk_floor"
 
-# Peak resident memory of one run of each.
-declare -A rss
-for i in "${!commands[@]}"; do
-  ${prepares[$i]}
-  if [ -x /usr/bin/time ]; then
-    rss[${names[$i]}]=$(/usr/bin/time -f %M ${commands[$i]} 2>&1 >/dev/null | tail -1)
-  else
-    rss[${names[$i]}]="?"
-  fi
-done
+spec="$work/spec"
+t=$'\t'
+cat >"$spec.tmpfs" <<EOF
+version${t}-${t}$work/small/kestrel --version
+full${t}$work/small/snapshot.sh${t}$work/small/kestrel $full
+floor${t}$work/floor/snapshot.sh${t}$tools/floor full $work/floor $tmpfs_floor
+crowded${t}$work/crowded/snapshot.sh${t}$work/crowded/kestrel $full
+large${t}$work/large/snapshot.sh${t}$work/large/kestrel /N1000000 $full
+EOF
+cat >"$spec.disk" <<EOF
+disk_full${t}$disk/small/snapshot.sh${t}$disk/small/kestrel $full
+disk_floor${t}$disk/floor/snapshot.sh${t}$tools/floor full $disk/floor $disk_floor
+EOF
+cat >"$spec.lists" <<EOF
+lists${t}-${t}$work/lists/kestrel /B /NOBULL /CT /CY
+floor_lists${t}-${t}$tools/floor lists $work/floor-lists$list_sizes
+EOF
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-ms() { awk -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
+declare -A median low rss
+measure() {
+  local name m l r
+  while read -r name m l r; do
+    median[$name]=$m low[$name]=$l rss[$name]=$r
+  done < <("$tools/timer" "$@")
+}
+echo "Timing on tmpfs: $runs rounds of 5 commands ..."
+measure "$runs" 10 "$spec.tmpfs"
+echo "Timing on disk ($disk): $disk_runs rounds of 2 commands ..."
+measure "$disk_runs" 5 "$spec.disk"
+echo "Timing the callers lists of $callers records: $list_runs rounds of 2 commands ..."
+measure "$list_runs" 1 "$spec.lists"
 
+ms() { awk -v s="$1" 'BEGIN { printf "%.3f", s * 1000 }'; }
 echo
-printf '%-40s %10s %14s\n' "run" "time (ms)" "peak RSS (KiB)"
-for i in "${!names[@]}"; do
-  printf '%-40s %10s %14s\n' "${labels[$i]}" "$(ms "${mean[${names[$i]}]}")" "${rss[${names[$i]}]}"
-done
+printf '%-44s %12s %12s %10s\n' "run (median of the rounds)" "median (ms)" "lowest (ms)" "peak KiB"
+row() { printf '%-44s %12s %12s %10s\n' "$1" "$(ms "${median[$2]}")" "$(ms "${low[$2]}")" "${rss[$2]}"; }
+row "kestrel --version, tmpfs" version
+row "full run, tmpfs" full
+row "floor of the full run, tmpfs" floor
+row "full run, 20,000 other files, tmpfs" crowded
+row "full run, 1 GiB logs, node 1000000, tmpfs" large
+row "full run, disk" disk_full
+row "floor of the full run, disk" disk_floor
+row "/CT /CY, $callers callers" lists
+row "floor of /CT /CY, $callers callers" floor_lists
+
+failed=0
+# target LABEL VALUE LIMIT UNIT: prints the line and counts a miss.
+target() {
+  local verdict
+  verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v <= l) ? "met" : "NOT MET" }')
+  [ "$verdict" = met ] || failed=$((failed + 1))
+  printf '%-52s %8s   at most %-6s %s\n' "$1" "$2$4" "$3$4" "$verdict"
+}
+ratio() { awk -v a="${median[$1]}" -v b="${median[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
+mib() { awk -v k="${rss[$1]}" 'BEGIN { printf "%.1f", k / 1024 }'; }
 echo
-printf '%-52s %6s   %s\n' "ratio" "value" "target"
-printf '%-52s %6s   %s\n' "full run / kestrel --version" \
-  "$(ratio "${mean[full]}" "${mean[version]}")" "at most 1.5"
-printf '%-52s %6s   %s\n' "full run, 1 GiB logs, node 1000000 / small files" \
-  "$(ratio "${mean[large]}" "${mean[full]}")" "at most 1.1"
-printf '%-52s %6s   %s\n' "/CT /CY, 100,000 callers / 10,000 callers" \
-  "$(ratio "${mean[lists100k]}" "${mean[lists10k]}")" "about 10 (linear)"
-printf '%-52s %6s   %s\n' "peak RSS of /CT /CY, 100,000 callers (MiB)" \
-  "$(awk -v k="${rss[lists100k]}" 'BEGIN { printf "%.1f", k / 1024 }')" "under 16"
+printf '%-52s %8s   %-14s %s\n' "target" "measured" "target" ""
+target "full run / floor, tmpfs" "$(ratio full floor)" 1.2 ""
+target "full run / floor, disk" "$(ratio disk_full disk_floor)" 1.1 ""
+target "full run, 20,000 other files / small directory" "$(ratio crowded full)" 1.1 ""
+target "/CT /CY, $callers callers / floor" "$(ratio lists floor_lists)" 1.5 ""
+target "peak memory of /CT /CY, $callers callers" "$(mib lists)" 8 " MiB"
+target "full run, 1 GiB logs, node 1000000 / small files" "$(ratio large full)" 1.1 ""
+target "peak memory of a full run" "$(mib full)" 3.5 " MiB"
+echo
+awk -v a="${median[full]}" -v b="${median[version]}" -v l="${median[lists]}" -v n="$callers" \
+  'BEGIN { printf "full run / kestrel --version: %.2f; callers lists: %.2f us per record\n", a / b, l / n * 1e6 }'
+uptime
+[ "$failed" -eq 0 ] || echo "$failed target(s) not met"

@@ -21,5 +21,13 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	fuzz/run_fuzzers.sh $(BUILD)/fuzz $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS)
 
-bench: build
-	bench/bench.sh $(BUILD)/release/kestrel
+# The floor program and the side-by-side timer are plain C.
+CC ?= cc
+BENCH_TOOLS = $(BUILD)/bench/floor $(BUILD)/bench/timer
+
+$(BUILD)/bench/%: bench/%.c
+	@mkdir -p $(BUILD)/bench
+	$(CC) -O2 -Wall -Wextra -o $@ $<
+
+bench: build $(BENCH_TOOLS)
+	bench/bench.sh $(BUILD)/release/kestrel $(BUILD)/bench

@@ -1,84 +1,46 @@
 #include "base/console.h"
 
-#include <langinfo.h>
-#include <termios.h>
-#include <unistd.h>
+#include <optional>
+#include <string>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
+#include "platform/system.h"
 #include "textio/text.h"
 
 namespace kestrel {
 
-std::string SgrOfPcColour(int colour) {
-  // PC colour order (blue 1, red 4) to ANSI order (red 1, blue 4).
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  colour &= 31;
-  std::string sgr = "\x1b[0;";
-  if (colour & 8) sgr += "1;";
-  if (colour & 16) sgr += "5;";
-  sgr += "3" + std::to_string(kAnsi[colour & 7]) + ";40m";
-  return sgr;
-}
-
 TerminalConsole::TerminalConsole() {
-  const char* term = std::getenv("TERM");
-  bool tty = ::isatty(STDOUT_FILENO) == 1;
-  colours_ = tty && std::getenv("NO_COLOR") == nullptr &&
-             !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  std::optional<std::string> term = os::Environment("TERM");
+  bool tty = os::IsTerminal(os::Stream::kOutput);
+  colours_ = tty && !os::Environment("NO_COLOR") && term != "dumb";
   // NO_COLOR and a dumb terminal take the escape sequences away, not the
   // terminal's own character set.
-  if (tty) {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
-                                   std::strcmp(codeset, "utf8") == 0);
-  }
-  interactive_ = tty && ::isatty(STDIN_FILENO) == 1;
+  if (tty) utf8_ = os::TerminalTakesUtf8();
+  interactive_ = tty && os::IsTerminal(os::Stream::kInput);
 }
 
 TerminalConsole::~TerminalConsole() {
-  if (colours_) std::fputs("\x1b[0m", stdout);
-  std::fflush(stdout);
+  if (colours_) os::SetTerminalColour(os::kTerminalColours);
+  os::FlushOutput();
 }
 
 void TerminalConsole::SetColour(int colour) {
-  if (colours_) std::fputs(SgrOfPcColour(colour).c_str(), stdout);
+  if (colours_) os::SetTerminalColour(colour);
 }
 
 void TerminalConsole::Write(std::string_view text) {
-  std::string out = utf8_ ? Cp437ToUtf8(text) : std::string(text);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  os::WriteOutput(utf8_ ? Cp437ToUtf8(text) : std::string(text));
 }
 
 void TerminalConsole::ClearScreen() {
-  if (colours_) std::fputs("\x1b[2J\x1b[H", stdout);
+  if (colours_) os::ClearTerminal();
 }
 
 void TerminalConsole::Error(std::string_view line) {
-  if (colours_) std::fputs("\x1b[0m", stdout);
-  std::fflush(stdout);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  if (colours_) os::SetTerminalColour(os::kTerminalColours);
+  os::WriteErrorLine(line);
 }
 
-void TerminalConsole::WaitForKey() {
-  std::fflush(stdout);
-  termios saved;
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char key;
-  [[maybe_unused]] ssize_t n = ::read(STDIN_FILENO, &key, 1);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
+void TerminalConsole::WaitForKey() { os::WaitForKey(); }
 
 void ShowBanner(Console& console) {
   console.SetColour(15);

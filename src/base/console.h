@@ -28,10 +28,10 @@ class Console {
 };
 
 // stdout and stderr. On a terminal (stdout a tty, NO_COLOR unset, TERM not
-// "dumb"): colours as ANSI SGR sequences and clearing as ESC[2J ESC[H; on
-// any terminal CP437 is turned into UTF-8 when the locale is UTF-8. In a
-// pipe or file the exact CP437 bytes and no escape sequence; clearing
-// writes nothing.
+// "dumb"): colours and clearing as the terminal takes them (ANSI SGR
+// sequences and ESC[2J ESC[H on POSIX); on any terminal CP437 is turned into
+// UTF-8 when the terminal shows UTF-8. In a pipe or file the exact CP437
+// bytes and no escape sequence; clearing writes nothing.
 class TerminalConsole : public Console {
  public:
   TerminalConsole();
@@ -48,9 +48,6 @@ class TerminalConsole : public Console {
   bool utf8_ = false;
   bool interactive_ = false;
 };
-
-// The ANSI SGR sequence that shows PC colour n on black.
-std::string SgrOfPcColour(int colour);
 
 // The console texts of a run.
 inline constexpr const char kBranchPrefix[] = "          \xC3\xC4";

@@ -56,7 +56,7 @@ CallersTable BuildCallersTable(const Settings& settings, RecordFile& lastcall) {
   CallersTable table;
   std::vector<uint8_t> piece(kRecordsPerPiece * kLastCallRecordSize);
   LastCallRecord record;
-  for (off_t offset = 0;; offset += static_cast<off_t>(piece.size())) {
+  for (int64_t offset = 0;; offset += static_cast<int64_t>(piece.size())) {
     // Bytes past the end of the file read as zero, so the records there
     // have a Times of 0 and end the table.
     lastcall.ReadAt(offset, piece.data(), piece.size());

@@ -46,16 +46,17 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     Fatal(kBadFileName, "CALLERS " + std::to_string(mode));
   }
   const ListKindLayout& layout = LayoutOf(kind);
-  // Both files are created or emptied before anything is written.
+  // Both new files are created before anything is written; each takes the
+  // old one's place when it is closed.
   std::optional<TextFile> ansi;
   std::optional<TextFile> plain;
   if (mode != kPlainOnly) {
     ansi.emplace(JoinPath(settings.textFiles, layout.ansiFile),
-                 TextFile::Mode::kOutput);
+                 TextFile::Mode::kReplace);
   }
   if (mode != kAnsiOnly) {
     plain.emplace(JoinPath(settings.textFiles, layout.plainFile),
-                  TextFile::Mode::kOutput);
+                  TextFile::Mode::kReplace);
   }
   if (ansi) WriteAnsiCallersList(*ansi, kind, settings.boardName, table);
   if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);

@@ -42,7 +42,7 @@ std::optional<LastCaller> ReadLastCaller(RecordFile& file) {
   std::vector<uint8_t> chunk(static_cast<size_t>(kRecordsPerRead * kLength));
   for (int64_t first = 0; first < whole; first += kRecordsPerRead) {
     int64_t n = std::min(kRecordsPerRead, whole - first);
-    file.ReadAt(static_cast<off_t>(first * kLength), chunk.data(),
+    file.ReadAt(first * kLength, chunk.data(),
                 static_cast<size_t>(n * kLength));
     for (int64_t i = 0; i < n; ++i) {
       if (chunk[static_cast<size_t>(i * kLength + 117)] != 1)

@@ -25,7 +25,7 @@ void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
   const std::string& path = calls ? settings.ansCallFile : settings.ansMessFile;
   if (IsNoneGraphPath(path)) return;
   ShowProgress(context.console, calls ? kStepAnsiCalls : kStepAnsiMessages);
-  TextFile file(path, TextFile::Mode::kOutput);
+  TextFile file(path, TextFile::Mode::kReplace);
   const MeasureGraph& graph = GraphOf(model, measure);
   GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
 

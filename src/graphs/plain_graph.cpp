@@ -13,7 +13,7 @@ void WritePlainGraph(GraphMeasure measure, const Settings& settings,
   const std::string& path = calls ? settings.ascCallFile : settings.ascMessFile;
   if (IsNoneGraphPath(path)) return;
   ShowProgress(context.console, calls ? kStepAsciiCalls : kStepAsciiMessages);
-  TextFile file(path, TextFile::Mode::kOutput);
+  TextFile file(path, TextFile::Mode::kReplace);
   const MeasureGraph& graph = GraphOf(model, measure);
   GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
 

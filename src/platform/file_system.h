@@ -1,36 +1,135 @@
-// The file layer's contact with the operating system: every open, read,
-// write and flush of a run goes through these few calls, so that a test can
-// make the n-th of them fail with a chosen errno.
+// The file layer's contact with the operating system: every lookup,
+// directory read, open, read, write, flush, rename and removal of a run goes
+// through these calls, so that a test can make the n-th of them fail with a
+// chosen error. One implementation file per platform (file_system_posix.cpp)
+// puts them into the system's own terms.
 #ifndef KESTREL_PLATFORM_FILE_SYSTEM_H_
 #define KESTREL_PLATFORM_FILE_SYSTEM_H_
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrel::fs {
 
-// Each call behaves as its POSIX namesake (-1 and errno on failure) and
-// retries on EINTR; PRead and PWrite transfer everything they can.
-int Open(const std::string& path, int flags, mode_t mode = 0666);
-ssize_t PRead(int fd, void* buffer, size_t size, off_t offset);
-ssize_t PWrite(int fd, const void* buffer, size_t size, off_t offset);
-int Flush(int fd);  // fsync
-int Truncate(int fd, off_t length);
-int Close(int fd);
-// The file's size in bytes, or -1 and errno.
-off_t Size(int fd);
-// Waits for an advisory whole-file lock (fcntl): a write lock when `write`,
-// otherwise a read lock. It coordinates Kestrel runs of different nodes.
-int LockWhole(int fd, bool write);
+// What went wrong, in the terms of the run's messages.
+enum class Error {
+  kOk,
+  kNotFound,          // the file does not exist
+  kPathNotFound,      // a directory of the path is missing or is no
+                      // directory; the path is too long or loops
+  kAccessDenied,      // the system refuses this access to the file or its
+                      // directory (permissions, a read-only file system)
+  kIsDirectory,       // a directory where a file belongs
+  kBusy,              // the file is in use in a way that excludes writing
+                      // (a running program)
+  kSharingViolation,  // another program holds the file in a sharing mode
+                      // that excludes this open
+  kExists,            // a file that must be new exists already
+  kDiskFull,          // the disk (or the file's quota) cannot hold the data
+  kBadHandle,         // the file is not open for this operation
+  kBadName,           // the system does not take the name
+  kNoLocks,           // the file system has no locks
+  kIoError,           // anything else
+};
 
-enum class Operation { kAny, kOpen, kRead, kWrite, kFlush };
+// An open file. Handles are plain values: the one who opens closes.
+struct Handle {
+  std::intptr_t value = -1;
+  bool open() const { return value != -1; }
+};
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+enum class Creation {
+  kExisting,  // the file must exist
+  kCreate,    // a missing file is created empty
+  kTruncate,  // created, or emptied when it exists
+};
+
+enum class Kind { kMissing, kFile, kDirectory, kLink, kOther };
+
+// What a lookup tells of a path.
+struct Entry {
+  Kind kind = Kind::kMissing;
+  // The file's permission bits as the system keeps them, to be given to a
+  // file that replaces it.
+  std::uint32_t permissions = 0;
+};
+
+enum class Links { kFollow, kDoNotFollow };
+
+// A missing path (kNotFound or kPathNotFound from the system) is no error:
+// the entry's kind is kMissing. With kDoNotFollow a symbolic link is kLink.
+Error Look(const std::string& path, Links links, Entry& entry);
+// The names in a directory, "." and ".." left out, in the system's order.
+Error ListDirectory(const std::string& path, std::vector<std::string>& names);
+// The text a symbolic link holds.
+Error ReadLink(const std::string& path, std::string& target);
+// True when the path names a regular file the system would start as a
+// program.
+bool IsExecutableFile(const std::string& path);
+
+// Opens with other programs free to read and write the file meanwhile.
+Error Open(const std::string& path, Access access, Creation creation,
+           Handle& handle);
+// Creates a new, empty file for writing in `directory` (ending in a
+// separator), named after `name` and unlike any other file there or of any
+// other run on any node; `path` is set to its path. Its permission bits are
+// those of any new file.
+Error CreateTemporary(const std::string& directory, const std::string& name,
+                      Handle& handle, std::string& path);
+// Reads up to `size` bytes at `offset`; `done` is less than `size` only at
+// the end of the file.
+Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
+           std::size_t& done);
+// Writes all `size` bytes at `offset` (in order, for a pipe or terminal).
+Error Write(Handle handle, std::int64_t offset, const void* buffer,
+            std::size_t size);
+// Writes what the system holds of the file out to the disk. Devices that
+// hold nothing (a pipe, /dev/null) flush without error.
+Error Flush(Handle handle);
+Error Truncate(Handle handle, std::int64_t length);
+// The size in bytes of a regular file; 0 for anything else.
+Error Size(Handle handle, std::int64_t& size);
+Error SetPermissions(Handle handle, std::uint32_t permissions);
+// Kestrel's inter-run lock: waits until no other Kestrel run holds the file
+// (shared locks exclude only exclusive ones) and holds it until the handle
+// is closed. It coordinates Kestrel runs only and never keeps another
+// program from reading or writing the file. kNoLocks when the file system
+// has none.
+enum class LockMode { kShared, kExclusive };
+Error LockForRuns(Handle handle, LockMode mode);
+void Close(Handle handle);
+
+// Puts `from` in the place of `to` at once: a reader who opens `to` meets
+// the old file or the new one, never neither and never a part. `to` is a
+// regular file or missing, in the same directory as `from`. On success
+// `from` is gone; on failure both stay as they were.
+Error Rename(const std::string& from, const std::string& to);
+Error Remove(const std::string& path);
+// Makes the directory's entries (a file renamed into it) durable.
+Error FlushDirectory(const std::string& path);
+
+// The kinds of operation that a test plan can make fail.
+enum class Operation {
+  kAny,
+  kLook,  // Look, ReadLink
+  kList,
+  kOpen,  // Open, CreateTemporary
+  kRead,
+  kWrite,  // Write, Truncate, SetPermissions
+  kFlush,  // Flush, FlushDirectory
+  kRename,
+  kRemove,
+};
 
 // Test hooks. The n-th operation of the given kind counted from the last
 // TEST_ResetFaults (1 is the first) fails with `error`, and so do the
-// `times` - 1 operations of that kind after it; n = 0 fails none.
-void TEST_FailNth(Operation kind, long n, int error, long times = 1);
+// `times` - 1 operations after it of the kind that failed (with kAny, the
+// kind of the n-th operation); n = 0 fails none.
+void TEST_FailNth(Operation kind, long n, Error error, long times = 1);
 void TEST_ResetFaults();
 // How many operations of the kind have been done since the last reset.
 long TEST_OperationCount(Operation kind);

@@ -1,21 +1,63 @@
-#include "platform/file_system.h"
-
+// The file system seam on POSIX systems: descriptors, pread/pwrite, fsync,
+// whole-file fcntl locks and rename(2).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/file_system.h"
+#include "platform/posix.h"
 
 namespace kestrel::fs {
 
+Error ErrorOfErrno(int error) {
+  switch (error) {
+    case 0:
+      return Error::kOk;
+    case ENOENT:
+      return Error::kNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return Error::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Error::kAccessDenied;
+    case EISDIR:
+      return Error::kIsDirectory;
+    case ETXTBSY:
+      return Error::kBusy;
+    case EEXIST:
+      return Error::kExists;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return Error::kDiskFull;
+    case EBADF:
+      return Error::kBadHandle;
+    case ENOLCK:
+      return Error::kNoLocks;
+    default:
+      return Error::kIoError;
+  }
+}
+
 namespace {
+
+constexpr int kOperationKinds = static_cast<int>(Operation::kRemove) + 1;
 
 struct FaultPlan {
   Operation kind = Operation::kAny;
-  long fail_at = 0;
-  long times = 0;  // failures left from fail_at on
-  int error = 0;
-  long counts[5] = {0, 0, 0, 0, 0};
+  long failAt = 0;
+  long times = 0;  // failures left from failAt on
+  Error error = Error::kOk;
+  Operation failing = Operation::kAny;  // the kind that failed first
+  long counts[kOperationKinds] = {};
 };
 
 FaultPlan& Plan() {
@@ -23,26 +65,36 @@ FaultPlan& Plan() {
   return plan;
 }
 
-// Counts one operation; true when the test plan makes it fail (errno set).
-bool Injected(Operation kind) {
+// Counts one operation; the error the test plan makes it fail with, or kOk.
+Error Injected(Operation kind) {
   FaultPlan& plan = Plan();
   ++plan.counts[static_cast<int>(Operation::kAny)];
   ++plan.counts[static_cast<int>(kind)];
-  if (plan.fail_at == 0) return false;
-  if (plan.counts[static_cast<int>(plan.kind)] != plan.fail_at) return false;
-  if (plan.kind != Operation::kAny && plan.kind != kind) return false;
-  // The next operation of the kind fails too while failures are left.
-  plan.fail_at = --plan.times > 0 ? plan.fail_at + 1 : 0;
-  errno = plan.error;
-  return true;
+  if (plan.failAt == 0) return Error::kOk;
+  if (plan.failing != Operation::kAny) {
+    // A failure repeats for the next operations of the kind that failed.
+    if (kind != plan.failing) return Error::kOk;
+  } else {
+    if (plan.counts[static_cast<int>(plan.kind)] != plan.failAt) return Error::kOk;
+    if (plan.kind != Operation::kAny && plan.kind != kind) return Error::kOk;
+    plan.failing = kind;
+  }
+  if (--plan.times <= 0) plan.failAt = 0;
+  return plan.error;
 }
+
+Error LastError() { return ErrorOfErrno(errno); }
+
+int FdOf(Handle handle) { return static_cast<int>(handle.value); }
+
+Handle HandleOf(int fd) { return Handle{fd}; }
 
 }  // namespace
 
-void TEST_FailNth(Operation kind, long n, int error, long times) {
+void TEST_FailNth(Operation kind, long n, Error error, long times) {
   TEST_ResetFaults();
   Plan().kind = kind;
-  Plan().fail_at = n;
+  Plan().failAt = n;
   Plan().times = times;
   Plan().error = error;
 }
@@ -53,89 +105,227 @@ long TEST_OperationCount(Operation kind) {
   return Plan().counts[static_cast<int>(kind)];
 }
 
-int Open(const std::string& path, int flags, mode_t mode) {
-  if (Injected(Operation::kOpen)) return -1;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+Error Look(const std::string& path, Links links, Entry& entry) {
+  if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
+  entry = Entry();
+  struct stat st;
+  int rc = links == Links::kFollow ? ::stat(path.c_str(), &st)
+                                   : ::lstat(path.c_str(), &st);
+  if (rc != 0) {
+    Error error = LastError();
+    return error == Error::kNotFound || error == Error::kPathNotFound ? Error::kOk
+                                                                      : error;
+  }
+  if (S_ISREG(st.st_mode)) {
+    entry.kind = Kind::kFile;
+  } else if (S_ISDIR(st.st_mode)) {
+    entry.kind = Kind::kDirectory;
+  } else if (S_ISLNK(st.st_mode)) {
+    entry.kind = Kind::kLink;
+  } else {
+    entry.kind = Kind::kOther;
+  }
+  entry.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+  return Error::kOk;
 }
 
-ssize_t PRead(int fd, void* buffer, size_t size, off_t offset) {
-  if (Injected(Operation::kRead)) return -1;
-  size_t done = 0;
+Error ListDirectory(const std::string& path, std::vector<std::string>& names) {
+  if (Error e = Injected(Operation::kList); e != Error::kOk) return e;
+  names.clear();
+  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) return LastError();
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  Error error = LastError();
+  ::closedir(dir);
+  return error;
+}
+
+Error ReadLink(const std::string& path, std::string& target) {
+  if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
+  std::string buffer(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return LastError();
+    if (static_cast<size_t>(n) < buffer.size()) {
+      target.assign(buffer.data(), static_cast<size_t>(n));
+      return Error::kOk;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool IsExecutableFile(const std::string& path) {
+  if (Injected(Operation::kLook) != Error::kOk) return false;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+namespace {
+
+Error OpenFd(const std::string& path, int flags, Handle& handle) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return LastError();
+  handle = HandleOf(fd);
+  return Error::kOk;
+}
+
+}  // namespace
+
+Error Open(const std::string& path, Access access, Creation creation,
+           Handle& handle) {
+  if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
+  int flags = access == Access::kRead    ? O_RDONLY
+              : access == Access::kWrite ? O_WRONLY
+                                         : O_RDWR;
+  if (creation != Creation::kExisting) flags |= O_CREAT;
+  if (creation == Creation::kTruncate) flags |= O_TRUNC;
+  return OpenFd(path, flags, handle);
+}
+
+Error CreateTemporary(const std::string& directory, const std::string& name,
+                      Handle& handle, std::string& path) {
+  if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
+  // The process id tells runs on this machine apart, the random part runs
+  // of other machines sharing the directory; an existing name (left by a
+  // killed run) is passed over.
+  static std::mt19937 random(std::random_device{}());
+  static unsigned long counter = 0;
+  Error error = Error::kExists;
+  for (int attempt = 0; attempt < 100 && error == Error::kExists; ++attempt) {
+    char part[64];
+    std::snprintf(part, sizeof part, ".%ld-%lu%08lx.tmp",
+                  static_cast<long>(::getpid()), ++counter,
+                  static_cast<unsigned long>(random() & 0xFFFFFFFFu));
+    path = directory + "." + name + part;
+    error = OpenFd(path, O_WRONLY | O_CREAT | O_EXCL, handle);
+  }
+  return error;
+}
+
+Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
+           std::size_t& done) {
+  done = 0;
+  if (Error e = Injected(Operation::kRead); e != Error::kOk) return e;
   auto* bytes = static_cast<char*>(buffer);
   while (done < size) {
-    ssize_t n = ::pread(fd, bytes + done, size - done,
-                        offset + static_cast<off_t>(done));
+    ssize_t n = ::pread(FdOf(handle), bytes + done, size - done,
+                        static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
+    if (n < 0) return LastError();
     if (n == 0) break;  // end of file
     done += static_cast<size_t>(n);
   }
-  return static_cast<ssize_t>(done);
+  return Error::kOk;
 }
 
-ssize_t PWrite(int fd, const void* buffer, size_t size, off_t offset) {
-  if (Injected(Operation::kWrite)) return -1;
+Error Write(Handle handle, std::int64_t offset, const void* buffer,
+            std::size_t size) {
+  if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
   size_t done = 0;
   const auto* bytes = static_cast<const char*>(buffer);
   while (done < size) {
-    ssize_t n = ::pwrite(fd, bytes + done, size - done,
-                         offset + static_cast<off_t>(done));
+    ssize_t n = ::pwrite(FdOf(handle), bytes + done, size - done,
+                         static_cast<off_t>(offset) + static_cast<off_t>(done));
     // A pipe or terminal has no offsets: write in order.
-    if (n < 0 && errno == ESPIPE) n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == ESPIPE) n = ::write(FdOf(handle), bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
+    if (n < 0) return LastError();
+    if (n == 0) return Error::kDiskFull;
     done += static_cast<size_t>(n);
   }
-  return static_cast<ssize_t>(done);
+  return Error::kOk;
 }
 
-int Flush(int fd) {
-  if (Injected(Operation::kFlush)) return -1;
+namespace {
+
+Error Sync(int fd) {
   int rc;
   do {
     rc = ::fsync(fd);
   } while (rc < 0 && errno == EINTR);
   // Character devices and pipes (a graph sent to /dev/null) cannot sync.
   if (rc < 0 && (errno == EINVAL || errno == EROFS)) rc = 0;
-  return rc;
+  return rc == 0 ? Error::kOk : LastError();
 }
 
-int Truncate(int fd, off_t length) {
-  if (Injected(Operation::kWrite)) return -1;
+}  // namespace
+
+Error Flush(Handle handle) {
+  if (Error e = Injected(Operation::kFlush); e != Error::kOk) return e;
+  return Sync(FdOf(handle));
+}
+
+Error Truncate(Handle handle, std::int64_t length) {
+  if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
   int rc;
   do {
-    rc = ::ftruncate(fd, length);
+    rc = ::ftruncate(FdOf(handle), static_cast<off_t>(length));
   } while (rc < 0 && errno == EINTR);
-  return rc;
+  return rc == 0 ? Error::kOk : LastError();
 }
 
-int Close(int fd) { return ::close(fd); }
-
-off_t Size(int fd) {
+Error Size(Handle handle, std::int64_t& size) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return -1;
-  return S_ISREG(st.st_mode) ? st.st_size : 0;
+  if (::fstat(FdOf(handle), &st) != 0) return LastError();
+  size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  return Error::kOk;
 }
 
-int LockWhole(int fd, bool write) {
+Error SetPermissions(Handle handle, std::uint32_t permissions) {
+  if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
+  if (::fchmod(FdOf(handle), static_cast<mode_t>(permissions)) != 0) {
+    return LastError();
+  }
+  return Error::kOk;
+}
+
+Error LockForRuns(Handle handle, LockMode mode) {
+  // The whole file, however far it grows: a byte-range lock of another
+  // platform's Kestrel beyond the data lies inside it too.
   struct flock lock = {};
-  lock.l_type = static_cast<short>(write ? F_WRLCK : F_RDLCK);
+  lock.l_type = static_cast<short>(mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK);
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
-  lock.l_len = 0;  // to the end, however far the file grows
+  lock.l_len = 0;
   int rc;
   do {
-    rc = ::fcntl(fd, F_SETLKW, &lock);
+    rc = ::fcntl(FdOf(handle), F_SETLKW, &lock);
   } while (rc < 0 && errno == EINTR);
-  return rc;
+  return rc == 0 ? Error::kOk : LastError();
+}
+
+void Close(Handle handle) {
+  if (handle.open()) ::close(FdOf(handle));
+}
+
+Error Rename(const std::string& from, const std::string& to) {
+  if (Error e = Injected(Operation::kRename); e != Error::kOk) return e;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? Error::kOk : LastError();
+}
+
+Error Remove(const std::string& path) {
+  if (Error e = Injected(Operation::kRemove); e != Error::kOk) return e;
+  return ::unlink(path.c_str()) == 0 ? Error::kOk : LastError();
+}
+
+Error FlushDirectory(const std::string& path) {
+  if (Error e = Injected(Operation::kFlush); e != Error::kOk) return e;
+  Handle dir;
+  Error error = OpenFd(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY, dir);
+  if (error != Error::kOk) return error;
+  error = Sync(FdOf(dir));
+  ::close(FdOf(dir));
+  return error;
 }
 
 }  // namespace kestrel::fs

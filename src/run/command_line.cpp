@@ -1,8 +1,5 @@
 #include "run/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "textio/text.h"
 
 namespace kestrel {
@@ -35,50 +32,6 @@ void ReadSwitches(std::string_view tail, Settings& settings) {
     if (word == "/CY") settings.yesterdaysCallers = true;
     if (word == "/NOBULL") settings.noGraphs = true;
   }
-}
-
-namespace {
-
-std::string Absolute(std::string_view dir, std::string_view cwd) {
-  std::string out(dir);
-  if (out.empty()) out = ".";
-  if (out[0] != '/') {
-    std::string base(cwd);
-    if (base.empty() || base.back() != '/') base += '/';
-    out = out == "." ? base : base + out;
-  }
-  if (out.back() != '/') out += '/';
-  return out;
-}
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
-}
-
-}  // namespace
-
-std::string ProgramDirectoryOf(std::string_view argv0, const char* path_env,
-                               std::string_view cwd) {
-  if (argv0.empty()) return {};
-  size_t slash = argv0.rfind('/');
-  if (slash != std::string_view::npos) {
-    return Absolute(argv0.substr(0, slash + 1), cwd);
-  }
-  if (path_env == nullptr) return {};
-  std::string_view path(path_env);
-  size_t pos = 0;
-  while (pos <= path.size()) {
-    size_t colon = path.find(':', pos);
-    if (colon == std::string_view::npos) colon = path.size();
-    std::string dir(path.substr(pos, colon - pos));
-    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" +
-                            std::string(argv0);
-    if (IsExecutableFile(candidate)) return Absolute(dir, cwd);
-    pos = colon + 1;
-  }
-  return {};
 }
 
 }  // namespace kestrel

@@ -1,37 +1,33 @@
 #include "textio/file_errors.h"
 
-#include <cerrno>
-
 #include "textio/fatal.h"
 
 namespace kestrel {
 
-const char* MessageOfErrno(int error) {
+const char* MessageOfError(fs::Error error) {
   switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
+    case fs::Error::kNotFound:
+    case fs::Error::kPathNotFound:
       return kPathNotFound;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
+    case fs::Error::kDiskFull:
       return kDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
+    case fs::Error::kAccessDenied:
+    case fs::Error::kIsDirectory:
+    case fs::Error::kBusy:
+    case fs::Error::kExists:
       return kPathFileAccessError;
-    case EBADF:
+    case fs::Error::kSharingViolation:
+      return kPermissionDenied;
+    case fs::Error::kBadHandle:
+    case fs::Error::kBadName:
       return kBadFileName;
     default:
       return kDeviceIoError;
   }
 }
 
-void FailFileOperation(int error, const std::string& path) {
-  Fatal(MessageOfErrno(error), path);
+void FailFileOperation(fs::Error error, const std::string& path) {
+  Fatal(MessageOfError(error), path);
 }
 
 void RequireFileName(const std::string& path) {

@@ -13,20 +13,20 @@ namespace kestrel {
 // A text or a number to print through a field.
 class FormatItem {
  public:
-  FormatItem(std::string_view text) : is_text_(true), text_(text) {}
-  FormatItem(const char* text) : is_text_(true), text_(text) {}
-  FormatItem(const std::string& text) : is_text_(true), text_(text) {}
+  FormatItem(std::string_view text) : isText_(true), text_(text) {}
+  FormatItem(const char* text) : isText_(true), text_(text) {}
+  FormatItem(const std::string& text) : isText_(true), text_(text) {}
   FormatItem(double number) : number_(number) {}
   FormatItem(int number) : number_(number) {}
   FormatItem(long number) : number_(static_cast<double>(number)) {}
   FormatItem(long long number) : number_(static_cast<double>(number)) {}
 
-  bool is_text() const { return is_text_; }
+  bool is_text() const { return isText_; }
   const std::string& text() const { return text_; }
   double number() const { return number_; }
 
  private:
-  bool is_text_ = false;
+  bool isText_ = false;
   std::string text_;
   double number_ = 0;
 };

@@ -1,8 +1,7 @@
 #include "textio/path.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include "platform/file_system.h"
+#include "textio/file_errors.h"
 #include "textio/text.h"
 
 namespace kestrel {
@@ -24,42 +23,60 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+// A lookup or directory read that fails for another reason than a missing
+// path ends the run: without it the name on disk cannot be known.
+class Resolver {
+ public:
+  explicit Resolver(const std::string& concern) : concern_(concern) {}
 
-// The entry of `directory` whose name equals `name` without regard to ASCII
-// case, or the empty text.
-std::string FindIgnoringCase(const std::string& directory,
-                             const std::string& name) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return {};
-  std::string found;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string candidate = entry->d_name;
-    if (EqualsIgnoringCase(candidate, name)) {
-      found = candidate;
-      break;
-    }
+  bool Exists(const std::string& path) const {
+    fs::Entry entry;
+    Check(fs::Look(path, fs::Links::kDoNotFollow, entry));
+    return entry.kind != fs::Kind::kMissing;
   }
-  ::closedir(dir);
-  return found;
-}
+
+  // The entry of `directory` whose name equals `name` without regard to
+  // ASCII case, or the empty text.
+  std::string FindIgnoringCase(const std::string& directory,
+                               const std::string& name) const {
+    std::vector<std::string> names;
+    fs::Error error = fs::ListDirectory(directory, names);
+    if (error == fs::Error::kNotFound || error == fs::Error::kPathNotFound) {
+      return {};
+    }
+    Check(error);
+    for (const std::string& candidate : names) {
+      if (EqualsIgnoringCase(candidate, name)) return candidate;
+    }
+    return {};
+  }
+
+ private:
+  void Check(fs::Error error) const {
+    if (error != fs::Error::kOk) FailFileOperation(error, concern_);
+  }
+
+  const std::string& concern_;
+};
 
 }  // namespace
 
 std::string ResolvePath(std::string_view path_text) {
+  return ResolvePath(path_text, std::string(path_text));
+}
+
+std::string ResolvePath(std::string_view path_text, const std::string& concern) {
+  Resolver resolver(concern);
   std::string path(path_text);
-  if (path.empty() || Exists(path)) return path;
+  if (path.empty() || resolver.Exists(path)) return path;
   // Mostly only the file name differs in case: its directory exists as
   // written, and one look into it settles the name.
   size_t last = path.rfind('/');
   if (last != std::string::npos && last + 1 < path.size()) {
     std::string directory = path.substr(0, last + 1);
     std::string name = path.substr(last + 1);
-    if (name != "." && name != ".." && Exists(directory)) {
-      std::string match = FindIgnoringCase(directory, name);
+    if (name != "." && name != ".." && resolver.Exists(directory)) {
+      std::string match = resolver.FindIgnoringCase(directory, name);
       return directory + (match.empty() ? name : match);
     }
   }
@@ -77,8 +94,8 @@ std::string ResolvePath(std::string_view path_text) {
     if (!component.empty()) {
       std::string candidate = resolved + component;
       if (matching && component != "." && component != ".." &&
-          !Exists(candidate)) {
-        std::string match = FindIgnoringCase(resolved, component);
+          !resolver.Exists(candidate)) {
+        std::string match = resolver.FindIgnoringCase(resolved, component);
         if (match.empty()) {
           matching = false;  // the rest is formed as written
         } else {

@@ -21,8 +21,11 @@ std::string JoinPath(std::string_view directory, std::string_view name);
 // The path as it exists on disk: the path itself when it exists as written,
 // otherwise each component looked up in its directory without regard to
 // case (an exact match wins). Components that match nothing stay as formed,
-// so a file to be created gets the name as written.
+// so a file to be created gets the name as written. A lookup that fails
+// for another reason than a missing path is a fatal error concerning
+// `concern` (the path as given when there is none).
 std::string ResolvePath(std::string_view path);
+std::string ResolvePath(std::string_view path, const std::string& concern);
 
 }  // namespace kestrel
 

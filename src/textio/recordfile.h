@@ -5,11 +5,11 @@
 #ifndef KESTREL_TEXTIO_RECORDFILE_H_
 #define KESTREL_TEXTIO_RECORDFILE_H_
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace kestrel {
 
@@ -46,8 +46,8 @@ class RecordFile {
   // record is not touched.
   void Write(int64_t k, const void* buffer, size_t size);
   // Byte-level forms of the two, at any offset.
-  void ReadAt(off_t offset, void* buffer, size_t size);
-  void WriteAt(off_t offset, const void* buffer, size_t size);
+  void ReadAt(int64_t offset, void* buffer, size_t size);
+  void WriteAt(int64_t offset, const void* buffer, size_t size);
 
   // The file's length in bytes.
   int64_t Size();
@@ -59,21 +59,21 @@ class RecordFile {
 
   const std::string& path() const { return path_; }
   // The file as opened on disk (separators normalised, case resolved).
-  const std::string& real_path() const { return real_path_; }
-  size_t record_length() const { return record_length_; }
+  const std::string& real_path() const { return realPath_; }
+  size_t record_length() const { return recordLength_; }
   // True when the file was missing and this open created it empty.
   bool created() const { return created_; }
 
  private:
   std::string path_;  // as formed, for messages
-  size_t record_length_;
-  int fd_ = -1;
-  std::string real_path_;
+  size_t recordLength_;
+  fs::Handle handle_;
+  std::string realPath_;
   bool readable_ = true;
   bool writable_ = false;
   bool written_ = false;
   bool created_ = false;
-  int refusal_ = 0;  // the errno of a refused read-and-write open
+  fs::Error refusal_ = fs::Error::kOk;  // of a refused read-and-write open
 };
 
 }  // namespace kestrel

@@ -1,14 +1,9 @@
 #include "textio/textfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
-#include "platform/file_system.h"
 #include "textio/path.h"
 
 namespace kestrel {
@@ -37,44 +32,51 @@ std::vector<std::string> SplitTextLines(std::string_view content) {
 
 namespace {
 
-bool DirectoryExists(const std::string& path) {
+bool DirectoryExists(const std::string& path, const std::string& concern) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return true;
   std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st;
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  fs::Entry entry;
+  fs::Error error = fs::Look(dir, fs::Links::kFollow, entry);
+  if (error != fs::Error::kOk) FailFileOperation(error, concern);
+  return entry.kind == fs::Kind::kDirectory;
 }
+
+constexpr size_t kWriteOutSize = 65536;
+
+// How many symbolic links a replaced path may pass through, as the system
+// allows when it opens a path.
+constexpr int kMaxLinks = 40;
 
 }  // namespace
 
 std::string ReadTextBytes(const std::string& path) {
   RequireFileName(path);
-  std::string real = ResolvePath(NormalizeSeparators(path));
-  int fd = fs::Open(real, O_RDONLY);
-  if (fd < 0) {
-    int error = errno;
-    if (error == ENOENT && DirectoryExists(real)) Fatal(kFileNotFound, path);
+  std::string real = ResolvePath(NormalizeSeparators(path), path);
+  fs::Handle handle;
+  fs::Error error = fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle);
+  if (error != fs::Error::kOk) {
+    if (error == fs::Error::kNotFound && DirectoryExists(real, path)) {
+      Fatal(kFileNotFound, path);
+    }
     FailFileOperation(error, path);
   }
   std::string content;
-  char buffer[65536];
+  std::string buffer(kWriteOutSize, '\0');
   for (;;) {
-    ssize_t n = fs::PRead(fd, buffer, sizeof buffer,
-                          static_cast<off_t>(content.size()));
-    if (n < 0) {
-      int error = errno;
-      fs::Close(fd);
+    size_t n = 0;
+    error = fs::Read(handle, static_cast<int64_t>(content.size()), buffer.data(),
+                     buffer.size(), n);
+    if (error != fs::Error::kOk) {
+      fs::Close(handle);
       FailFileOperation(error, path);
     }
     if (n == 0) break;
-    content.append(buffer, static_cast<size_t>(n));
+    content.append(buffer.data(), n);
     // Nothing after a Ctrl-Z is read.
-    if (content.find('\x1A', content.size() - static_cast<size_t>(n)) !=
-        std::string::npos) {
-      break;
-    }
+    if (content.find('\x1A', content.size() - n) != std::string::npos) break;
   }
-  fs::Close(fd);
+  fs::Close(handle);
   return content;
 }
 
@@ -82,55 +84,112 @@ std::vector<std::string> ReadTextFile(const std::string& path) {
   return SplitTextLines(ReadTextBytes(path));
 }
 
+void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+  TextFile file(path, TextFile::Mode::kReplace);
+  file.Print(bytes);
+  file.Close();
+}
+
 TextFile::TextFile(const std::string& path, Mode mode)
     : path_(path), mode_(mode) {
   RequireFileName(path);
-  std::string real = ResolvePath(NormalizeSeparators(path));
-  if (mode == Mode::kOutput) {
-    fd_ = fs::Open(real, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd_ < 0) FailFileOperation(errno, path_);
+  std::string real = ResolvePath(NormalizeSeparators(path), path_);
+  if (mode == Mode::kReplace) {
+    OpenReplacement(real);
+    if (!temporary_.empty()) return;
+    mode_ = Mode::kOutput;  // no regular file: written in place
+  }
+  fs::Error error;
+  if (mode_ == Mode::kOutput) {
+    error = fs::Open(real, fs::Access::kWrite, fs::Creation::kTruncate, handle_);
+    if (error != fs::Error::kOk) FailFileOperation(error, path_);
     return;
   }
-  fd_ = fs::Open(real, O_RDWR | O_CREAT);
-  if (fd_ < 0 && (errno == EACCES || errno == EPERM)) {
-    fd_ = fs::Open(real, O_WRONLY | O_CREAT);
+  error = fs::Open(real, fs::Access::kReadWrite, fs::Creation::kCreate, handle_);
+  if (error == fs::Error::kAccessDenied) {
+    error = fs::Open(real, fs::Access::kWrite, fs::Creation::kCreate, handle_);
   }
-  if (fd_ < 0) FailFileOperation(errno, path_);
+  if (error != fs::Error::kOk) FailFileOperation(error, path_);
   // Runs of several nodes append one after the other. A failure from here
   // on closes the file: the destructor of an unfinished object never runs.
-  if (fs::LockWhole(fd_, true) != 0 && errno != ENOLCK) Fail(errno);
+  error = fs::LockForRuns(handle_, fs::LockMode::kExclusive);
+  if (error != fs::Error::kOk && error != fs::Error::kNoLocks) Fail(error);
   FindStart();
 }
 
+// Finds the file that `real` names through its symbolic links and, when it
+// is a regular file or missing, creates the new file beside it. Anything
+// else (a device, a directory) leaves temporary_ empty.
+void TextFile::OpenReplacement(const std::string& real) {
+  std::string target = real;
+  fs::Entry entry;
+  for (int links = 0;; ++links) {
+    fs::Error error = fs::Look(target, fs::Links::kDoNotFollow, entry);
+    if (error != fs::Error::kOk) FailFileOperation(error, path_);
+    if (entry.kind != fs::Kind::kLink) break;
+    if (links == kMaxLinks) FailFileOperation(fs::Error::kPathNotFound, path_);
+    std::string link;
+    error = fs::ReadLink(target, link);
+    if (error != fs::Error::kOk) FailFileOperation(error, path_);
+    // A relative link is read from the link's own directory.
+    size_t slash = target.rfind('/');
+    if (!link.empty() && link[0] != '/' && slash != std::string::npos) {
+      link = target.substr(0, slash + 1) + link;
+    }
+    target = link;
+  }
+  if (entry.kind != fs::Kind::kFile && entry.kind != fs::Kind::kMissing) return;
+
+  size_t slash = target.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = target.substr(directory.size());
+  fs::Error error = fs::CreateTemporary(directory, name, handle_, temporary_);
+  if (error != fs::Error::kOk) {
+    temporary_.clear();
+    FailFileOperation(error, path_);
+  }
+  target_ = target;
+  if (entry.kind == fs::Kind::kFile) {
+    error = fs::SetPermissions(handle_, entry.permissions);
+    if (error != fs::Error::kOk) Fail(error);
+  }
+}
+
 void TextFile::FindStart() {
-  off_t size = fs::Size(fd_);
-  if (size < 0) Fail(errno);
+  int64_t size = 0;
+  fs::Error error = fs::Size(handle_, size);
+  if (error != fs::Error::kOk) Fail(error);
   start_ = size;
   length_ = size;
   // Writing starts at the first Ctrl-Z among the last 128 bytes.
-  size_t tail_size = static_cast<size_t>(std::min<off_t>(size, 128));
+  size_t tail_size = static_cast<size_t>(std::min<int64_t>(size, 128));
   if (tail_size == 0) return;
   char tail[128];
-  ssize_t n = fs::PRead(fd_, tail, tail_size, size - static_cast<off_t>(tail_size));
-  if (n < 0) {
-    if (errno == EBADF) return;  // opened for writing only
-    Fail(errno);
-  }
-  for (ssize_t i = 0; i < n; ++i) {
+  size_t n = 0;
+  error = fs::Read(handle_, size - static_cast<int64_t>(tail_size), tail,
+                   tail_size, n);
+  if (error == fs::Error::kBadHandle) return;  // opened for writing only
+  if (error != fs::Error::kOk) Fail(error);
+  for (size_t i = 0; i < n; ++i) {
     if (tail[i] == '\x1A') {
-      start_ = size - static_cast<off_t>(tail_size) + i;
+      start_ = size - static_cast<int64_t>(tail_size) + static_cast<int64_t>(i);
       break;
     }
   }
 }
 
-TextFile::~TextFile() {
-  if (fd_ >= 0) fs::Close(fd_);
-}
+TextFile::~TextFile() { Discard(); }
 
-namespace {
-constexpr size_t kWriteOutSize = 65536;
-}  // namespace
+// Closes the file; a new file that has not taken the old one's place is
+// removed, so the old file stays as it was.
+void TextFile::Discard() {
+  fs::Close(handle_);
+  handle_ = fs::Handle();
+  if (!temporary_.empty()) {
+    fs::Remove(temporary_);
+    temporary_.clear();
+  }
+}
 
 void TextFile::Print(std::string_view text) {
   buffer_.append(text);
@@ -143,36 +202,46 @@ void TextFile::PrintLine(std::string_view text) {
   if (buffer_.size() >= kWriteOutSize) WriteOut();
 }
 
-void TextFile::Fail(int error) {
-  fs::Close(fd_);
-  fd_ = -1;
+void TextFile::Fail(fs::Error error) {
+  Discard();
   FailFileOperation(error, path_);
 }
 
 void TextFile::WriteOut() {
-  if (fd_ < 0) Fatal(kBadFileName, path_);
+  if (!handle_.open()) Fatal(kBadFileName, path_);
   if (buffer_.empty()) return;
   if (mode_ == Mode::kAppend && written_ == 0) {
     // What followed the Ctrl-Z is replaced by the new text.
-    off_t size = fs::Size(fd_);
-    if (size > start_ && fs::Truncate(fd_, static_cast<off_t>(start_)) != 0) {
-      Fail(errno);
+    int64_t size = 0;
+    fs::Size(handle_, size);
+    if (size > start_) {
+      fs::Error error = fs::Truncate(handle_, start_);
+      if (error != fs::Error::kOk) Fail(error);
     }
   }
-  if (fs::PWrite(fd_, buffer_.data(), buffer_.size(),
-                 static_cast<off_t>(start_ + written_)) < 0) {
-    Fail(errno);
-  }
+  fs::Error error =
+      fs::Write(handle_, start_ + written_, buffer_.data(), buffer_.size());
+  if (error != fs::Error::kOk) Fail(error);
   written_ += static_cast<long long>(buffer_.size());
   buffer_.clear();
 }
 
 void TextFile::Close() {
-  if (fd_ < 0) return;
+  if (!handle_.open()) return;
   WriteOut();
-  if (fs::Flush(fd_) != 0) Fail(errno);
-  fs::Close(fd_);
-  fd_ = -1;
+  fs::Error error = fs::Flush(handle_);
+  if (error != fs::Error::kOk) Fail(error);
+  fs::Close(handle_);
+  handle_ = fs::Handle();
+  if (temporary_.empty()) return;
+  // The new file takes the old one's place, and the directory entry is
+  // made durable.
+  error = fs::Rename(temporary_, target_);
+  if (error != fs::Error::kOk) Fail(error);
+  temporary_.clear();
+  size_t slash = target_.rfind('/');
+  error = fs::FlushDirectory(slash == std::string::npos ? "" : target_.substr(0, slash + 1));
+  if (error != fs::Error::kOk) FailFileOperation(error, path_);
 }
 
 }  // namespace kestrel

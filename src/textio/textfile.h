@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace kestrel {
 
 inline constexpr const char kLineEnd[] = "\r\n";
@@ -25,13 +27,26 @@ std::string ReadTextBytes(const std::string& path);
 // (or "Path not found" when its directory is missing).
 std::vector<std::string> ReadTextFile(const std::string& path);
 
+// Puts `bytes` in the place of the file at `path` at once, as
+// TextFile::Mode::kReplace does: a reader meets the old file or the new
+// one, never a part. Errors are fatal and leave the old file as it was.
+void ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
 // A text file opened for output (text output: created, or emptied when it
-// exists) or for appending (text append: written at its end, or from the
-// first Ctrl-Z among its last 128 bytes; a missing file is created). What is
-// printed is written out, flushed to disk and the file closed by Close().
+// exists), for replacing (text output into a new file beside it that takes
+// its place at Close()), or for appending (text append: written at its end,
+// or from the first Ctrl-Z among its last 128 bytes; a missing file is
+// created). What is printed is written out, flushed to disk and the file
+// closed by Close().
+//
+// A replaced file keeps its permission bits; when the path is a symbolic
+// link, the file it points to is replaced and the link stays. Until
+// Close() the old file stays as it is: a failure, or the object destroyed
+// without Close(), removes the new file. A path that is no regular file (a
+// device such as /dev/null) is written in place, as for output.
 class TextFile {
  public:
-  enum class Mode { kOutput, kAppend };
+  enum class Mode { kOutput, kReplace, kAppend };
 
   TextFile(const std::string& path, Mode mode);
   ~TextFile();
@@ -57,13 +72,17 @@ class TextFile {
   const std::string& path() const { return path_; }
 
  private:
+  void OpenReplacement(const std::string& real);
   void FindStart();
   void WriteOut();
-  [[noreturn]] void Fail(int error);
+  void Discard();
+  [[noreturn]] void Fail(fs::Error error);
 
   std::string path_;
   Mode mode_;
-  int fd_ = -1;
+  fs::Handle handle_;
+  std::string target_;     // kReplace: the file the new one replaces
+  std::string temporary_;  // kReplace: the new file until it takes its place
   long long start_ = 0;
   long long length_ = 0;
   long long written_ = 0;  // bytes written out from start_ on

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -40,7 +41,7 @@ TEST(ConsoleTextsTest, PcColoursAsSgr) {
       {14, "\x1b[0;1;33;40m"}, {15, "\x1b[0;1;37;40m"}, {8, "\x1b[0;1;30;40m"},
       {4, "\x1b[0;31;40m"},    {28, "\x1b[0;1;5;31;40m"},
   };
-  for (const Case& c : cases) EXPECT_EQ(SgrOfPcColour(c.colour), c.sgr) << c.colour;
+  for (const Case& c : cases) EXPECT_EQ(os::SgrOfPcColour(c.colour), c.sgr) << c.colour;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "callers/lastcall_builder.h"
+#include "support/record_builders.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 namespace kestrel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "callers/lastcall_builder.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {

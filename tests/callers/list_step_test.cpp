@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "callers/lastcall_builder.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 
@@ -152,12 +152,7 @@ class CallersListTest : public ::testing::Test {
   }
   // Expects the step to end the run with `message`.
   void ExpectFatal(const char* message) {
-    try {
-      Step();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), message);
-    }
+    EXPECT_EQ(test::FatalMessageOf([&] { Step(); }), message);
   }
 
   test::TempDir dir_;
@@ -474,13 +469,15 @@ TEST_F(CallersListTest, FileErrorsAreFatal) {
   settings_.textFiles = dir_ / "missing";
   ExpectFatal(kPathNotFound);
 
-  // The plain file cannot be created: the ANSI file has been emptied by
-  // its open, and nothing was written before both were open.
+  // The plain file cannot be created: nothing was written before both
+  // were open, and the old ANSI list stays whole, its new file removed.
   settings_.textFiles = dir_ / "text";
   test::WriteFile(dir_ / "text/today.ans", "old\r\n");
   ::mkdir((dir_ / "text/today.asc").c_str(), 0777);
   ExpectFatal(kPathFileAccessError);
-  EXPECT_EQ(Text("today.ans"), "");
+  EXPECT_EQ(Text("today.ans"), "old\r\n");
+  EXPECT_EQ(test::DirectoryNames(dir_ / "text"),
+            (std::vector<std::string>{"today.ans", "today.asc"}));
 }
 
 }  // namespace

@@ -7,33 +7,23 @@
 #include <string_view>
 
 #include "records/lastcall.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel::test {
 
-// One 118-byte LASTCALL.BBS record. The length bytes of Name and City are
-// the texts' lengths unless given; a Baud of 2400 and a Handle of "h".
+// One LASTCALL.BBS record with a Baud of 2400 and a Handle of "h". The
+// length byte of City is the city's length unless given.
 inline std::string CallerBytes(std::string_view name, std::string_view city,
                                long long times, std::string_view log_on,
                                std::string_view log_off, int attribute = 0,
                                int city_length = -1) {
-  std::string r(kLastCallRecordSize, '\0');
-  r[0] = 1;
-  r[1] = static_cast<char>(name.size());
-  r.replace(2, name.size(), name);
-  r[37] = 1;
-  r[38] = 'h';
-  r[73] = static_cast<char>(city_length < 0 ? static_cast<int>(city.size())
-                                            : city_length);
-  r.replace(74, city.size(), city);
-  PutU16(r, 99, 2400);
-  PutU32(r, 101, times);
-  r[105] = 5;
-  r.replace(106, 5, log_on);
-  r[111] = 5;
-  r.replace(112, 5, log_off);
-  r[117] = static_cast<char>(attribute);
-  return r;
+  return LastCallRecordBytes(TestCaller(std::string(name))
+                                 .Handle("h")
+                                 .City(std::string(city), city_length)
+                                 .Times(times)
+                                 .Span(std::string(log_on), std::string(log_off))
+                                 .Attribute(attribute));
 }
 
 inline LastCallRecord CallerRecord(const std::string& bytes) {

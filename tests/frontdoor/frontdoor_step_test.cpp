@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "frontdoor/fixtures.h"
+#include "support/process.h"
 #include "run/run.h"
 #include "textio/fatal.h"
 
@@ -115,12 +116,7 @@ TEST_F(FrontDoorStepTest,
     AllOn();
     const Settings saved = settings_;
     settings_.*c.field = "  ";
-    try {
-      Step();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.Line(), c.line);
-    }
+    EXPECT_EQ(FatalErrorOf([&] { Step(); }).Line(), c.line);
     settings_ = saved;
     EXPECT_FALSE(Exists("fd/inbound.his"));
     EXPECT_FALSE(Exists("fd/lastcall.fd"));

@@ -78,12 +78,10 @@ TEST(AppendHistoryRecordTest, MissingFileIsCreatedAndAMissingDirectoryIsFatal) {
       MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate);
   AppendHistoryRecord(dir / "inbound.his", record);
   EXPECT_EQ(ReadFile(dir / "inbound.his"), StandardHistoryRecord());
-  try {
-    AppendHistoryRecord(dir / "nowhere/inbound.his", record);
-    FAIL() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), kPathNotFound);
-  }
+  EXPECT_EQ(FatalMessageOf([&] {
+              AppendHistoryRecord(dir / "nowhere/inbound.his", record);
+            }),
+            kPathNotFound);
 }
 
 }  // namespace

@@ -59,12 +59,7 @@ TEST(AppendLogLineTest, AppendsWithCrLfAtTheEndOrAtTheCtrlZ) {
 }
 
 TEST(AppendLogLineTest, EmptyPathIsBadFileName) {
-  try {
-    AppendLogLine("", "x");
-    FAIL() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), kBadFileName);
-  }
+  EXPECT_EQ(FatalMessageOf([] { AppendLogLine("", "x"); }), kBadFileName);
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "graphs/graph_step.h"
 #include "base/console.h"
+#include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 #include "platform/file_system.h"
@@ -77,15 +78,6 @@ std::vector<std::string> Rows(
   return rows;
 }
 
-// The day record bytes: DayNumber int32, Messages int16, Calls int16.
-std::string DayRecord(long long day_number, int messages, int calls) {
-  std::string record;
-  test::PutU32(record, 0, day_number);
-  test::PutU16(record, 4, messages);
-  test::PutU16(record, 6, calls);
-  return record;
-}
-
 class GraphFilesTest : public ::testing::Test {
  protected:
   GraphFilesTest() {
@@ -114,7 +106,7 @@ class GraphFilesTest : public ::testing::Test {
         case 36: messages = 200; calls = 50; break;
         default: break;
       }
-      history += DayRecord(2450484 - (k - 1), messages, calls);
+      history += test::DayBytes(2450484 - (k - 1), messages, calls);
     }
     WriteFile(dir_ / "kestrel.dat", history);
   }
@@ -167,57 +159,67 @@ const char* const kMessagesLabels[20] = {
     " 40", " 38", " 36", " 34", " 32", " 30", " 28", " 26", " 24", " 22",
     " 20", " 18", " 16", " 14", " 12", " 10", "  8", "  6", "  4", "  2"};
 
+const std::string kFooter = Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9";
+
+// The ANSI and the plain file of one measure of the sample, with its
+// colours: the header lines, 20 rows (the row at `goal_index` in the goal's
+// colours), the axis and the footer.
+std::pair<std::string, std::string> SampleFiles(
+    const std::string& ansi_header, const std::string& plain_header,
+    const char* const labels[20], const std::vector<std::string>& rows,
+    int goal_index) {
+  std::vector<std::string> ansi = {ansi_header};
+  std::vector<std::string> plain = {plain_header};
+  for (int i = 0; i < 20; ++i) {
+    bool goal_row = i == goal_index;
+    ansi.push_back((goal_row ? kGoalLabelWhite : kNumber28on7) + labels[i] +
+                   kBorder9on0 + kBorderBar +
+                   (goal_row ? kGoal20on0 : kGraph14on1) + rows[i]);
+    plain.push_back(labels[i] + kBorderBar + rows[i]);
+  }
+  ansi.push_back(kBorder9on0 + kAxis);
+  ansi.push_back(kNumber28on7 + kFooter);
+  plain.push_back(kAxis);
+  plain.push_back(kFooter);
+  return {FileOf(ansi), FileOf(plain)};
+}
+
 TEST_F(GraphFilesTest, FourFilesByteForByteInTheirOrder) {
   WriteSampleHistory();
   SampleColoursAndGoals();
   std::string history = ReadFile(dir_ / "kestrel.dat");
   Step();
 
-  std::vector<std::string> ansi_calls = {
-      "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Calls-Per-Day for 12-31 "
-      "through 02-04\x1b[0;1;30;40m       Kestrel Bar Grapher"};
-  std::vector<std::string> plain_calls = {
-      "   Kestrel        Calls-Per-Day for 12-31 through 02-04       "
-      "Kestrel Bar Grapher"};
-  std::vector<std::string> calls_rows = SampleCallsRows();
-  for (int i = 0; i < 20; ++i) {
-    bool goal_row = i == 10;  // row 10
-    ansi_calls.push_back((goal_row ? kGoalLabelWhite : kNumber28on7) +
-                         kCallsLabels[i] + kBorder9on0 + kBorderBar +
-                         (goal_row ? kGoal20on0 : kGraph14on1) + calls_rows[i]);
-    plain_calls.push_back(kCallsLabels[i] + kBorderBar + calls_rows[i]);
+  struct Measure {
+    const char* ansi_file;
+    const char* plain_file;
+    const char* ansi_header;
+    const char* plain_header;
+    const char* const* labels;
+    std::vector<std::string> rows;
+    int goal_index;
+  } measures[] = {
+      // The calls' goal is on row 10.
+      {"calls.ans", "calls.asc",
+       "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Calls-Per-Day for 12-31 "
+       "through 02-04\x1b[0;1;30;40m       Kestrel Bar Grapher",
+       "   Kestrel        Calls-Per-Day for 12-31 through 02-04       "
+       "Kestrel Bar Grapher",
+       kCallsLabels, SampleCallsRows(), 10},
+      // The messages' goal is on row 20.
+      {"mess.ans", "mess.asc",
+       "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Messages-Per-Day for 12-31 "
+       "through 02-04\x1b[0;1;30;40m     Kestrel Bar Grapher",
+       "   Kestrel     Messages-Per-Day for 12-31 through 02-04     "
+       "Kestrel Bar Grapher",
+       kMessagesLabels, SampleMessagesRows(), 0},
+  };
+  for (const Measure& m : measures) {
+    auto [ansi, plain] = SampleFiles(m.ansi_header, m.plain_header, m.labels,
+                                     m.rows, m.goal_index);
+    EXPECT_EQ(ReadFile(dir_ / m.ansi_file), ansi);
+    EXPECT_EQ(ReadFile(dir_ / m.plain_file), plain);
   }
-  ansi_calls.push_back(kBorder9on0 + kAxis);
-  ansi_calls.push_back(kNumber28on7 + Blanks(48) +
-                       "Bargraph for 02-04-1997 \xC4\xD9");
-  plain_calls.push_back(kAxis);
-  plain_calls.push_back(Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
-
-  std::vector<std::string> ansi_messages = {
-      "\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Messages-Per-Day for 12-31 "
-      "through 02-04\x1b[0;1;30;40m     Kestrel Bar Grapher"};
-  std::vector<std::string> plain_messages = {
-      "   Kestrel     Messages-Per-Day for 12-31 through 02-04     "
-      "Kestrel Bar Grapher"};
-  std::vector<std::string> messages_rows = SampleMessagesRows();
-  for (int i = 0; i < 20; ++i) {
-    bool goal_row = i == 0;  // row 20
-    ansi_messages.push_back((goal_row ? kGoalLabelWhite : kNumber28on7) +
-                            kMessagesLabels[i] + kBorder9on0 + kBorderBar +
-                            (goal_row ? kGoal20on0 : kGraph14on1) +
-                            messages_rows[i]);
-    plain_messages.push_back(kMessagesLabels[i] + kBorderBar + messages_rows[i]);
-  }
-  ansi_messages.push_back(kBorder9on0 + kAxis);
-  ansi_messages.push_back(kNumber28on7 + Blanks(48) +
-                          "Bargraph for 02-04-1997 \xC4\xD9");
-  plain_messages.push_back(kAxis);
-  plain_messages.push_back(Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
-
-  EXPECT_EQ(ReadFile(dir_ / "calls.ans"), FileOf(ansi_calls));
-  EXPECT_EQ(ReadFile(dir_ / "calls.asc"), FileOf(plain_calls));
-  EXPECT_EQ(ReadFile(dir_ / "mess.ans"), FileOf(ansi_messages));
-  EXPECT_EQ(ReadFile(dir_ / "mess.asc"), FileOf(plain_messages));
   EXPECT_EQ(console_.transcript,
             Progress(kStepAnsiCalls) + Progress(kStepAsciiCalls) +
                 Progress(kStepAnsiMessages) + Progress(kStepAsciiMessages));
@@ -243,9 +245,9 @@ TEST_F(GraphFilesTest, EmptyHistoryWithAbsentColoursAndGoals) {
     plain.push_back(kCallsLabels[i] + kBorderBar + Blanks(70));
   }
   ansi.push_back(kBlackOnBlack + kAxis);
-  ansi.push_back(kBlackOnBlack + Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
+  ansi.push_back(kBlackOnBlack + kFooter);
   plain.push_back(kAxis);
-  plain.push_back(Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9");
+  plain.push_back(kFooter);
   EXPECT_EQ(ReadFile(dir_ / "calls.ans"), FileOf(ansi));
   EXPECT_EQ(ReadFile(dir_ / "mess.asc"), FileOf(plain));
 }
@@ -356,12 +358,12 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
   std::filesystem::create_directory(dir_ / "adir");
   struct Case {
     std::string path;
-    int fail_write_errno;  // for the n-th write, 0 for none
+    fs::Error fail_third_write;  // kOk for none
     const char* message;
   } cases[] = {
-      {dir_ / "missing/mess.ans", 0, kPathNotFound},
-      {dir_ / "adir", 0, kPathFileAccessError},
-      {dir_ / "mess.ans", ENOSPC, kDiskFull},
+      {dir_ / "missing/mess.ans", fs::Error::kOk, kPathNotFound},
+      {dir_ / "adir", fs::Error::kOk, kPathFileAccessError},
+      {dir_ / "mess.ans", fs::Error::kDiskFull, kDiskFull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -370,15 +372,10 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     console_.transcript.clear();
     settings_.ansMessFile = c.path;
     fs::TEST_ResetFaults();
-    if (c.fail_write_errno != 0) {
-      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_write_errno);
+    if (c.fail_third_write != fs::Error::kOk) {
+      fs::TEST_FailNth(fs::Operation::kWrite, 3, c.fail_third_write);
     }
-    try {
-      Step();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), c.message);
-    }
+    EXPECT_EQ(test::FatalMessageOf([&] { Step(); }), c.message);
     fs::TEST_ResetFaults();
     for (const char* name : {"calls.ans", "calls.asc"}) {
       std::string file = ReadFile(dir_ / name);
@@ -411,12 +408,7 @@ TEST_F(GraphFilesTest, EmptyPathNamesItsKeyBeforeAnyFileIsOpened) {
     settings_.*c.field = c.value;
     console_.transcript.clear();
     std::filesystem::remove(dir_ / "kestrel.dat");
-    try {
-      Step();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.Line(), c.line);
-    }
+    EXPECT_EQ(test::FatalErrorOf([&] { Step(); }).Line(), c.line);
     settings_ = saved;
     EXPECT_EQ(console_.transcript, "");
     EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
@@ -427,7 +419,7 @@ TEST_F(GraphFilesTest, EmptyPathNamesItsKeyBeforeAnyFileIsOpened) {
 }
 
 TEST_F(GraphFilesTest, CountsBeyondTheScaleTable) {
-  std::string history = DayRecord(2450484, 300, 32767);
+  std::string history = test::DayBytes(2450484, 300, 32767);
   WriteFile(dir_ / "kestrel.dat", history);
   Step();
   // Calls: scale step 1639, labels up to 32780 that outgrow "###".
@@ -476,7 +468,7 @@ TEST(GraphRunTest, BRunWritesTheFourGraphs) {
   WriteFile(dir / "kestrel.cfg",
             "USERS ./ra/\r\nANSCALL calls.ans\r\nASCCALL calls.asc\r\n"
             "ANSMESS mess.ans\r\nASCMESS MESS.ASC\r\nCALLGOAL 10\r\n");
-  WriteFile(dir / "kestrel.dat", DayRecord(2450484, 3, 12));
+  WriteFile(dir / "kestrel.dat", test::DayBytes(2450484, 3, 12));
   test::ProcessResult result = test::RunProcess(kestrel, {"/B"}, dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");

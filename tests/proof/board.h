@@ -15,25 +15,12 @@ namespace kestrel::test {
 // 4 February 1997, the day of FixedClock's default date "02-04-1997".
 inline constexpr int kToday = 2450484;
 
-// An 8-byte day record of kestrel.dat.
-std::string DayRecord(int day_number, int messages, int calls);
 // The 45 records of the board's history before the run: days kToday - 1
 // down to kToday - 45, so that the run's call starts a new day.
 std::string OldHistory();
 // The history after the board's call was processed: today's record (3
 // messages, 1 call) in front, the oldest day dropped.
 std::string NewHistory();
-
-// A 1016-byte USERS.BBS record: the name in bytes 1 to 35, Attribute2 at
-// 435, MsgsPosted at 448.
-std::string UserRecord(std::string_view name, int msgs_posted,
-                       int attribute2 = 0);
-// A 118-byte LASTCALL.BBS record.
-std::string LastCallRecord(std::string_view name, std::string_view city,
-                           int baud, int times, std::string_view log_on,
-                           std::string_view log_off, int attribute = 0);
-// A 2407-byte EXITINFO.BBS: MsgsPosted at 689, UserRecord at 1299.
-std::string ExitInfo(int user_record, int msgs_posted);
 
 // The text of a kestrel.cfg for a board in `dir` (ending in "/"), with the
 // four graphs, FrontDoor's three outputs and both callers-list files.

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -54,7 +53,7 @@ void ClearDirectory(const TempDir& dir) {
 }
 
 struct FaultCase {
-  int error;
+  fs::Error error;
   const char* message;
   // How many operations in a row fail: a refused file is refused in every
   // access mode the open falls back to (read and write, write, read).
@@ -151,14 +150,14 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, FaultSweepTest,
-    testing::Values(FaultCase{ENOSPC, "Disk full", 1},
-                    FaultCase{EIO, "Device I/O error", 1},
-                    FaultCase{EACCES, "Path/File access error", 3}),
+    testing::Values(FaultCase{fs::Error::kDiskFull, "Disk full", 1},
+                    FaultCase{fs::Error::kIoError, "Device I/O error", 1},
+                    FaultCase{fs::Error::kAccessDenied, "Path/File access error", 3}),
     [](const testing::TestParamInfo<FaultCase>& param) {
       switch (param.param.error) {
-        case ENOSPC:
+        case fs::Error::kDiskFull:
           return std::string("DiskFull");
-        case EIO:
+        case fs::Error::kIoError:
           return std::string("DeviceIoError");
         default:
           return std::string("AccessRefused");

@@ -5,7 +5,6 @@
 // sanitizers.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +16,8 @@
 #include <vector>
 
 #include "proof/board.h"
+#include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -31,34 +32,6 @@ using test::WriteFile;
 bool FullStress() {
   const char* stress = std::getenv("KESTREL_STRESS");
   return stress != nullptr && std::string(stress) == "full";
-}
-
-// Starts `program` with `args` in `cwd`, output discarded; returns its pid.
-pid_t Start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& cwd) {
-  pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-  FILE* null = std::fopen("/dev/null", "r+");
-  if (null != nullptr) {
-    ::dup2(fileno(null), 0);
-    ::dup2(fileno(null), 1);
-    ::dup2(fileno(null), 2);
-  }
-  std::vector<std::string> strings = {program};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
-  ::_exit(127);
-}
-
-// The exit code, or 128 + the signal that ended the process.
-int Wait(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -143,10 +116,8 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
   // User 1 has 142 messages; every snapshot says 140, so each counted
   // call adds 2 messages.
   WriteFile(dir / "USERS.BBS",
-            test::UserRecord("Sysop", 0) + test::UserRecord("Night Owl", 142));
-  std::string snapshot;
-  test::PutU16(snapshot, 0, 1);
-  test::PutU16(snapshot, 2, 140);
+            test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
+  const std::string snapshot = test::SnapshotBytes(1, 140);
 
   // How long a processing run takes here (the quickest of three after the
   // first, which creates the files), to spread the kills over it.
@@ -154,7 +125,7 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
   for (int i = 0; i < 4; ++i) {
     WriteFile(dir / "kestrel.tmp", snapshot);
     auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(Wait(Start(kestrel, {"/L"}, dir.path())), 0);
+    ASSERT_EQ(test::Wait(test::Start({kestrel, {"/L"}, dir.path()})), 0);
     long long us = std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::steady_clock::now() - started)
                        .count();
@@ -172,11 +143,11 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
     SCOPED_TRACE("call " + std::to_string(call) + ", seed " +
                  std::to_string(seed));
     WriteFile(dir / "kestrel.tmp", snapshot);
-    pid_t pid = Start(kestrel, {"/L"}, dir.path());
+    int pid = test::Start({kestrel, {"/L"}, dir.path()});
     struct timespec pause = {0, static_cast<long>(moment(random) * 1000)};
     ::nanosleep(&pause, nullptr);
     ::kill(pid, SIGKILL);
-    int status = Wait(pid);
+    int status = test::Wait(pid);
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
     History now = CheckHistory(ReadFile(dir / "kestrel.dat"));
     if (status == 0) {
@@ -225,24 +196,24 @@ TEST(StressTest, FiftyNodesCountEveryCallOnce) {
   // 101 by the end of the call.
   std::string users;
   for (int n = 1; n <= nodes; ++n) {
-    users += test::UserRecord("Caller " + std::to_string(n), 101);
+    users += test::UserBytes("Caller " + std::to_string(n), 0, 101);
   }
   WriteFile(dir / "USERS.BBS", users);
 
-  std::vector<pid_t> pids;
+  std::vector<int> pids;
   for (int n = 1; n <= nodes; ++n) {
     // Each node has its own current directory holding its EXITINFO.BBS.
     std::string node_dir = dir / ("node" + std::to_string(n)) + "/";
     std::filesystem::create_directory(node_dir);
-    WriteFile(node_dir + "EXITINFO.BBS", test::ExitInfo(n - 1, 100));
+    WriteFile(node_dir + "EXITINFO.BBS", test::ExitInfoBytes(n - 1, 100));
     std::string node = "/N" + std::to_string(n);
     std::string script = "set -e; i=0; while [ $i -lt " +
                          std::to_string(calls) + " ]; do '" + kestrel +
                          "' /T " + node + "; '" + kestrel + "' " + node +
                          " /L; i=$((i+1)); done";
-    pids.push_back(Start("/bin/sh", {"-c", script}, node_dir));
+    pids.push_back(test::Start({"/bin/sh", {"-c", script}, node_dir}));
   }
-  for (pid_t pid : pids) EXPECT_EQ(Wait(pid), 0);
+  for (int pid : pids) EXPECT_EQ(test::Wait(pid), 0);
 
   const long long total = static_cast<long long>(nodes) * calls;
   std::string history = ReadFile(dir / "kestrel.dat");
@@ -293,28 +264,22 @@ TEST(StressTest, TwentyFrontDoorStepsAppendWholeRecords) {
   time_t now = ::time(nullptr);
   struct tm today;
   ::localtime_r(&now, &today);
-  std::vector<pid_t> pids;
+  std::vector<int> pids;
   for (int i = 0; i < runs; ++i) {
-    pids.push_back(Start(kestrel, {"/B", "/NOBULL", "/F"}, dir.path()));
+    pids.push_back(test::Start({kestrel, {"/B", "/NOBULL", "/F"}, dir.path()}));
   }
-  for (pid_t pid : pids) EXPECT_EQ(Wait(pid), 0);
+  for (int pid : pids) EXPECT_EQ(test::Wait(pid), 0);
 
   // The last caller of the board's LASTCALL.BBS: Night Owl of Springfield,
   // on at 08:30, off at 08:59.
-  std::string record;
-  test::PutU16(record, 0, today.tm_year + 1900);
-  test::PutU16(record, 2, today.tm_mon + 1);
-  test::PutU16(record, 4, today.tm_mday);
-  test::PutU16(record, 6, 8);
-  test::PutU16(record, 8, 30);
-  record += std::string(10, '\0');
-  record += '\x1E';
-  record += std::string("\xC3\xC4\xAFNight Owl") + std::string(18, ' ');
-  record += '\x26';
-  record += std::string("Springfield") + std::string(27, ' ');
-  record += std::string(10, '\0');
-  test::PutU16(record, 100, 29);
-  ASSERT_EQ(record.size(), 102u);
+  std::string record = test::HistoryRecordBytes({.year = today.tm_year + 1900,
+                                                 .month = today.tm_mon + 1,
+                                                 .day = today.tm_mday,
+                                                 .hour = 8,
+                                                 .minute = 30,
+                                                 .name = "\xC3\xC4\xAFNight Owl",
+                                                 .city = "Springfield",
+                                                 .minutes = 29});
 
   // The step creates the missing file under its own lower-case name.
   std::string his = ReadFile(dir / "inbound.his");

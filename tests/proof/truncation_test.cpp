@@ -3,10 +3,12 @@
 // zeros, and the run neither crashes nor fails.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "proof/board.h"
 #include "run/run.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -17,51 +19,69 @@ using test::FixedClock;
 using test::ReadFile;
 using test::TempDir;
 
-// kestrel.dat cut to every length from 0 to 45 records: the new day goes
-// in front of what could be read, a cut record completed with zeros.
-TEST(TruncationTest, DayHistoryCutAnywhereShiftsWhatCanBeRead) {
-  const std::string old_history = test::OldHistory();
-  for (size_t length = 0; length <= old_history.size(); ++length) {
-    SCOPED_TRACE("kestrel.dat of " + std::to_string(length) + " bytes");
-    TempDir dir;
-    test::LayBoard(dir.path());
-    test::WriteFile(dir / "kestrel.dat", old_history.substr(0, length));
-    CapturedConsole console;
-    FixedClock clock;
-    ASSERT_EQ(kestrel::Run("/L", dir.path(), clock, console), 0);
+struct CutCase {
+  const char* file;  // as the board lays it
+  const char* tail;  // the run
+  // Checks the board after the run over the file cut to `length` bytes of
+  // `whole`.
+  std::function<void(const TempDir& dir, size_t length,
+                     const std::string& whole)>
+      check;
+};
 
-    std::string readable = old_history.substr(0, length);
-    readable.resize(44 * 8, '\0');
-    // A file of 0 bytes is first filled with 45 empty records.
-    EXPECT_EQ(ReadFile(dir / "kestrel.dat"),
-              test::DayRecord(test::kToday, 3, 1) + readable);
-    if (testing::Test::HasFailure()) break;
-  }
-}
+void PrintTo(const CutCase& cut, std::ostream* out) { *out << cut.file; }
 
-// LASTCALL.BBS cut to every length from 0 to 3 records: FrontDoor gets the
-// last caller when the file holds more than half a record, the lists are
-// written either way.
-TEST(TruncationTest, LastCallersCutAnywhereStillEndsTheRun) {
+const CutCase kCuts[] = {
+    // kestrel.dat cut to every length from 0 to 45 records: the new day
+    // goes in front of what could be read, a cut record completed with
+    // zeros.
+    {"kestrel.dat", "/L",
+     [](const TempDir& dir, size_t length, const std::string& whole) {
+       std::string readable = whole.substr(0, length);
+       readable.resize(44 * 8, '\0');
+       // A file of 0 bytes is first filled with 45 empty records.
+       EXPECT_EQ(ReadFile(dir / "kestrel.dat"),
+                 test::DayBytes(test::kToday, 3, 1) + readable);
+     }},
+    // LASTCALL.BBS cut to every length from 0 to 3 records: FrontDoor
+    // gets the last caller when the file holds more than half a record,
+    // the lists are written either way.
+    {"LASTCALL.BBS", "/B /NOBULL /F /CT /CY",
+     [](const TempDir& dir, size_t length, const std::string&) {
+       EXPECT_EQ(test::FileSize(dir / "INBOUND.HIS"), length > 59 ? 306 : 204);
+       EXPECT_TRUE(test::FileExists(dir / "today.ans") &&
+                   test::FileExists(dir / "yest.asc"));
+     }},
+};
+
+class TruncationTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(TruncationTest, FileCutAnywhereStillEndsTheRun) {
+  const CutCase& c = GetParam();
   TempDir board;
   test::LayBoard(board.path());
-  const std::string callers = ReadFile(board / "LASTCALL.BBS");
-  for (size_t length = 0; length <= callers.size(); ++length) {
-    SCOPED_TRACE("LASTCALL.BBS of " + std::to_string(length) + " bytes");
+  const std::string whole = ReadFile(board / c.file);
+  for (size_t length = 0; length <= whole.size(); ++length) {
+    SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(length) +
+                 " bytes");
     TempDir dir;
     test::LayBoard(dir.path());
-    test::WriteFile(dir / "LASTCALL.BBS", callers.substr(0, length));
+    test::WriteFile(dir / c.file, whole.substr(0, length));
     CapturedConsole console;
     FixedClock clock;
-    ASSERT_EQ(kestrel::Run("/B /NOBULL /F /CT /CY", dir.path(), clock, console),
-              0)
+    ASSERT_EQ(kestrel::Run(c.tail, dir.path(), clock, console), 0)
         << (console.errors.empty() ? "" : console.errors[0]);
-    EXPECT_EQ(test::FileSize(dir / "INBOUND.HIS"), length > 59 ? 306 : 204);
-    EXPECT_TRUE(test::FileExists(dir / "today.ans") &&
-                test::FileExists(dir / "yest.asc"));
+    c.check(dir, length, whole);
     if (testing::Test::HasFailure()) break;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordFiles, TruncationTest, testing::ValuesIn(kCuts),
+                         [](const testing::TestParamInfo<CutCase>& param) {
+                           std::string name = param.param.file;
+                           name.erase(name.find('.'), 1);
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace kestrel

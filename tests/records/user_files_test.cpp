@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stats/stats_records.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 
@@ -83,25 +83,17 @@ TEST(UsersFileTest, UserRecordsWithoutARecordNumberAreFatal) {
     const char* record_text;
   } cases[] = {{-1, "record 0 "}, {-32768, "record -32767 "}, {32767, "record -32768 "}};
   for (const Case& c : cases) {
-    try {
-      ReadUser(users, c.user_record);
-      ADD_FAILURE() << c.user_record << " was read";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), kBadRecordNumber);
-      EXPECT_EQ(error.concern(), dir / "users.bbs " + std::string(c.record_text) +
-                                     "for UserRecord " + std::to_string(c.user_record));
-    }
+    FatalError error = test::FatalErrorOf([&] { ReadUser(users, c.user_record); });
+    EXPECT_EQ(error.message(), kBadRecordNumber) << c.user_record;
+    EXPECT_EQ(error.concern(), dir / "users.bbs " + std::string(c.record_text) +
+                                   "for UserRecord " + std::to_string(c.user_record));
   }
 }
 
 TEST(UsersFileTest, MissingDirectoryIsFatal) {
   TempDir dir;
-  try {
-    OpenUsersFile(dir / "nowhere/");
-    ADD_FAILURE() << "opened";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), kPathNotFound);
-  }
+  EXPECT_EQ(test::FatalMessageOf([&] { OpenUsersFile(dir / "nowhere/"); }),
+            kPathNotFound);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include "support/test_support.h"
 
 namespace kestrel {
 namespace {
@@ -59,26 +57,6 @@ TEST(SwitchesTest, Table) {
 TEST(SwitchesTest, OnlyTheBlankSeparatesWords) {
   EXPECT_EQ(CommandWords("  /T\t/L  /N3 "),
             (std::vector<std::string>{"/T\t/L", "/N3"}));
-}
-
-TEST(ProgramDirectoryTest, FromArgv0) {
-  EXPECT_EQ(ProgramDirectoryOf("/bbs/kst/kestrel", nullptr, "/home"), "/bbs/kst/");
-  EXPECT_EQ(ProgramDirectoryOf("./kestrel", nullptr, "/bbs/node1"), "/bbs/node1/./");
-  EXPECT_EQ(ProgramDirectoryOf("bin/kestrel", nullptr, "/opt/"), "/opt/bin/");
-  EXPECT_EQ(ProgramDirectoryOf("", "/usr/bin", "/"), "");
-  EXPECT_EQ(ProgramDirectoryOf("kestrel", nullptr, "/"), "");
-  std::string longer = "/" + std::string(80, 'd') + "/kestrel";
-  EXPECT_EQ(ProgramDirectoryOf(longer, nullptr, "/"), "/" + std::string(80, 'd') + "/");
-}
-
-TEST(ProgramDirectoryTest, FromPath) {
-  test::TempDir a, b;
-  test::WriteFile(b / "kestrel", "#!/bin/sh\n");
-  ::chmod((b / "kestrel").c_str(), 0755);
-  test::WriteFile(a / "kestrel", "not executable");
-  std::string path = a.path() + ":" + b.path() + ":/usr/bin";
-  EXPECT_EQ(ProgramDirectoryOf("kestrel", path.c_str(), "/"), b.path());
-  EXPECT_EQ(ProgramDirectoryOf("nosuchprogram", path.c_str(), "/"), "");
 }
 
 }  // namespace

@@ -15,12 +15,7 @@ Settings Parse(std::vector<std::string> lines) {
 }
 
 std::string ErrorOf(std::vector<std::string> lines) {
-  try {
-    Parse(std::move(lines));
-  } catch (const FatalError& e) {
-    return e.message();
-  }
-  return "no error";
+  return test::FatalMessageOf([&] { Parse(std::move(lines)); });
 }
 
 TEST(ConfigTest, DirectoryAndTextForms) {
@@ -141,12 +136,8 @@ TEST(ConfigFileTest, AnyLineEndAndAByteOrderMarkReadAlike) {
 TEST(ConfigFileTest, CrLfFileAndMissingFile) {
   test::TempDir dir;
   Settings s;
-  try {
-    ReadConfiguration(dir.path(), s);
-    FAIL();
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message(), "File not found");
-  }
+  EXPECT_EQ(test::FatalMessageOf([&] { ReadConfiguration(dir.path(), s); }),
+            "File not found");
   test::WriteFile(dir / "KESTREL.CFG", "USERS /bbs/\r\nRAPATH /ra/\r\n\x1A" "FDHIS Y\r\n");
   ReadConfiguration(dir.path(), s);
   EXPECT_EQ(s.usersDir, "/bbs/");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/process.h"
 #include "support/test_support.h"
 
 namespace kestrel {

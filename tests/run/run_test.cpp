@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <filesystem>
+#include <utility>
+#include <vector>
 
-#include "stats/stats_records.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -31,187 +32,191 @@ const std::string kConfiguration = Progress(" Getting Configuration");
 const std::string kFinished = "{14}          \xC0\xC4{11} Finished!\n{7}";
 const std::string kNoUsers =
     "{14}          \xC3\xC4 \a\a\a\a\a{28}No USERS.BBS path defined in config file!\n{14}";
-
-class RunTest : public testing::Test {
- protected:
-  // EXITINFO.BBS is read from the current directory: the board's own.
-  void SetUp() override {
-    char* cwd = ::getcwd(nullptr, 0);
-    old_cwd_ = cwd;
-    std::free(cwd);
-    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(::chdir(old_cwd_.c_str()), 0); }
-
-  // A board whose files all lie in the temporary directory; `extra` lines
-  // are added to kestrel.cfg.
-  void Configure(const std::string& extra, bool with_users = true) {
-    std::string cfg;
-    if (with_users) cfg += "USERS " + dir_.path() + "\r\n";
-    cfg += "RAPATH " + dir_.path() + "\r\nTEXTFILES " + dir_.path() +
-           "\r\nFRODOPATH " + dir_.path() + "\r\nFRODOLOG " + dir_ / "fd.log" +
-           "\r\nCALLERS 3\r\n" + extra;
-    WriteFile(dir_ / "kestrel.cfg", cfg);
-  }
-  void NoGraphs() {
-    Configure("ANSCALL none\r\nASCCALL NONE\r\nANSMESS None\r\nASCMESS nOnE\r\n");
-  }
-  int RunWith(const std::string& tail) {
-    return kestrel::Run(tail, dir_.path(), clock_, console_);
-  }
-
-  TempDir dir_;
-  std::string old_cwd_;
-  FixedClock clock_{"02-04-1997", "21:05:09"};
-  CapturedConsole console_;
-};
-
-TEST_F(RunTest, NoUsersLineSkipsStatisticsAndGraphsButNotTheRest) {
-  Configure("FDHIS Y\r\n", /*with_users=*/false);
-  WriteFile(dir_ / "LASTCALL.BBS", "");
-  EXPECT_EQ(RunWith("/F"), 0);
-  EXPECT_EQ(console_.transcript,
-            kBanner + kConfiguration + kNoUsers +
-                Progress(" Writing Last Caller to FrontDoor History File") + kFinished);
-  EXPECT_FALSE(FileExists(dir_ / "kestrel.tmp"));
-  EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
-}
-
-TEST_F(RunTest, TodaysListsComeBeforeYesterdaysWhateverTheOrder) {
-  Configure("", /*with_users=*/false);
-  EXPECT_EQ(RunWith("/CY /CT"), 0);
-  EXPECT_EQ(console_.transcript,
-            kBanner + kConfiguration + kNoUsers +
-                Progress(" Writing Today's Callers List") +
-                Progress(" Writing Yesterday's Callers List") + kFinished);
-}
-
-TEST_F(RunTest, SkipProcessingAndGraphsLeavesOnlyFrontDoorAndToday) {
-  NoGraphs();
-  EXPECT_EQ(RunWith("/B /NOBULL /F /CT"), 0);
-  EXPECT_EQ(console_.transcript,
-            kBanner + kConfiguration +
-                Progress(" Writing Last Caller to FrontDoor History File") +
-                Progress(" Writing Today's Callers List") + kFinished);
-  EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
-}
-
-TEST_F(RunTest, UnknownProgramDirectoryIsAnIllegalFunctionCall) {
-  EXPECT_EQ(kestrel::Run("/T", "", clock_, console_), 1);
-  EXPECT_EQ(console_.transcript, kBanner + kConfiguration);
-  ASSERT_EQ(console_.errors.size(), 1u);
-  EXPECT_EQ(console_.errors[0].rfind("Illegal function call", 0), 0u);
-}
-
-TEST_F(RunTest, FatalErrorEndsTheRunWithoutFinished) {
-  Configure("GRAPH 12\r\n");
-  EXPECT_EQ(RunWith(""), 1);
-  EXPECT_EQ(console_.transcript, kBanner + kConfiguration);
-  ASSERT_EQ(console_.errors.size(), 1u);
-  EXPECT_EQ(console_.errors[0], "Illegal function call (GRAPH 12)");
-}
-
-TEST_F(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
-  NoGraphs();
-  TempDir node_dir;  // the current directory of the runs, with EXITINFO.BBS
-  WriteFile(node_dir / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
-  WriteFile(dir_ / "USERS.BBS",
-            test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
-  const auto saved_cwd = std::filesystem::current_path();
-  std::filesystem::current_path(node_dir.path());
-  for (const char* node : {"/N0", "/N-4", "/N.4"}) {
-    std::filesystem::remove(dir_ / "kestrel.tmp");
-    std::filesystem::remove(dir_ / "kestrel.dat");
-    EXPECT_EQ(RunWith(std::string("/T ") + node), 0) << node;
-    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"), test::SnapshotBytes(1, 140)) << node;
-    EXPECT_EQ(RunWith(node), 0) << node;
-    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"), std::string(4, '\0')) << node;
-    EXPECT_EQ(test::ReadFile(dir_ / "kestrel.dat"),
-              test::DayBytes(2450484, 2, 1) + std::string(44 * 8, '\0'))
-        << node;
-  }
-  std::filesystem::current_path(saved_cwd);
-  EXPECT_EQ(console_.errors, std::vector<std::string>{});
-}
-
 const std::string kSnapshot = Progress(" Placing current data in temp file...");
 const std::string kProcessing = Progress(" Processing Data");
+const std::string kNoSnapshotFile =
+    "{CLS}{14}          \xC3\xC4{28}\a\a\a\a\a"
+    " Please create the .TMP file first by running with a '/T'\n{14}";
 const std::string kGraphs = Progress(" Writing ANSI Calls-Per-Day Graph") +
                             Progress(" Writing ASCII Calls-Per-Day Graph") +
                             Progress(" Writing ANSI Messages-Per-Day Graph") +
                             Progress(" Writing ASCII Messages-Per-Day Graph");
+const std::string kFrontDoor =
+    Progress(" Writing Last Caller to FrontDoor History File");
+const std::string kToday = Progress(" Writing Today's Callers List");
+const std::string kYesterday = Progress(" Writing Yesterday's Callers List");
 
-class WholeRunTest : public RunTest {
- protected:
-  void SetUp() override {
-    RunTest::SetUp();
-    Configure("ANSCALL " + dir_ / "calls.ans" + "\r\nASCCALL " + dir_ / "calls.asc" +
-              "\r\nANSMESS " + dir_ / "mess.ans" + "\r\nASCMESS " + dir_ / "mess.asc" +
-              "\r\n");
+// The files of a board: all in one temporary directory, which is also the
+// current directory (EXITINFO.BBS is read from there: the board's own).
+class Board {
+ public:
+  Board() {
+    char* cwd = ::getcwd(nullptr, 0);
+    oldCwd_ = cwd;
+    std::free(cwd);
+    EXPECT_EQ(::chdir(dir.path().c_str()), 0);
   }
-  // A filled snapshot for node 1: user record 0 with 3 messages.
-  void Snapshot() { WriteFile(dir_ / "kestrel.tmp", std::string("\0\0\3\0", 4)); }
+  ~Board() { EXPECT_EQ(::chdir(oldCwd_.c_str()), 0); }
+
+  // kestrel.cfg with every directory and FrontDoor's log in the board, and
+  // `extra` lines after them; RemoteAccess's USERS.BBS and LASTCALL.BBS,
+  // which a board always has, empty.
+  void Configure(const std::string& extra, bool with_users = true) {
+    WriteFile(dir / "USERS.BBS", "");
+    WriteFile(dir / "LASTCALL.BBS", "");
+    std::string cfg;
+    if (with_users) cfg += "USERS " + dir.path() + "\r\n";
+    cfg += "RAPATH " + dir.path() + "\r\nTEXTFILES " + dir.path() +
+           "\r\nFRODOPATH " + dir.path() + "\r\nFRODOLOG " + dir / "fd.log" +
+           "\r\nCALLERS 3\r\n" + extra;
+    WriteFile(dir / "kestrel.cfg", cfg);
+  }
+  // The four graph files in the board.
+  std::string GraphFiles() const {
+    return "ANSCALL " + dir / "calls.ans" + "\r\nASCCALL " + dir / "calls.asc" +
+           "\r\nANSMESS " + dir / "mess.ans" + "\r\nASCMESS " + dir / "mess.asc" +
+           "\r\n";
+  }
+  int Run(const std::string& tail) {
+    return kestrel::Run(tail, dir.path(), clock, console);
+  }
+
+  TempDir dir;
+  FixedClock clock{"02-04-1997", "21:05:09"};
+  CapturedConsole console;
+
+ private:
+  std::string oldCwd_;
 };
 
-TEST_F(WholeRunTest, ProcessingRunThenTheFourGraphs) {
-  Snapshot();
-  EXPECT_EQ(RunWith(""), 0);
-  EXPECT_EQ(console_.transcript,
-            kBanner + kConfiguration + kProcessing + kGraphs + kFinished);
-  EXPECT_EQ(test::FileSize(dir_ / "kestrel.dat"), 360);
-  for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "mess.asc"}) {
-    EXPECT_TRUE(FileExists(dir_ / name)) << name;
+// Every graph switched off, "NONE" in any case.
+const std::string kNoGraphFiles =
+    "ANSCALL none\r\nASCCALL NONE\r\nANSMESS None\r\nASCMESS nOnE\r\n";
+
+const char kGraphFiles[] = "<graph files>";
+
+// What a file of the board is after the run: missing, there, or of a size.
+constexpr long long kMissing = -1;
+constexpr long long kThere = -2;
+
+struct RunCase {
+  const char* what;
+  std::string config;  // the lines after the board's directories, or
+                       // kGraphFiles for the four graphs in the board
+  bool with_users;
+  std::vector<std::pair<const char*, std::string>> lay;  // files laid first
+  std::vector<const char*> tails;
+  std::string steps;  // what the console shows between the banner lines
+                      // and " Finished!"
+  std::vector<std::pair<const char*, long long>> files;
+};
+
+TEST(RunTest, StepsOfEachSwitchSetAndConfiguration) {
+  // Node 1's snapshot filled: user record 0 with 3 messages.
+  const std::pair<const char*, std::string> snapshot = {
+      "kestrel.tmp", test::SnapshotBytes(0, 3)};
+  const RunCase cases[] = {
+      {"no USERS line skips statistics and graphs but not the rest",
+       "FDHIS Y\r\n", false, {{"LASTCALL.BBS", ""}}, {"/F"},
+       kNoUsers + kFrontDoor,
+       {{"kestrel.tmp", kMissing}, {"kestrel.dat", kMissing}}},
+      {"today's lists come before yesterday's whatever the order",
+       "", false, {}, {"/CY /CT"},
+       kNoUsers + kToday + kYesterday, {}},
+      {"/B /NOBULL leaves only FrontDoor and today", kNoGraphFiles, true,
+       {}, {"/B /NOBULL /F /CT"},
+       kFrontDoor + kToday, {{"kestrel.dat", kMissing}}},
+      {"processing run, then the four graphs", kGraphFiles, true, {snapshot}, {""},
+       kProcessing + kGraphs,
+       {{"kestrel.dat", 360},
+        {"calls.ans", kThere},
+        {"calls.asc", kThere},
+        {"mess.ans", kThere},
+        {"mess.asc", kThere}}},
+      {"a snapshot run writes no graphs", kGraphFiles, true, {},
+       {"/T", "/T /NOBULL", "/t /N2"},
+       kSnapshot, {{"calls.ans", kMissing}}},
+      {"/B still writes the graphs", kGraphFiles, true, {}, {"/B", "/B /T"},
+       kGraphs, {{"kestrel.tmp", kMissing}}},
+      {"/NOBULL writes no graphs", kGraphFiles, true, {snapshot}, {"/NOBULL"},
+       kProcessing, {{"calls.ans", kMissing}}},
+      {"/B /NOBULL writes no graphs", kGraphFiles, true, {snapshot},
+       {"/B /NOBULL"},
+       "", {{"calls.ans", kMissing}}},
+      {"the first processing run reports the missing snapshot", kGraphFiles,
+       true, {}, {"/CT"},
+       kProcessing + kNoSnapshotFile + kToday,
+       {{"kestrel.tmp", 0},
+        {"kestrel.dat", 0},
+        {"calls.ans", kMissing},
+        {"today.ans", kThere}}},
+      {"graph settings NONE in any case skip only the graphs", kNoGraphFiles,
+       true, {snapshot}, {""},
+       kProcessing, {{"kestrel.dat", 360}, {"none", kMissing}}},
+  };
+  for (const RunCase& c : cases) {
+    for (const char* tail : c.tails) {
+      SCOPED_TRACE(std::string(c.what) + ", tail \"" + tail + "\"");
+      Board board;
+      board.Configure(c.config == kGraphFiles ? board.GraphFiles() : c.config,
+                      c.with_users);
+      for (const auto& [name, bytes] : c.lay) WriteFile(board.dir / name, bytes);
+      EXPECT_EQ(board.Run(tail), 0);
+      EXPECT_EQ(board.console.transcript,
+                kBanner + kConfiguration + c.steps + kFinished);
+      EXPECT_EQ(board.console.errors, std::vector<std::string>{});
+      for (const auto& [name, size] : c.files) {
+        long long actual = test::FileSize(board.dir / name);
+        if (size == kThere) {
+          EXPECT_GE(actual, 0) << name;
+        } else {
+          EXPECT_EQ(actual, size) << name;
+        }
+      }
+    }
   }
 }
 
-TEST_F(WholeRunTest, SnapshotRunWritesNoGraphs) {
-  for (const char* tail : {"/T", "/T /NOBULL", "/t /N2"}) {
-    console_.transcript.clear();
-    EXPECT_EQ(RunWith(tail), 0);
-    EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kSnapshot + kFinished)
-        << tail;
+TEST(RunTest, UnknownProgramDirectoryIsAnIllegalFunctionCall) {
+  Board board;
+  EXPECT_EQ(kestrel::Run("/T", "", board.clock, board.console), 1);
+  EXPECT_EQ(board.console.transcript, kBanner + kConfiguration);
+  ASSERT_EQ(board.console.errors.size(), 1u);
+  EXPECT_EQ(board.console.errors[0].rfind("Illegal function call", 0), 0u);
+}
+
+TEST(RunTest, FatalErrorEndsTheRunWithoutFinished) {
+  Board board;
+  board.Configure("GRAPH 12\r\n");
+  EXPECT_EQ(board.Run(""), 1);
+  EXPECT_EQ(board.console.transcript, kBanner + kConfiguration);
+  ASSERT_EQ(board.console.errors.size(), 1u);
+  EXPECT_EQ(board.console.errors[0], "Illegal function call (GRAPH 12)");
+}
+
+TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
+  Board board;
+  board.Configure(kNoGraphFiles);
+  TempDir node_dir;  // the current directory of the runs, with EXITINFO.BBS
+  WriteFile(node_dir / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
+  WriteFile(board.dir / "USERS.BBS",
+            test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
+  const auto saved_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(node_dir.path());
+  for (const char* node : {"/N0", "/N-4", "/N.4"}) {
+    std::filesystem::remove(board.dir / "kestrel.tmp");
+    std::filesystem::remove(board.dir / "kestrel.dat");
+    EXPECT_EQ(board.Run(std::string("/T ") + node), 0) << node;
+    EXPECT_EQ(test::ReadFile(board.dir / "kestrel.tmp"), test::SnapshotBytes(1, 140))
+        << node;
+    EXPECT_EQ(board.Run(node), 0) << node;
+    EXPECT_EQ(test::ReadFile(board.dir / "kestrel.tmp"), std::string(4, '\0')) << node;
+    EXPECT_EQ(test::ReadFile(board.dir / "kestrel.dat"),
+              test::DayBytes(2450484, 2, 1) + std::string(44 * 8, '\0'))
+        << node;
   }
-  EXPECT_FALSE(FileExists(dir_ / "calls.ans"));
-}
-
-TEST_F(WholeRunTest, SkipProcessingStillWritesTheGraphs) {
-  for (const char* tail : {"/B", "/B /T"}) {
-    console_.transcript.clear();
-    EXPECT_EQ(RunWith(tail), 0);
-    EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kGraphs + kFinished)
-        << tail;
-  }
-  EXPECT_FALSE(FileExists(dir_ / "kestrel.tmp"));
-}
-
-TEST_F(WholeRunTest, NoBullWritesNoGraphs) {
-  Snapshot();
-  EXPECT_EQ(RunWith("/NOBULL"), 0);
-  EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kProcessing + kFinished);
-  EXPECT_EQ(RunWith("/B /NOBULL"), 0);
-  EXPECT_FALSE(FileExists(dir_ / "calls.ans"));
-}
-
-TEST_F(WholeRunTest, FirstProcessingRunReportsTheMissingSnapshot) {
-  EXPECT_EQ(RunWith("/CT"), 0);
-  EXPECT_EQ(console_.transcript,
-            kBanner + kConfiguration + kProcessing +
-                "{CLS}{14}          \xC3\xC4{28}\a\a\a\a\a"
-                " Please create the .TMP file first by running with a '/T'\n{14}" +
-                Progress(" Writing Today's Callers List") + kFinished);
-  EXPECT_EQ(test::FileSize(dir_ / "kestrel.tmp"), 0);
-  EXPECT_EQ(test::FileSize(dir_ / "kestrel.dat"), 0);
-  EXPECT_FALSE(FileExists(dir_ / "calls.ans"));
-  EXPECT_TRUE(FileExists(dir_ / "today.ans"));
-}
-
-TEST_F(RunTest, GraphSettingsNoneInAnyCaseSkipOnlyTheGraphs) {
-  NoGraphs();
-  WriteFile(dir_ / "kestrel.tmp", std::string("\0\0\3\0", 4));
-  EXPECT_EQ(RunWith(""), 0);
-  EXPECT_EQ(console_.transcript, kBanner + kConfiguration + kProcessing + kFinished);
-  EXPECT_EQ(test::FileSize(dir_ / "kestrel.dat"), 360);
-  EXPECT_FALSE(FileExists(dir_ / "none"));
+  std::filesystem::current_path(saved_cwd);
+  EXPECT_EQ(board.console.errors, std::vector<std::string>{});
 }
 
 }  // namespace

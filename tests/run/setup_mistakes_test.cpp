@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +14,7 @@
 #include "platform/file_system.h"
 #include "proof/board.h"
 #include "run/run.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -219,10 +219,10 @@ TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
 // kestrel.tmp that may only be read (owned by another user): the write
 // after the read-only fallback names the refusal, not a file never opened.
 TEST_F(BoardRunTest, RefusedSnapshotFileSaysPathFileAccessError) {
-  WriteFile(dir_ / "EXITINFO.BBS", test::ExitInfo(1, 140));
+  WriteFile(dir_ / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
   // The opens of a snapshot run: kestrel.cfg, EXITINFO.BBS, kestrel.tmp for
   // reading and writing, then for writing only; then reading only works.
-  fs::TEST_FailNth(fs::Operation::kOpen, 3, EACCES, 2);
+  fs::TEST_FailNth(fs::Operation::kOpen, 3, fs::Error::kAccessDenied, 2);
   EXPECT_EQ(RunWith("/T"), 1);
   EXPECT_EQ(console_.errors,
             std::vector<std::string>{"Path/File access error (" + dir_ / "kestrel.tmp)"});

@@ -4,7 +4,7 @@
 
 #include "base/daynumber.h"
 #include "stats/processing.h"
-#include "stats_records.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "base/daynumber.h"
-#include "stats_records.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 #include "platform/file_system.h"
@@ -41,12 +40,7 @@ class ProcessingRunTest : public ::testing::Test {
   }
   // The fatal error a run ends with, or an empty message.
   FatalError ProcessFatal(float node = 1) {
-    try {
-      Process(node);
-    } catch (const FatalError& error) {
-      return error;
-    }
-    return FatalError("", "");
+    return test::FatalErrorOf([&] { Process(node); });
   }
   void SetDate(long long day_number) {
     Date d = DateOfDayNumber(static_cast<int32_t>(day_number));
@@ -204,13 +198,10 @@ TEST_F(ProcessingRunTest, OpensTheHistoryThenTheUsersThenTheSnapshots) {
   settings_.usersDir = dir_ / "nowhere/";
   settings_.nodeNumber = 1;
   RunContext context{console_, clock_, dir_.path()};
-  try {
-    ProcessingRun(settings_, context);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), kPathNotFound);
-    EXPECT_EQ(error.concern(), dir_ / "nowhere/users.bbs");
-  }
+  FatalError error =
+      test::FatalErrorOf([&] { ProcessingRun(settings_, context); });
+  EXPECT_EQ(error.message(), kPathNotFound);
+  EXPECT_EQ(error.concern(), dir_ / "nowhere/users.bbs");
   EXPECT_EQ(test::FileSize(Path("kestrel.dat")), 0);
   EXPECT_FALSE(test::FileExists(Path("kestrel.tmp")));
 }
@@ -247,7 +238,7 @@ TEST_F(ProcessingRunTest, FailedWriteAfterANewDayLeavesAWholeHistoryAndTheSnapsh
   test::WriteFile(Path("kestrel.tmp"), SnapshotBytes(1, 4));
   // The second write of the run fails (the disk is full): the history has
   // moved as a whole, and the call is not forgotten by its node.
-  fs::TEST_FailNth(fs::Operation::kWrite, 2, ENOSPC);
+  fs::TEST_FailNth(fs::Operation::kWrite, 2, fs::Error::kDiskFull);
   EXPECT_EQ(ProcessFatal().message(), kDiskFull);
   EXPECT_EQ(Dat(), DayBytes(k04Feb1997, 5, 1) + records.substr(0, 44 * 8));
   EXPECT_EQ(Tmp(), SnapshotBytes(1, 4));

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "stats_records.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 
@@ -85,13 +85,9 @@ TEST_F(SnapshotRunTest, MissingExitInfoStoresTheEmptySnapshot) {
 
 TEST_F(SnapshotRunTest, NodeTooLargeForARecordNumberIsFatalAndWritesNothing) {
   test::WriteFile(node_dir_ / "exitinfo.bbs", ExitInfoBytes(5, 10));
-  try {
-    Snapshot(3e9f);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), kBadRecordNumber);
-    EXPECT_EQ(error.concern().rfind(Tmp() + " record of node ", 0), 0u) << error.concern();
-  }
+  FatalError error = test::FatalErrorOf([&] { Snapshot(3e9f); });
+  EXPECT_EQ(error.message(), kBadRecordNumber);
+  EXPECT_EQ(error.concern().rfind(Tmp() + " record of node ", 0), 0u) << error.concern();
   EXPECT_EQ(test::FileSize(Tmp()), 0);
 }
 

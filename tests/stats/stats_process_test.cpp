@@ -13,7 +13,8 @@
 #include <set>
 
 #include "base/daynumber.h"
-#include "stats_records.h"
+#include "support/record_builders.h"
+#include "support/process.h"
 #include "support/test_support.h"
 #include "textio/textfile.h"
 

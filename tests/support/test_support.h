@@ -1,14 +1,18 @@
 // Fixtures shared by the tests: a temporary directory, a fixed clock, a
-// console that records what it is told, and whole-file helpers.
+// console that records what it is told, whole-file helpers and the fatal
+// error of a call.
 #ifndef KESTREL_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define KESTREL_TESTS_SUPPORT_TEST_SUPPORT_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "textio/fatal.h"
 
 namespace kestrel::test {
 
@@ -66,52 +70,20 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
 long long FileSize(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> DirectoryNames(const std::string& dir);
 // Every entry under `dir`, one sorted line each: its path relative to
 // `dir`, "d" or its size, and its modification time in nanoseconds, so two
 // states of a tree compare equal only when nothing was created, removed or
 // written.
 std::string TreeState(const std::string& dir);
 
-// Little-endian field helpers for building and checking records.
-void PutU16(std::string& bytes, size_t offset, int value);
-void PutU32(std::string& bytes, size_t offset, long long value);
-int GetI16(std::string_view bytes, size_t offset);
-long long GetI32(std::string_view bytes, size_t offset);
-
-
-// Result of running the real kestrel binary.
-struct ProcessResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `binary` with the arguments in the directory `cwd`, stdin from
-// /dev/null, stdout and stderr captured (pipes, so never a terminal).
-// `env` entries ("NAME=value") are added to the environment.
-ProcessResult RunProcess(const std::string& binary,
-                         const std::vector<std::string>& args,
-                         const std::string& cwd,
-                         const std::vector<std::string>& env = {});
-
-// One run of RunTogether: its arguments and the file that receives its
-// stdout and stderr.
-struct TogetherRun {
-  std::vector<std::string> args;
-  std::string output;
-};
-
-// Starts every run of `binary` in `cwd` and lets them all go at the same
-// moment (each waits at a pipe until the parent closes it), so that they
-// meet on the shared files as several nodes would. Waits for all and
-// returns their exit codes, in order.
-std::vector<int> RunTogether(const std::string& binary,
-                             const std::vector<TogetherRun>& runs,
-                             const std::string& cwd);
-
-// Copies (hard copy, not a link) the built kestrel into `dir` and returns
-// its path, so that `dir` is the program directory of the runs.
-std::string InstallKestrel(const std::string& dir);
+// Runs `call` and returns the fatal error it ends the run with; when it
+// returns without one, an error whose message is kNoFatalError.
+inline constexpr char kNoFatalError[] = "no fatal error";
+FatalError FatalErrorOf(const std::function<void()>& call);
+// The message of that error.
+std::string FatalMessageOf(const std::function<void()>& call);
 
 }  // namespace kestrel::test
 

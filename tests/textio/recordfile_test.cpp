@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <functional>
 
 #include "support/test_support.h"
@@ -24,14 +23,6 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& error) {
-    return error.message();
-  }
-  return "no error";
-}
 
 TEST(RecordFileTest, ReadsZerosPastTheEnd) {
   TempDir dir;
@@ -96,37 +87,37 @@ TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
 // the fallback cannot do fails with the refusal's message, not as a file
 // that was never opened.
 TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
-  constexpr const char* kFine = "no error";
+  constexpr const char* kFine = test::kNoFatalError;
   struct Case {
-    int error;
+    fs::Error error;
     long refusals;
     long opens;
     const char* open_message;
     const char* read_message;
     const char* write_message;
   } cases[] = {
-      {EACCES, 1, 2, kFine, "Path/File access error", kFine},
-      {EROFS, 2, 3, kFine, kFine, "Path/File access error"},
-      {EPERM, 2, 3, kFine, kFine, "Path/File access error"},
-      {EACCES, 2, 3, kFine, kFine, "Path/File access error"},
-      {EACCES, 3, 3, "Path/File access error", nullptr, nullptr},
-      {ENOENT, 1, 1, "Path not found", nullptr, nullptr},
+      {fs::Error::kAccessDenied, 1, 2, kFine, "Path/File access error", kFine},
+      {fs::Error::kAccessDenied, 2, 3, kFine, kFine, "Path/File access error"},
+      {fs::Error::kAccessDenied, 3, 3, "Path/File access error", nullptr, nullptr},
+      {fs::Error::kIsDirectory, 1, 1, "Path/File access error", nullptr, nullptr},
+      {fs::Error::kNotFound, 1, 1, "Path not found", nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "errno " << c.error << " refused " << c.refusals);
+    SCOPED_TRACE(testing::Message() << "error " << static_cast<int>(c.error) << " refused "
+                                    << c.refusals);
     TempDir dir;
     WriteFile(dir / "f", "12345678");
     fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
-    std::string message = MessageOf([&] {
+    std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
       EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens);
       EXPECT_FALSE(file.created());
       std::string buffer(8, '?');
-      EXPECT_EQ(MessageOf([&] { file.Read(1, buffer.data(), 8); }), c.read_message);
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }), c.read_message);
       if (c.read_message == kFine) {
         EXPECT_EQ(buffer, "12345678");
       }
-      EXPECT_EQ(MessageOf([&] { file.Write(1, "ab", 2); }), c.write_message);
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }), c.write_message);
       file.Close();
     });
     fs::TEST_ResetFaults();
@@ -154,42 +145,43 @@ TEST(RecordFileTest, CreatedOnlyWhenTheFileWasMissing) {
 TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {
   TempDir dir;
   ::mkdir((dir / "sub").c_str(), 0755);
-  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
             "Path not found");
-  EXPECT_EQ(MessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
             "Path/File access error");
-  EXPECT_EQ(MessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
             "Bad file name or number");
   RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
   char buffer[8];
-  EXPECT_EQ(MessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
-  EXPECT_EQ(MessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
   EXPECT_EQ(RecordNumberOf(2.5, "x"), 2);
   EXPECT_EQ(RecordNumberOf(3.5, "x"), 4);
 }
 
 TEST(RecordFileTest, DiskFullOnWrite) {
   RecordFile file("/dev/full", 8, RecordFile::Access::kReadWrite);
-  EXPECT_EQ(MessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
 }
 
 TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
   TempDir dir;
   struct Case {
     fs::Operation kind;
-    int error;
+    fs::Error error;
     const char* message;
   } cases[] = {
-      {fs::Operation::kOpen, EISDIR, "Path/File access error"},
-      {fs::Operation::kRead, EIO, "Device I/O error"},
-      {fs::Operation::kWrite, ENOSPC, "Disk full"},
-      {fs::Operation::kFlush, EFBIG, "Disk full"},
+      {fs::Operation::kOpen, fs::Error::kIsDirectory, "Path/File access error"},
+      {fs::Operation::kRead, fs::Error::kIoError, "Device I/O error"},
+      {fs::Operation::kWrite, fs::Error::kDiskFull, "Disk full"},
+      {fs::Operation::kFlush, fs::Error::kDiskFull, "Disk full"},
+      {fs::Operation::kLook, fs::Error::kIoError, "Device I/O error"},
   };
   for (const Case& c : cases) {
     fs::TEST_FailNth(c.kind, 1, c.error);
-    std::string message = MessageOf([&] {
+    std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
       char buffer[8] = {};
       file.Read(1, buffer, 8);
@@ -197,7 +189,7 @@ TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.message) << c.error;
+    EXPECT_EQ(message, c.message) << static_cast<int>(c.error);
   }
 }
 

@@ -45,18 +45,11 @@ TEST(TextInputTest, LineEnds) {
 
 TEST(TextInputTest, MissingFileAndMissingDirectory) {
   TempDir dir;
-  try {
-    ReadTextFile(dir / "kestrel.cfg");
-    FAIL();
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message(), "File not found");
-  }
-  try {
-    ReadTextFile(dir / "nodir/kestrel.cfg");
-    FAIL();
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message(), "Path not found");
-  }
+  EXPECT_EQ(test::FatalMessageOf([&] { ReadTextFile(dir / "kestrel.cfg"); }),
+            "File not found");
+  EXPECT_EQ(
+      test::FatalMessageOf([&] { ReadTextFile(dir / "nodir/kestrel.cfg"); }),
+      "Path not found");
 }
 
 TEST(TextOutputTest, EmptiesTheFileAndEndsLinesWithCrLf) {
@@ -116,12 +109,7 @@ TEST(TextAppendTest, StartTellsAnEmptyFile) {
 TEST(TextAppendTest, DiskFull) {
   TextFile file("/dev/full", TextFile::Mode::kAppend);
   file.PrintLine("x");
-  try {
-    file.Close();
-    FAIL();
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message(), "Disk full");
-  }
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Close(); }), "Disk full");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/process.h"
 #include "support/test_support.h"
 
 namespace kestrel {

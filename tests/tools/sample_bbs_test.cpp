@@ -8,6 +8,8 @@
 #include "run/config.h"
 #include "base/daynumber.h"
 #include "base/settings.h"
+#include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/textfile.h"
 

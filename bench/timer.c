@@ -1,0 +1,135 @@
+/* Times commands side by side: each round runs every command once, in
+ * turn (the first command of a round moves on by one each round), so that
+ * a slow moment of a shared machine falls on all of them alike.
+ *
+ *   timer RUNS WARMUP SPECFILE
+ *
+ * SPECFILE has one command a line: NAME, a tab, PREPARE, a tab, COMMAND.
+ * PREPARE ("-" for none) runs untimed before each run of COMMAND; both are
+ * split at blanks and started without a shell, with standard output sent
+ * to /dev/null. A run is timed from just before its fork to just after its
+ * wait. WARMUP rounds are run first and not counted. Prints one line a
+ * command: NAME, the median and the lowest time in seconds, and the
+ * largest peak resident memory of its runs in KiB. A command that exits
+ * with another code than 0 stops the timer with exit code 1.
+ */
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+enum { kMaxCommands = 32, kMaxWords = 64 };
+
+struct command {
+  char *name;
+  char *prepare[kMaxWords];
+  char *run[kMaxWords];
+  double *times;
+  long max_rss;
+};
+
+static void split(char *text, char **words) {
+  int n = 0;
+  for (char *word = strtok(text, " "); word != NULL && n < kMaxWords - 1;
+       word = strtok(NULL, " ")) {
+    words[n++] = word;
+  }
+  words[n] = NULL;
+}
+
+static double now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+/* Runs the words; returns the seconds taken and adds the peak memory. */
+static double run(char **words, long *max_rss) {
+  double start = now();
+  pid_t pid = fork();
+  if (pid < 0) {
+    perror("timer: fork");
+    exit(1);
+  }
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execvp(words[0], words);
+    perror(words[0]);
+    _exit(127);
+  }
+  int status;
+  struct rusage usage;
+  if (wait4(pid, &status, 0, &usage) < 0) {
+    perror("timer: wait");
+    exit(1);
+  }
+  double seconds = now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "timer: %s failed (status %d)\n", words[0], status);
+    exit(1);
+  }
+  if (max_rss != NULL && usage.ru_maxrss > *max_rss) *max_rss = usage.ru_maxrss;
+  return seconds;
+}
+
+static int by_value(const void *a, const void *b) {
+  double x = *(const double *)a, y = *(const double *)b;
+  return x < y ? -1 : x > y;
+}
+
+int main(int argc, char **argv) {
+  if (argc != 4) {
+    fprintf(stderr, "usage: timer RUNS WARMUP SPECFILE\n");
+    return 2;
+  }
+  int runs = atoi(argv[1]);
+  int warmup = atoi(argv[2]);
+  FILE *spec = fopen(argv[3], "r");
+  if (spec == NULL || runs < 1) {
+    perror(argv[3]);
+    return 2;
+  }
+  struct command commands[kMaxCommands];
+  int n = 0;
+  char *line = NULL;
+  size_t capacity = 0;
+  while (n < kMaxCommands && getline(&line, &capacity, spec) > 0) {
+    line[strcspn(line, "\n")] = '\0';
+    char *name = strtok(line, "\t");
+    char *prepare = strtok(NULL, "\t");
+    char *command = strtok(NULL, "\t");
+    if (name == NULL || prepare == NULL || command == NULL) continue;
+    struct command *c = &commands[n++];
+    c->name = strdup(name);
+    split(strdup(prepare), c->prepare);
+    if (strcmp(c->prepare[0], "-") == 0) c->prepare[0] = NULL;
+    split(strdup(command), c->run);
+    c->times = calloc((size_t)runs, sizeof(double));
+    c->max_rss = 0;
+  }
+  fclose(spec);
+
+  for (int round = -warmup; round < runs; ++round) {
+    for (int k = 0; k < n; ++k) {
+      int i = (k + (round < 0 ? 0 : round)) % n;
+      struct command *c = &commands[i];
+      if (c->prepare[0] != NULL) run(c->prepare, NULL);
+      double seconds = run(c->run, round < 0 ? NULL : &c->max_rss);
+      if (round >= 0) c->times[round] = seconds;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    struct command *c = &commands[i];
+    qsort(c->times, (size_t)runs, sizeof(double), by_value);
+    double median = runs % 2 ? c->times[runs / 2]
+                             : (c->times[runs / 2 - 1] + c->times[runs / 2]) / 2;
+    printf("%s %.9f %.9f %ld\n", c->name, median, c->times[0], c->max_rss);
+  }
+  return 0;
+}
