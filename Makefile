@@ -4,6 +4,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # WERROR=ON turns compiler warnings into errors (CI does).
 WERROR ?= OFF
+# MAINTAINER="Name <address>" sets the package's maintainer field; it stays
+# in build/release's cache for later builds.
+MAINTAINER ?=
 
 .PHONY: all build test demo install package clean
 
@@ -12,7 +15,7 @@ all: build
 # The program as a sysop runs it (optimised, no sanitizers).
 build:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  -DKESTREL_WERROR=$(WERROR)
+	  -DKESTREL_WERROR=$(WERROR) $(if $(MAINTAINER),'-DKESTREL_MAINTAINER=$(MAINTAINER)')
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The whole test suite, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -25,12 +28,14 @@ test:
 demo: build
 	sh examples/demo.sh $(BUILD)/release/kestrel $(BUILD)/release/kestrel_sample $(BUILD)/demo
 
-# bin/kestrel and share/man/man1/kestrel.1 under PREFIX.
+# bin/kestrel, share/man/man1/kestrel.1.gz and share/doc/kestrel (README,
+# LICENSE, examples) under PREFIX.
 install: build
 	cmake --install $(BUILD)/release --prefix $(PREFIX)
 
 # A Debian package (kestrel_<version>_<arch>.deb) in $(BUILD)/package.
 package: build
+	rm -f $(BUILD)/package/*.deb
 	cd $(BUILD)/release && cpack -G DEB -B $(abspath $(BUILD))/package
 	@ls -1 $(BUILD)/package/*.deb
 

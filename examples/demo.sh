@@ -102,6 +102,13 @@ for bulletin in calls.ans calls.asc mess.ans mess.asc today.ans today.asc yest.a
   fi
 done
 
+for page in index.html calls.html calls.json mess.html mess.json today.html today.json yest.html yest.json; do
+  if [ ! -s "$root/web/$page" ]; then
+    echo "demo: web/$page was not written" >&2
+    exit 1
+  fi
+done
+
 say "bulletins/calls.ans, the ANSI calls-per-day graph, as a caller's terminal shows it:"
 "$sample" show "$root/bulletins/calls.ans"
 
@@ -125,6 +132,9 @@ say "The other files of the board, laid by kestrel_sample and read by Kestrel (b
     printf '%8s  %s\n' "$(wc -c <"$root/$file")" "$file"
   fi
 done
+echo
+echo "The web pages (WEBPATH $root/web/): open file://$root/web/index.html"
+echo "in a browser; each page has its data beside it, for example web/today.json."
 echo
 echo "The board is in $root; run Kestrel there yourself, for example:"
 echo "  cd $root/node1 && ../kestrel/kestrel /B /CT"

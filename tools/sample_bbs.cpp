@@ -188,6 +188,8 @@ std::string SampleConfiguration(const std::string& root) {
       "FDHIS Y",
       "FDLOG Y",
       "FDLAST Y",
+      "; Beside each ANSI bulletin its web page and JSON data (optional).",
+      "WEBPATH " + root + "web/",
   };
   std::string text;
   for (const std::string& line : lines) text += line + kLineEnd;
@@ -195,7 +197,7 @@ std::string SampleConfiguration(const std::string& root) {
 }
 
 void LayBoard(const std::string& root, int32_t today) {
-  for (const char* dir : {"kestrel/", "ra/", "node1/", "node2/", "fd/", "bulletins/"}) {
+  for (const char* dir : {"kestrel/", "ra/", "node1/", "node2/", "fd/", "bulletins/", "web/"}) {
     MakeDirectory(root + dir);
   }
   TextFile config(root + "kestrel/kestrel.cfg", TextFile::Mode::kOutput);

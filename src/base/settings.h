@@ -50,6 +50,8 @@ struct Settings {
   ColourPair borderColour;  // BORDER
   ColourPair numberColour;  // NUMBER
   ColourPair goalColour;    // GOAL
+  std::string webPath;      // WEBPATH
+  bool webPathGiven = false;  // a WEBPATH line was read, even an empty one
 };
 
 // A directory or path setting that a step opens files by, with its key.

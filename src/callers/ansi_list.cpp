@@ -38,7 +38,7 @@ constexpr RowColours kTenthNewCallerRow{"\x1B[0;30;47m", "\x1B[0;1;37;47m",
 // The row template of a class: each column is " │", its colour, its
 // string field (3, 23, 5, 11 and 3 wide, all but the first followed by a
 // blank) and "│"; the last column ends with "│ ".
-std::string RowTemplate(const RowColours& colours) {
+FormatTemplate RowTemplate(const RowColours& colours) {
   static constexpr std::array<const char*, 5> kFields{
       "\\ \\", "\\                     \\ ", "\\   \\ ", "\\         \\ ",
       "\\ \\ "};
@@ -55,7 +55,7 @@ std::string RowTemplate(const RowColours& colours) {
   }
   templ += kGreyEdge;
   templ += "\xDB";
-  return templ;
+  return FormatTemplate(templ);
 }
 
 // Rows 10, 20, ... 90: the row number divided by 10 is one digit. Row 100
@@ -116,21 +116,23 @@ void WriteAnsiCallersList(TextFile& file, ListKind kind,
   file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
                  BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
 
-  const std::string ordinary = RowTemplate(kOrdinaryRow);
-  const std::string new_caller = RowTemplate(kNewCallerRow);
-  const std::string tenth = RowTemplate(kTenthRow);
-  const std::string tenth_new_caller = RowTemplate(kTenthNewCallerRow);
+  // Each class's template is parsed once; the rows reuse one line.
+  const FormatTemplate ordinary = RowTemplate(kOrdinaryRow);
+  const FormatTemplate new_caller = RowTemplate(kNewCallerRow);
+  const FormatTemplate tenth = RowTemplate(kTenthRow);
+  const FormatTemplate tenth_new_caller = RowTemplate(kTenthNewCallerRow);
+  std::string line;
   size_t row = 0;
   for (const CallerEntry& entry : table) {
     ++row;
-    std::string calls = entry.CallsText();
-    bool is_new = calls == "New";
-    const std::string& templ =
-        IsTenthRow(row) ? (is_new ? tenth_new_caller : tenth)
-                        : (is_new ? new_caller : ordinary);
-    file.PrintLine(FormatPrint(templ, {RowNumberText(row), entry.NameText(),
-                                       entry.BaudText(), entry.SpanText(),
-                                       calls}));
+    RowTexts texts(row, entry);
+    const FormatTemplate& templ =
+        IsTenthRow(row) ? (texts.newCaller() ? tenth_new_caller : tenth)
+                        : (texts.newCaller() ? new_caller : ordinary);
+    line.clear();
+    templ.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
+                          texts.span(), texts.calls()});
+    file.PrintLine(line);
   }
 
   file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kBlackOnGrey +

@@ -1,5 +1,6 @@
 #include "callers/callers_table.h"
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -35,21 +36,40 @@ CallerEntry EntryOf(const LastCallRecord& record, bool call_handles) {
 
 }  // namespace
 
-std::string CallerEntry::NameText() const {
-  return std::string(name, nameLength);
+RowTexts::RowTexts(size_t row, const CallerEntry& entry)
+    : name_(entry.name), nameLength_(entry.nameLength) {
+  number_[0] = ' ';
+  numberLength_ = static_cast<size_t>(
+      std::to_chars(number_ + 1, number_ + sizeof number_, row).ptr - number_);
+  baudLength_ = static_cast<size_t>(
+      std::to_chars(baud_, baud_ + sizeof baud_, entry.baud).ptr - baud_);
+  std::memcpy(span_, entry.logOn, sizeof entry.logOn);
+  span_[5] = '-';
+  std::memcpy(span_ + 6, entry.logOff, sizeof entry.logOff);
+  newCaller_ = entry.times == 1;
+  if (newCaller_) {
+    std::memcpy(calls_, "New", 3);
+    callsLength_ = 3;
+  } else {
+    callsLength_ = static_cast<size_t>(
+        std::to_chars(calls_, calls_ + sizeof calls_, entry.times).ptr - calls_);
+  }
 }
 
-std::string CallerEntry::BaudText() const { return std::to_string(baud); }
+std::string CallerEntry::NameText() const {
+  return std::string(RowTexts(1, *this).name());
+}
+
+std::string CallerEntry::BaudText() const {
+  return std::string(RowTexts(1, *this).baud());
+}
 
 std::string CallerEntry::CallsText() const {
-  return times == 1 ? std::string("New") : std::to_string(times);
+  return std::string(RowTexts(1, *this).calls());
 }
 
 std::string CallerEntry::SpanText() const {
-  std::string span(logOn, sizeof logOn);
-  span += '-';
-  span.append(logOff, sizeof logOff);
-  return span;
+  return std::string(RowTexts(1, *this).span());
 }
 
 CallersTable BuildCallersTable(const Settings& settings, RecordFile& lastcall) {

@@ -5,9 +5,11 @@
 #ifndef KESTREL_CALLERS_CALLERS_TABLE_H_
 #define KESTREL_CALLERS_CALLERS_TABLE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "base/settings.h"
 #include "textio/recordfile.h"
@@ -32,6 +34,37 @@ struct CallerEntry {
   std::string CallsText() const;
   // LogOn, "-", LogOff: 11 bytes ("21:05-21:37").
   std::string SpanText() const;
+};
+
+// The five texts of row `row` of a list, formed in buffers of their own
+// so that a row is printed without a heap allocation; they live as long as
+// the object.
+class RowTexts {
+ public:
+  RowTexts(size_t row, const CallerEntry& entry);
+  RowTexts(const RowTexts&) = delete;
+  RowTexts& operator=(const RowTexts&) = delete;
+
+  // The row number as its signed number text: a blank, then the digits.
+  std::string_view number() const { return {number_, numberLength_}; }
+  std::string_view name() const { return {name_, nameLength_}; }
+  std::string_view baud() const { return {baud_, baudLength_}; }
+  std::string_view span() const { return {span_, sizeof span_}; }
+  std::string_view calls() const { return {calls_, callsLength_}; }
+  // The calls text is "New".
+  bool newCaller() const { return newCaller_; }
+
+ private:
+  char number_[24];
+  size_t numberLength_;
+  const char* name_;
+  size_t nameLength_;
+  char baud_[8];
+  size_t baudLength_;
+  char span_[11];
+  char calls_[16];
+  size_t callsLength_;
+  bool newCaller_;
 };
 
 // A deque grows block by block, never copying what it holds.

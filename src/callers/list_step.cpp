@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "callers/ansi_list.h"
 #include "callers/callers_table.h"
@@ -11,7 +12,9 @@
 #include "textio/fatal.h"
 #include "textio/path.h"
 #include "textio/recordfile.h"
+#include "textio/text.h"
 #include "textio/textfile.h"
+#include "web/web_files.h"
 
 namespace kestrel {
 
@@ -20,6 +23,20 @@ namespace {
 constexpr int kAnsiOnly = 1;
 constexpr int kPlainOnly = 2;
 constexpr int kBoth = 3;
+
+// The rows of the web page's data: names cut to the list's 23-character
+// field, as the list shows them.
+std::vector<WebCaller> WebRowsOf(const CallersTable& table) {
+  std::vector<WebCaller> rows;
+  rows.reserve(table.size());
+  for (const CallerEntry& entry : table) {
+    rows.push_back({TrimRight(FitText(entry.NameText(), 23)), entry.baud,
+                    std::string(entry.logOn, sizeof entry.logOn),
+                    std::string(entry.logOff, sizeof entry.logOff),
+                    entry.times});
+  }
+  return rows;
+}
 
 }  // namespace
 
@@ -33,6 +50,7 @@ void CallersListStep(const Settings& settings, const RunContext& context,
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
   RequirePathSettings(CallersListPathSettings(settings));
+  const bool web = WebPagesWanted(settings);
   // The whole table is read before a list file is touched, so a failure
   // reading LASTCALL.BBS leaves the lists of the last step as they were.
   RecordFile lastcall(LastCallPath(settings), kLastCallRecordSize,
@@ -57,6 +75,28 @@ void CallersListStep(const Settings& settings, const RunContext& context,
   if (mode != kAnsiOnly) {
     plain.emplace(JoinPath(settings.textFiles, layout.plainFile),
                   TextFile::Mode::kReplace);
+  }
+  if (web && ansi) {
+    // The lists are made in memory first, so that the page shows the
+    // very bytes of the ANSI list; the plain list is its text, written
+    // to its file or not.
+    std::string ansi_bytes;
+    std::string plain_bytes;
+    TextFile ansi_memory(ansi_bytes);
+    TextFile plain_memory(plain_bytes);
+    WriteAnsiCallersList(ansi_memory, kind, settings.boardName, table);
+    WritePlainCallersList(plain_memory, kind, settings.boardName, table);
+    ansi_memory.Close();
+    plain_memory.Close();
+    ansi->Print(ansi_bytes);
+    if (plain) plain->Print(plain_bytes);
+    ansi->Close();
+    if (plain) plain->Close();
+    lastcall.Close();
+    WriteCallersWeb(kind == ListKind::kToday ? WebBulletin::kToday
+                                             : WebBulletin::kYesterday,
+                    WebRowsOf(table), ansi_bytes, plain_bytes, settings, context);
+    return;
   }
   if (ansi) WriteAnsiCallersList(*ansi, kind, settings.boardName, table);
   if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);

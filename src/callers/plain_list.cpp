@@ -30,13 +30,16 @@ void WritePlainCallersList(TextFile& file, ListKind kind,
   file.PrintLine("  ");
   file.PrintLine(kHeader);
   file.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
+  const FormatTemplate templ(kRowTemplate);
+  std::string line;
   size_t row = 0;
   for (const CallerEntry& entry : table) {
     ++row;
-    file.PrintLine(FormatPrint(kRowTemplate,
-                               {RowNumberText(row), entry.NameText(),
-                                entry.BaudText(), entry.SpanText(),
-                                entry.CallsText()}));
+    RowTexts texts(row, entry);
+    line.clear();
+    templ.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
+                          texts.span(), texts.calls()});
+    file.PrintLine(line);
   }
   file.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
 }

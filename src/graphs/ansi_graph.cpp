@@ -18,14 +18,19 @@ constexpr char kGoalLabelColour[] = "\x1b[0;1;37;40m";  // bright white on black
 
 }  // namespace
 
-void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
-                    const GraphModel& model, const GraphSequences& sequences,
-                    const RunContext& context) {
+std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
+                           const GraphModel& model,
+                           const GraphSequences& sequences,
+                           const RunContext& context) {
   bool calls = measure == GraphMeasure::kCalls;
   const std::string& path = calls ? settings.ansCallFile : settings.ansMessFile;
-  if (IsNoneGraphPath(path)) return;
+  if (IsNoneGraphPath(path)) return {};
   ShowProgress(context.console, calls ? kStepAnsiCalls : kStepAnsiMessages);
-  TextFile file(path, TextFile::Mode::kReplace);
+  TextFile output(path, TextFile::Mode::kReplace);
+  // The graph is made in memory (a few kilobytes) and then written, so
+  // that the web page can show the very bytes of the file.
+  std::string bytes;
+  TextFile file(bytes);
   const MeasureGraph& graph = GraphOf(model, measure);
   GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
 
@@ -44,6 +49,9 @@ void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
   file.PrintLine(sequences.border + GraphAxisLine());
   file.Print(sequences.number + GraphFooterLine(context.clock.DateText()));
   file.Close();
+  output.Print(bytes);
+  output.Close();
+  return bytes;
 }
 
 }  // namespace kestrel

@@ -12,10 +12,11 @@
 
 namespace kestrel {
 
-// Skipped silently when the measure's path setting is "NONE" in any case;
-// otherwise shows its progress line and writes the file. A path that
-// cannot be created is a fatal error with the cause's message.
-void WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
+// Skipped silently when the measure's path setting is "NONE" in any case
+// (and gives the empty text); otherwise shows its progress line, writes the
+// file and gives the bytes written. A path that cannot be created is a
+// fatal error with the cause's message.
+std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
                     const GraphModel& model, const GraphSequences& sequences,
                     const RunContext& context);
 

@@ -20,7 +20,7 @@ GraphDays ReadGraphDays(RecordFile& history) {
     const unsigned char* record =
         records + static_cast<size_t>(kGraphColumns - column) * kDayRecordLength;
     DayRecord day = DecodeDayRecord(record);
-    days[column - 1] = {day.Messages, day.Calls};
+    days[column - 1] = {day.Messages, day.Calls, day.DayNumber};
   }
   return days;
 }

@@ -35,6 +35,7 @@ enum class GraphMeasure { kCalls, kMessages };
 struct GraphDay {
   int16_t messages = 0;
   int16_t calls = 0;
+  int32_t dayNumber = 0;  // 0 in an empty record
 };
 
 // Index 0 is column 1 (record 35), index 34 column 35 (record 1).

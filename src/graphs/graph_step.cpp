@@ -1,11 +1,14 @@
 #include "graphs/graph_step.h"
 
+#include <string>
+
 #include "graphs/ansi_graph.h"
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
 #include "graphs/plain_graph.h"
 #include "records/dayrecord.h"
 #include "textio/recordfile.h"
+#include "web/web_files.h"
 
 namespace kestrel {
 
@@ -20,23 +23,56 @@ std::vector<PathSetting> GraphPathSettings(const Settings& settings) {
   return paths;
 }
 
+namespace {
+
+// The figures of one graph as its web page's data shows them.
+WebGraph WebGraphOf(const GraphDays& days, const GraphModel& model,
+                    GraphMeasure measure, const Settings& settings) {
+  WebGraph graph;
+  for (size_t c = 0; c < days.size(); ++c) {
+    graph.days[c] = {days[c].dayNumber, days[c].calls, days[c].messages};
+  }
+  graph.goal = GraphGoalOf(settings, measure);
+  graph.scaleStep = GraphOf(model, measure).scaleStep;
+  return graph;
+}
+
+// One measure: the ANSI graph, the plain graph, and with WEBPATH the page
+// of the ANSI graph just written with the plain graph as its text.
+void WriteMeasure(GraphMeasure measure, const Settings& settings,
+                  const GraphModel& model, const GraphDays& days,
+                  const GraphSequences& sequences, const RunContext& context,
+                  bool web) {
+  std::string ansi = WriteAnsiGraph(measure, settings, model, sequences, context);
+  std::string plain = WritePlainGraph(measure, settings, model, context);
+  if (!web || ansi.empty()) return;
+  if (plain.empty()) {
+    plain = PlainGraphBytes(measure, settings, model, context.clock.DateText());
+  }
+  WriteGraphWeb(
+      measure == GraphMeasure::kCalls ? WebBulletin::kCalls : WebBulletin::kMessages,
+      WebGraphOf(days, model, measure, settings), ansi, plain, settings, context);
+}
+
+}  // namespace
+
 void GraphStep(const Settings& settings, const RunContext& context) {
   RequirePathSettings(GraphPathSettings(settings));
+  const bool web = WebPagesWanted(settings);
   GraphSequences sequences = BuildGraphSequences(settings);
   GraphModel model;
+  GraphDays days;
   {
     // Only read. The lock waits out another node's processing run, which
     // may be moving the records down one place as a new day comes in.
     RecordFile history = OpenDayHistory(context.programDir);
     history.Lock();
-    GraphDays days = ReadGraphDays(history);
+    days = ReadGraphDays(history);
     history.Close();
     model = BuildGraphModel(days, context.clock.DateText());
   }
-  WriteAnsiGraph(GraphMeasure::kCalls, settings, model, sequences, context);
-  WritePlainGraph(GraphMeasure::kCalls, settings, model, context);
-  WriteAnsiGraph(GraphMeasure::kMessages, settings, model, sequences, context);
-  WritePlainGraph(GraphMeasure::kMessages, settings, model, context);
+  WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences, context, web);
+  WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences, context, web);
 }
 
 }  // namespace kestrel

@@ -7,13 +7,11 @@
 
 namespace kestrel {
 
-void WritePlainGraph(GraphMeasure measure, const Settings& settings,
-                     const GraphModel& model, const RunContext& context) {
+std::string PlainGraphBytes(GraphMeasure measure, const Settings& settings,
+                            const GraphModel& model, std::string_view date_text) {
   bool calls = measure == GraphMeasure::kCalls;
-  const std::string& path = calls ? settings.ascCallFile : settings.ascMessFile;
-  if (IsNoneGraphPath(path)) return;
-  ShowProgress(context.console, calls ? kStepAsciiCalls : kStepAsciiMessages);
-  TextFile file(path, TextFile::Mode::kReplace);
+  std::string bytes;
+  TextFile file(bytes);
   const MeasureGraph& graph = GraphOf(model, measure);
   GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
 
@@ -26,8 +24,23 @@ void WritePlainGraph(GraphMeasure measure, const Settings& settings,
                    GraphRowCells(graph, goal, row));
   }
   file.PrintLine(GraphAxisLine());
-  file.Print(GraphFooterLine(context.clock.DateText()));
+  file.Print(GraphFooterLine(date_text));
   file.Close();
+  return bytes;
+}
+
+std::string WritePlainGraph(GraphMeasure measure, const Settings& settings,
+                            const GraphModel& model, const RunContext& context) {
+  bool calls = measure == GraphMeasure::kCalls;
+  const std::string& path = calls ? settings.ascCallFile : settings.ascMessFile;
+  if (IsNoneGraphPath(path)) return {};
+  ShowProgress(context.console, calls ? kStepAsciiCalls : kStepAsciiMessages);
+  TextFile file(path, TextFile::Mode::kReplace);
+  std::string bytes =
+      PlainGraphBytes(measure, settings, model, context.clock.DateText());
+  file.Print(bytes);
+  file.Close();
+  return bytes;
 }
 
 }  // namespace kestrel

@@ -20,6 +20,7 @@ struct Key {
   int Settings::*digit = nullptr;
   bool Settings::*flag = nullptr;
   ColourPair Settings::*colour = nullptr;
+  bool Settings::*given = nullptr;  // set when the key's line is read
 };
 
 Key TextKey(std::string_view name, std::string Settings::*field) {
@@ -59,6 +60,9 @@ const std::vector<Key>& Keys() {
       ColourKey("BORDER", &Settings::borderColour),
       ColourKey("NUMBER", &Settings::numberColour),
       ColourKey("GOAL", &Settings::goalColour),
+      // Optional: without it no web pages are written.
+      {"WEBPATH", Form::kText, 0, &Settings::webPath, nullptr, nullptr,
+       nullptr, nullptr, &Settings::webPathGiven},
   };
   return keys;
 }
@@ -128,6 +132,7 @@ void ParseConfiguration(const std::vector<std::string>& lines,
       if (line.size() >= key.name.size() &&
           UpperCase(line.substr(0, key.name.size())) == key.name) {
         TakeValue(key, line, settings);
+        if (key.given != nullptr) settings.*key.given = true;
       }
     }
   }

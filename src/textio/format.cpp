@@ -56,7 +56,53 @@ std::string PrintItem(const FormatItem& item, const Field& field) {
   return std::string(field.length - digits.size(), ' ') + digits;
 }
 
+// A text in a field: a string field cuts it or fills it with blanks to the
+// width; a digit field puts blanks in front, or a "%" when it is too long.
+void AppendText(std::string& out, std::string_view text, size_t width,
+                bool digits) {
+  if (!digits) {
+    size_t shown = text.size() < width ? text.size() : width;
+    out.append(text.data(), shown);
+    out.append(width - shown, ' ');
+  } else if (text.size() > width) {
+    out += '%';
+    out.append(text);
+  } else {
+    out.append(width - text.size(), ' ');
+    out.append(text);
+  }
+}
+
 }  // namespace
+
+FormatTemplate::FormatTemplate(std::string_view templ) : text_(templ) {
+  for (auto field = NextField(text_, 0); field.length != 0;
+       field = NextField(text_, field.start + field.length)) {
+    fields_.push_back({field.start, field.length, field.digits});
+  }
+}
+
+void FormatTemplate::AppendTo(
+    std::string& out, std::initializer_list<std::string_view> texts) const {
+  if (fields_.empty()) {
+    out.append(text_);  // no field: the literals only
+    return;
+  }
+  out.append(text_, 0, fields_[0].start);
+  size_t next = 0;
+  for (std::string_view text : texts) {
+    if (next == fields_.size()) {
+      // More items than fields: the template starts over.
+      next = 0;
+      out.append(text_, 0, fields_[0].start);
+    }
+    const Field& field = fields_[next++];
+    AppendText(out, text, field.length, field.digits);
+    size_t after = field.start + field.length;
+    size_t until = next < fields_.size() ? fields_[next].start : text_.size();
+    out.append(text_, after, until - after);
+  }
+}
 
 std::string FormatPrint(std::string_view templ,
                         std::initializer_list<FormatItem> items) {

@@ -4,9 +4,11 @@
 #ifndef KESTREL_TEXTIO_FORMAT_H_
 #define KESTREL_TEXTIO_FORMAT_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -39,6 +41,27 @@ class FormatItem {
 // output grows. More items than fields start the template over.
 std::string FormatPrint(std::string_view templ,
                         std::initializer_list<FormatItem> items);
+
+// A template parsed once, for rows printed many times: the same output as
+// FormatPrint with text items, appended to `out` without a text of its own
+// per field.
+class FormatTemplate {
+ public:
+  explicit FormatTemplate(std::string_view templ);
+
+  void AppendTo(std::string& out,
+                std::initializer_list<std::string_view> texts) const;
+
+ private:
+  struct Field {
+    size_t start = 0;  // offset in the template
+    size_t length = 0;
+    bool digits = false;
+  };
+
+  std::string text_;
+  std::vector<Field> fields_;
+};
 
 }  // namespace kestrel
 

@@ -117,6 +117,8 @@ TextFile::TextFile(const std::string& path, Mode mode)
   FindStart();
 }
 
+TextFile::TextFile(std::string& memory) : mode_(Mode::kOutput), memory_(&memory) {}
+
 // Finds the file that `real` names through its symbolic links and, when it
 // is a regular file or missing, creates the new file beside it. Anything
 // else (a device, a directory) leaves temporary_ empty.
@@ -208,6 +210,11 @@ void TextFile::Fail(fs::Error error) {
 }
 
 void TextFile::WriteOut() {
+  if (memory_ != nullptr) {
+    memory_->append(buffer_);
+    buffer_.clear();
+    return;
+  }
   if (!handle_.open()) Fatal(kBadFileName, path_);
   if (buffer_.empty()) return;
   if (mode_ == Mode::kAppend && written_ == 0) {
@@ -227,6 +234,10 @@ void TextFile::WriteOut() {
 }
 
 void TextFile::Close() {
+  if (memory_ != nullptr) {
+    WriteOut();
+    return;
+  }
   if (!handle_.open()) return;
   WriteOut();
   fs::Error error = fs::Flush(handle_);

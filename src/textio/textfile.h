@@ -49,6 +49,10 @@ class TextFile {
   enum class Mode { kOutput, kReplace, kAppend };
 
   TextFile(const std::string& path, Mode mode);
+  // A text file in memory: what is printed is appended to `memory` (by
+  // Close at the latest) and no file is touched. A writer of a bulletin
+  // thus gives the same bytes to a file or to a string.
+  explicit TextFile(std::string& memory);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -87,6 +91,7 @@ class TextFile {
   long long length_ = 0;
   long long written_ = 0;  // bytes written out from start_ on
   std::string buffer_;
+  std::string* memory_ = nullptr;
 };
 
 }  // namespace kestrel

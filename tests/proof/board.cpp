@@ -105,13 +105,12 @@ void LayBoard(const std::string& dir) {
   WriteFile(dir + "frodo.log", "+ 08:00:00 FrontDoor up\r\n");
 }
 
-const std::vector<OutputFile>& BoardOutputs() {
-  static const std::vector<OutputFile> outputs = {
-      {"kestrel.dat", false}, {"kestrel.log", false}, {"kestrel.tmp", false},
-      {"calls.ans", true},    {"calls.asc", true},    {"mess.ans", true},
-      {"mess.asc", true},     {"INBOUND.HIS", false}, {"frodo.log", false},
-      {"LASTCALL.FD", false}, {"today.ans", true},    {"today.asc", true},
-      {"yest.ans", true},     {"yest.asc", true},
+const std::vector<std::string>& BoardOutputs() {
+  static const std::vector<std::string> outputs = {
+      "kestrel.dat", "kestrel.log", "kestrel.tmp", "calls.ans",
+      "calls.asc",   "mess.ans",    "mess.asc",    "INBOUND.HIS",
+      "frodo.log",   "LASTCALL.FD", "today.ans",   "today.asc",
+      "yest.ans",    "yest.asc",
   };
   return outputs;
 }

@@ -34,13 +34,8 @@ std::string BoardConfiguration(const std::string& dir);
 void LayBoard(const std::string& dir);
 
 // Every file a full run ("/L /F /CT /CY") writes, in the order it writes
-// them; `partial` marks the text files that a failure may leave half
-// written, as they are rewritten whole by the next run.
-struct OutputFile {
-  const char* name;
-  bool partial;
-};
-const std::vector<OutputFile>& BoardOutputs();
+// them.
+const std::vector<std::string>& BoardOutputs();
 
 // The tail of a full run.
 inline constexpr const char kFullRun[] = "/L /F /CT /CY";

@@ -1,10 +1,14 @@
-// Every file operation of a full run made to fail in turn, and real faults
-// of the disk without the seam: each failure ends the run with the
-// message of its cause, and leaves every file either as it was or as the
-// run meant to write it, kestrel.dat never half shifted.
+// Every file operation of a full run made to fail in turn (lookups,
+// directory reads, opens, reads, writes, flushes, the new bulletins'
+// renames and directory flushes), and real faults of the disk without the
+// seam: each failure ends the run with the message of its cause, and
+// leaves every file either as it was or as the run meant to write it,
+// kestrel.dat never half shifted, every bulletin whole and no new file of
+// a bulletin behind.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -32,8 +36,8 @@ std::string StateOf(const std::string& path) {
 
 std::map<std::string, std::string> Snapshot(const std::string& dir) {
   std::map<std::string, std::string> files;
-  for (const test::OutputFile& file : BoardOutputs()) {
-    files[file.name] = StateOf(dir + file.name);
+  for (const std::string& name : BoardOutputs()) {
+    files[name] = StateOf(dir + name);
   }
   return files;
 }
@@ -79,10 +83,19 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
   const std::map<std::string, std::string> before = Snapshot(dir.path());
   {
     CapturedConsole console;
+    fs::TEST_ResetFaults();
     ASSERT_EQ(kestrel::Run(test::kFullRun, dir.path(), clock, console), 0);
   }
+  // The sweep meets every kind of operation: the board's upper-case names
+  // are looked up in their directories, and each of the eight bulletins is
+  // renamed into place and its directory flushed.
+  EXPECT_GT(fs::TEST_OperationCount(fs::Operation::kLook), 0);
+  EXPECT_GT(fs::TEST_OperationCount(fs::Operation::kList), 0);
+  EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kRename), 8);
+  EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kRemove), 0);
   const std::map<std::string, std::string> after = Snapshot(dir.path());
   ASSERT_EQ(after.at("kestrel.dat"), test::NewHistory());
+  const std::vector<std::string> names = test::DirectoryNames(dir.path());
 
   const int descriptors = OpenDescriptors();
   long n = 1;
@@ -123,23 +136,26 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
         << "kestrel.dat is neither the old nor the new history";
 
     // The files are written in order: those before the failure are
-    // complete, those after it untouched; only a text file being written
-    // may be left half written.
+    // complete, those after it untouched, and the one that failed is
+    // either.
     bool reached_failure = false;
-    for (const test::OutputFile& file : BoardOutputs()) {
-      const std::string& old_state = before.at(file.name);
-      const std::string& new_state = after.at(file.name);
-      const std::string& state = now.at(file.name);
+    for (const std::string& name : BoardOutputs()) {
+      const std::string& old_state = before.at(name);
+      const std::string& new_state = after.at(name);
+      const std::string& state = now.at(name);
       if (old_state == new_state) continue;  // the run does not change it
       if (state == new_state) {
         EXPECT_FALSE(reached_failure)
-            << file.name << " was written after an earlier file failed";
+            << name << " was written after an earlier file failed";
         continue;
       }
       reached_failure = true;
-      if (state != old_state) {
-        EXPECT_TRUE(file.partial) << file.name << " is neither old nor new";
-      }
+      EXPECT_EQ(state, old_state) << name << " is neither old nor new";
+    }
+    // No new file of a bulletin is left beside the old one.
+    for (const std::string& name : test::DirectoryNames(dir.path())) {
+      EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end())
+          << name << " was left behind";
     }
     if (testing::Test::HasFailure()) break;  // one broken case tells enough
   }

@@ -102,7 +102,7 @@ TEST(ConfigTest, AllKeys) {
       "USERS",   "RAPATH",    "ANSCALL",     "ANSMESS",   "ASCCALL", "ASCMESS",
       "CALLGOAL", "MESSGOAL", "FRODOLOG",    "FRODOPATH", "TEXTFILES", "BOARDNAME",
       "CALLERS", "CALLHANDLES", "SHOWSYSOP", "FDHIS",     "FDLOG",   "FDLAST",
-      "GRAPH",   "BORDER",    "NUMBER",      "GOAL"};
+      "GRAPH",   "BORDER",    "NUMBER",      "GOAL",      "WEBPATH"};
   EXPECT_EQ(ConfigurationKeys(), expected);
   Settings s = Parse({"ANSCALL a", "ANSMESS b", "ASCCALL c", "ASCMESS d",
                       "FRODOLOG e", "FRODOPATH f", "TEXTFILES g"});

@@ -71,8 +71,8 @@ class BoardRunTest : public testing::Test {
   // The bytes of every file a full run writes.
   std::map<std::string, std::string> Outputs() {
     std::map<std::string, std::string> files;
-    for (const test::OutputFile& file : test::BoardOutputs()) {
-      files[file.name] = FileExists(dir_ / file.name) ? ReadFile(dir_ / file.name) : "-";
+    for (const std::string& name : test::BoardOutputs()) {
+      files[name] = FileExists(dir_ / name) ? ReadFile(dir_ / name) : "-";
     }
     return files;
   }

@@ -25,7 +25,10 @@ namespace stdfs = std::filesystem;
 // other. "" stands for the files directly in src/ (main.cpp).
 const std::map<std::string, int>& Layers() {
   static const std::map<std::string, int> layers = {
+      // web/ draws pages for the steps that write bulletins, from the
+      // bytes and figures they hand it, so it sits below them.
       {"platform", 0}, {"textio", 1},    {"base", 2},      {"records", 3},
+      {"web", 3},
       {"stats", 4},    {"graphs", 4},    {"callers", 4},   {"frontdoor", 4},
       {"run", 5},      {"", 6},
   };

@@ -42,5 +42,31 @@ TEST(FormatPrintTest, LiteralsAroundFieldsAndTheUnusedRest) {
   EXPECT_EQ(FormatPrint("a\\b ##", {4}), "a\\b  4");
 }
 
+TEST(FormatTemplateTest, AppendsTextsAsFormatPrintDoes) {
+  struct Case {
+    const char* templ;
+    std::initializer_list<std::string_view> texts;
+    const char* expected;
+  } cases[] = {
+      {"\\  \\ ## #", {"Kestrel", "5", "123"}, "Kest  5 %123"},
+      {"<\\ \\>-->##+", {"ab", "3"}, "<ab >--> 3+"},
+      {"[\\ \\] x ## y", {"abc"}, "[abc] x "},
+      {"a\\b ##", {"4"}, "a\\b  4"},
+      // More texts than fields: the template starts over.
+      {"[\\ \\]", {"a", "bcde"}, "[a  ][bcd]"},
+      // No field: the literals alone, whatever the texts.
+      {"--", {"x"}, "--"},
+      {"\\ \\|", {}, ""},
+  };
+  for (const Case& c : cases) {
+    const FormatTemplate templ(c.templ);
+    // Appended after what is there; the parsed template is used twice.
+    std::string out = "=";
+    templ.AppendTo(out, c.texts);
+    templ.AppendTo(out, c.texts);
+    EXPECT_EQ(out, std::string("=") + c.expected + c.expected) << c.templ;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+
+#include "platform/file_system.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 
@@ -69,6 +72,133 @@ TEST(TextOutputTest, LongOutputIsWrittenWhole) {
   for (int i = 0; i < 2000; ++i) file.PrintLine(line);
   file.Close();
   EXPECT_EQ(test::FileSize(dir / "out"), 2000 * 101);
+}
+
+std::uint32_t PermissionsOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+TEST(TextReplaceTest, TheOldFileStaysUntilTheNewOneTakesItsPlace) {
+  TempDir dir;
+  WriteFile(dir / "calls.ans", "the old bulletin");
+  ::chmod((dir / "calls.ans").c_str(), 0640);
+  {
+    TextFile file(dir / "calls.ans", TextFile::Mode::kReplace);
+    std::string line(99, 'x');
+    for (int i = 0; i < 2000; ++i) file.PrintLine(line);  // written out in pieces
+    file.Print("end");
+    EXPECT_EQ(ReadFile(dir / "calls.ans"), "the old bulletin");
+    EXPECT_EQ(test::DirectoryNames(dir.path()).size(), 2u);
+    file.Close();
+  }
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) expected += std::string(99, 'x') + "\r\n";
+  EXPECT_EQ(ReadFile(dir / "calls.ans"), expected + "end");
+  EXPECT_EQ(PermissionsOf(dir / "calls.ans"), 0640u);
+  EXPECT_EQ(test::DirectoryNames(dir.path()), Lines{"calls.ans"});
+
+  // A missing file is created; a file of the bytes given is the same.
+  ReplaceWholeFile(dir / "today.asc", "line\r\n");
+  EXPECT_EQ(ReadFile(dir / "today.asc"), "line\r\n");
+  ReplaceWholeFile(dir / "calls.ans", "");
+  EXPECT_EQ(ReadFile(dir / "calls.ans"), "");
+  EXPECT_EQ(test::DirectoryNames(dir.path()), (Lines{"calls.ans", "today.asc"}));
+}
+
+TEST(TextReplaceTest, LinksStayAndTheFileTheyNameIsReplaced) {
+  TempDir dir;
+  ::mkdir((dir / "bbs").c_str(), 0755);
+  WriteFile(dir / "bbs/calls.ans", "old");
+  ::chmod((dir / "bbs/calls.ans").c_str(), 0604);
+  // text/calls.ans -> ../bbs/calls.ans, and an absolute link to that link.
+  ::mkdir((dir / "text").c_str(), 0755);
+  ASSERT_EQ(::symlink("../bbs/calls.ans", (dir / "text/calls.ans").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "text/calls.ans").c_str(), (dir / "calls.ans").c_str()), 0);
+  // A link to a file not made yet.
+  ASSERT_EQ(::symlink("bbs/today.ans", (dir / "today.ans").c_str()), 0);
+
+  ReplaceWholeFile(dir / "calls.ans", "new");
+  ReplaceWholeFile(dir / "today.ans", "list");
+  EXPECT_TRUE(IsLink(dir / "calls.ans"));
+  EXPECT_TRUE(IsLink(dir / "text/calls.ans"));
+  EXPECT_TRUE(IsLink(dir / "today.ans"));
+  EXPECT_EQ(ReadFile(dir / "bbs/calls.ans"), "new");
+  EXPECT_EQ(PermissionsOf(dir / "bbs/calls.ans"), 0604u);
+  EXPECT_EQ(ReadFile(dir / "bbs/today.ans"), "list");
+  EXPECT_EQ(test::DirectoryNames(dir / "bbs"), (Lines{"calls.ans", "today.ans"}));
+  EXPECT_EQ(test::DirectoryNames(dir / "text"), Lines{"calls.ans"});
+
+  // A loop of links names no file.
+  ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
+  EXPECT_EQ(test::FatalMessageOf([&] { ReplaceWholeFile(dir / "loop", "x"); }),
+            "Path not found");
+}
+
+// A device is no file to replace: it is written as it is, and stays.
+TEST(TextReplaceTest, DevicesAreWrittenInPlace) {
+  ReplaceWholeFile("/dev/null", "nothing");
+  fs::Entry entry;
+  ASSERT_EQ(fs::Look("/dev/null", fs::Links::kDoNotFollow, entry), fs::Error::kOk);
+  EXPECT_EQ(entry.kind, fs::Kind::kOther);
+  EXPECT_EQ(test::FatalMessageOf([] { ReplaceWholeFile("/dev/full", "x"); }),
+            "Disk full");
+}
+
+// Each step of a replacement failing in turn: the old file stays whole and
+// the new one is removed, until the rename has put the new one in place.
+TEST(TextReplaceTest, AFailureLeavesTheOldFileAndNoNewOne) {
+  struct Case {
+    const char* step;
+    fs::Operation kind;
+    long n;
+    fs::Error error;
+    const char* message;
+    const char* left;  // what the file holds afterwards
+  } cases[] = {
+      {"lookup", fs::Operation::kLook, 1, fs::Error::kIoError, "Device I/O error", "old"},
+      {"creating the new file", fs::Operation::kOpen, 1, fs::Error::kAccessDenied,
+       "Path/File access error", "old"},
+      {"its permissions", fs::Operation::kWrite, 1, fs::Error::kAccessDenied,
+       "Path/File access error", "old"},
+      {"writing", fs::Operation::kWrite, 2, fs::Error::kDiskFull, "Disk full", "old"},
+      {"flushing", fs::Operation::kFlush, 1, fs::Error::kIoError, "Device I/O error", "old"},
+      {"renaming", fs::Operation::kRename, 1, fs::Error::kAccessDenied,
+       "Path/File access error", "old"},
+      {"flushing the directory", fs::Operation::kFlush, 2, fs::Error::kIoError,
+       "Device I/O error", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    TempDir dir;
+    WriteFile(dir / "mess.asc", "old");
+    fs::TEST_FailNth(c.kind, c.n, c.error);
+    FatalError error = test::FatalErrorOf([&] {
+      TextFile file(dir / "mess.asc", TextFile::Mode::kReplace);
+      file.PrintLine("new");
+      file.Close();
+    });
+    fs::TEST_ResetFaults();
+    EXPECT_EQ(error.Line(), std::string(c.message) + " (" + dir / "mess.asc" + ")");
+    EXPECT_EQ(ReadFile(dir / "mess.asc"), c.left);
+    EXPECT_EQ(test::DirectoryNames(dir.path()), Lines{"mess.asc"});
+  }
+
+  // A file given up without Close() (a fatal error elsewhere) is not
+  // put in place.
+  TempDir dir;
+  WriteFile(dir / "mess.asc", "old");
+  {
+    TextFile file(dir / "mess.asc", TextFile::Mode::kReplace);
+    file.PrintLine("new");
+  }
+  EXPECT_EQ(ReadFile(dir / "mess.asc"), "old");
+  EXPECT_EQ(test::DirectoryNames(dir.path()), Lines{"mess.asc"});
 }
 
 TEST(TextAppendTest, CtrlZRule) {

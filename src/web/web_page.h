@@ -1,0 +1,37 @@
+// The web pages: a bulletin drawn as a caller's screen shows it, and the
+// index that links the bulletins. Each page is one self-contained HTML5
+// document in UTF-8: inline CSS, no script, nothing fetched.
+#ifndef KESTREL_WEB_WEB_PAGE_H_
+#define KESTREL_WEB_WEB_PAGE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "web/ansi_screen.h"
+
+namespace kestrel {
+
+// The screen's cells on black, 80 fixed cells of 10 by 20 pixels a row,
+// the first cell's corner 20 pixels in from the page's top and left. The
+// cells are drawn by CSS alone (their characters are no text of the
+// page); the page's text is `text` (UTF-8, lines ending in LF), laid
+// transparently over the cells, so that selecting, copying and a screen
+// reader get the plain bulletin. `title` is UTF-8.
+std::string BulletinPage(std::string_view title, const Screen& screen,
+                         std::string_view text);
+
+struct IndexLink {
+  std::string page;   // "calls.html"
+  std::string data;   // "calls.json"
+  std::string label;  // "Calls per day"
+};
+
+// A heading with the board's name (UTF-8; "Bulletins" when empty) and a
+// link to each page and its data.
+std::string IndexPage(std::string_view board_name,
+                      const std::vector<IndexLink>& links);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_WEB_WEB_PAGE_H_

@@ -1,0 +1,97 @@
+// The web pages: a screen of cells drawn by CSS with the plain bulletin as
+// the page's only text, and the index.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "web/ansi_screen.h"
+#include "web/web_page.h"
+
+namespace kestrel {
+namespace {
+
+std::string Between(const std::string& text, const std::string& from,
+                    const std::string& to) {
+  size_t start = text.find(from);
+  if (start == std::string::npos) return "(no " + from + ")";
+  size_t end = text.find(to, start);
+  if (end == std::string::npos) return "(no " + to + ")";
+  return text.substr(start, end + to.size() - start);
+}
+
+TEST(WebPageTest, HeadNamesTheBoardAndFetchesNothing) {
+  std::string page = BulletinPage("Calls per day \u2013 <b>Owl</b> & \"Co\"",
+                                  RenderAnsi("x"), "x");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+                       "<meta charset=\"utf-8\">\n", 0),
+            0u);
+  EXPECT_EQ(Between(page, "<title>", "</title>"),
+            "<title>Calls per day \u2013 &lt;b&gt;Owl&lt;/b&gt; &amp; "
+            "&quot;Co&quot;</title>");
+  for (const char* fetching : {"<script", "<link", "<img", "src=", "href=",
+                               "url(", "@import", "http:", "https:", "//"}) {
+    EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
+  }
+  EXPECT_NE(page.find("@media (prefers-reduced-motion:reduce)"
+                      "{.k::before{animation:none}}"),
+            std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}
+
+// Each run of cells drawn alike is one element 10 pixels a cell wide: text
+// in a data attribute (so that it is no text of the page), the five block
+// characters as coloured areas, blanks on black as empty room, nothing for
+// the blanks at the end of a row.
+TEST(WebPageTest, CellsAreRunsOfFixedWidth) {
+  Screen screen = RenderAnsi(
+      "  \x1B[0;1;37;44mAB \x1B[0;1;5;31;40mNew\x1B[0;1;1;33;40m\xDB\xDB\xDD"
+      "\x1B[0;37;47m \x1B[0;1;30;40m\xDC\x1B[0m   \r\n"
+      "\r\n"
+      "<&\"'>");
+  std::string page = BulletinPage("t", screen, "plain\ntext");
+  EXPECT_EQ(
+      Between(page, "<body>", "</html>\n"),
+      "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>"
+      "<div class=\"r\">"
+      "<span style=\"width:20px\"></span>"
+      "<span class=\"f15 g1\" style=\"width:30px\" data-t=\"AB \"></span>"
+      "<span class=\"f12 k\" style=\"width:30px\" data-t=\"New\"></span>"
+      "<span class=\"f14 bf\" style=\"width:20px\"></span>"
+      "<span class=\"f14 bl\" style=\"width:10px\"></span>"
+      "<span class=\"f7 g7\" style=\"width:10px\" data-t=\" \"></span>"
+      "<span class=\"f8 bd\" style=\"width:10px\"></span>"
+      "</div\n>"
+      "<div class=\"r\"></div\n>"
+      "<div class=\"r\"><span class=\"f7\" style=\"width:50px\" "
+      "data-t=\"&lt;&amp;&quot;&#39;&gt;\"></span></div\n>"
+      "</div><pre class=\"t\">\nplain\ntext</pre></main></body>\n</html>\n");
+}
+
+// The text layer is escaped like any HTML text; a page can never close
+// its <pre> early.
+TEST(WebPageTest, TextIsEscaped) {
+  std::string page = BulletinPage(
+      "t", Screen{}, "\u2502<script>alert(1)</script></pre><p>\"},{\"x\":\"");
+  EXPECT_EQ(Between(page, "<pre class=\"t\">", "</pre>"),
+            "<pre class=\"t\">\n\u2502&lt;script&gt;alert(1)&lt;/script&gt;"
+            "&lt;/pre&gt;&lt;p&gt;&quot;},{&quot;x&quot;:&quot;</pre>");
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+TEST(WebPageTest, IndexLinksThePagesAndTheirData) {
+  std::string page =
+      IndexPage("<Owl's>", {{"calls.html", "calls.json", "Calls per day"},
+                            {"today.html", "today.json", "Today's callers"}});
+  EXPECT_EQ(Between(page, "<title>", "</title>"), "<title>&lt;Owl&#39;s&gt;</title>");
+  EXPECT_EQ(Between(page, "<body>", "</body>"),
+            "<body>\n<main>\n<h1>&lt;Owl&#39;s&gt;</h1>\n<ul>\n"
+            "<li><a href=\"calls.html\">Calls per day</a> "
+            "(<a href=\"calls.json\">JSON</a>)</li>\n"
+            "<li><a href=\"today.html\">Today&#39;s callers</a> "
+            "(<a href=\"today.json\">JSON</a>)</li>\n"
+            "</ul>\n</main>\n</body>");
+  EXPECT_NE(IndexPage("", {}).find("<h1>Bulletins</h1>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,248 @@
+// WEBPATH in whole runs of the real kestrel: the pages and data beside the
+// bulletins, the bulletins themselves unchanged, an empty WEBPATH refused,
+// and callers' names that try to break a page or a JSON document.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "proof/board.h"
+#include "support/process.h"
+#include "support/record_builders.h"
+#include "support/test_support.h"
+
+namespace kestrel {
+namespace {
+
+using test::TestCaller;
+
+const char* const kWebFiles[] = {"calls.html", "calls.json", "mess.html",
+                                 "mess.json",  "today.html", "today.json",
+                                 "yest.html",  "yest.json",  "index.html"};
+
+std::set<std::string> FilesIn(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// Well-formed UTF-8 with no control character but LF.
+bool CleanUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    if (length == 1 && ((lead < 0x20 && lead != '\n') || lead == 0x7F)) return false;
+    if (length == 2 && lead < 0xC2) return false;  // overlong
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A full run with WEBPATH writes the nine files and leaves every other
+// output byte for byte as the same run without it.
+TEST(WebRunTest, PagesBesideUnchangedBulletins) {
+  test::TempDir plain_board;
+  test::TempDir web_board;
+  test::LayBoard(plain_board.path());
+  test::LayBoard(web_board.path());
+  ::mkdir((web_board / "www").c_str(), 0777);
+  test::WriteFile(web_board / "kestrel.cfg",
+                  test::BoardConfiguration(web_board.path()) + "WEBPATH " +
+                      web_board.path() + "www\r\n");
+  std::string plain_kestrel = test::InstallKestrel(plain_board.path());
+  std::string web_kestrel = test::InstallKestrel(web_board.path());
+  test::ProcessResult without =
+      test::RunProcess(plain_kestrel, {"/L", "/F", "/CT", "/CY"}, plain_board.path());
+  test::ProcessResult with =
+      test::RunProcess(web_kestrel, {"/L", "/F", "/CT", "/CY"}, web_board.path());
+  ASSERT_EQ(without.exit_code, 0) << without.err;
+  ASSERT_EQ(with.exit_code, 0) << with.err;
+  EXPECT_EQ(with.out, without.out);
+
+  for (const test::OutputFile& file : test::BoardOutputs()) {
+    std::string a = test::ReadFile(plain_board / file.name);
+    std::string b = test::ReadFile(web_board / file.name);
+    if (std::string(file.name) == "frodo.log") {
+      // Its lines carry the time of the run.
+      EXPECT_EQ(a.size(), b.size()) << file.name;
+    } else {
+      EXPECT_EQ(a, b) << file.name;
+    }
+  }
+  EXPECT_EQ(FilesIn(web_board / "www"),
+            std::set<std::string>(std::begin(kWebFiles), std::end(kWebFiles)));
+  for (const char* name : kWebFiles) {
+    std::string bytes = test::ReadFile(web_board / "www/" + name);
+    EXPECT_TRUE(CleanUtf8(bytes)) << name;
+  }
+  std::string index = test::ReadFile(web_board / "www/index.html");
+  for (const char* link : {"href=\"calls.html\"", "href=\"mess.html\"",
+                           "href=\"today.html\"", "href=\"yest.html\"",
+                           "href=\"today.json\""}) {
+    EXPECT_NE(index.find(link), std::string::npos) << link;
+  }
+  // The plain board has nothing that a page would be.
+  for (const std::string& name : FilesIn(plain_board.path())) {
+    EXPECT_EQ(name.find(".html"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".json"), std::string::npos) << name;
+  }
+}
+
+// An empty WEBPATH never means the root: the graph step and the list step
+// stop before they open anything.
+TEST(WebRunTest, EmptyWebPathIsFatalBeforeAnythingIsWritten) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> args;
+    const char* untouched;
+  };
+  const Case cases[] = {
+      {"WEBPATH \r\n", {"/B"}, "calls.ans"},
+      {"WEBPATH     \r\n", {"/B"}, "calls.ans"},
+      {"webpath=\r\n", {"/B", "/NOBULL", "/CT"}, "today.ans"},
+      {"WEBPATH \r\n", {"/B", "/NOBULL", "/CY"}, "yest.asc"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir board;
+    test::LayBoard(board.path());
+    test::WriteFile(board / "kestrel.cfg",
+                    test::BoardConfiguration(board.path()) + c.line);
+    std::string kestrel = test::InstallKestrel(board.path());
+    std::set<std::string> before = FilesIn(board.path());
+    test::ProcessResult result = test::RunProcess(kestrel, c.args, board.path());
+    EXPECT_NE(result.exit_code, 0) << c.line;
+    EXPECT_NE(result.err.find("Bad file name or number (WEBPATH is empty)"),
+              std::string::npos)
+        << c.line << result.err;
+    EXPECT_EQ(result.out.find("Finished!"), std::string::npos) << c.line;
+    EXPECT_FALSE(test::FileExists(board / c.untouched)) << c.line;
+    EXPECT_EQ(FilesIn(board.path()), before) << c.line;
+  }
+  // A WEBPATH line with nothing after the key is a malformed line, as for
+  // every other path key.
+  test::TempDir board;
+  test::LayBoard(board.path());
+  test::WriteFile(board / "kestrel.cfg",
+                  test::BoardConfiguration(board.path()) + "WEBPATH\r\n");
+  test::ProcessResult result =
+      test::RunProcess(test::InstallKestrel(board.path()), {"/B"}, board.path());
+  EXPECT_NE(result.err.find("Illegal function call"), std::string::npos) << result.err;
+}
+
+// A WEBPATH that names a missing directory is the same fatal error as any
+// missing directory; the bulletin before it is written all the same.
+TEST(WebRunTest, MissingWebDirectoryIsPathNotFound) {
+  test::TempDir board;
+  test::LayBoard(board.path());
+  test::WriteFile(board / "kestrel.cfg", test::BoardConfiguration(board.path()) +
+                                             "WEBPATH " + board.path() + "no/such\r\n");
+  test::ProcessResult result =
+      test::RunProcess(test::InstallKestrel(board.path()), {"/B"}, board.path());
+  EXPECT_NE(result.exit_code, 0);
+  EXPECT_NE(result.err.find("Path not found"), std::string::npos) << result.err;
+  EXPECT_TRUE(test::FileExists(board / "calls.asc"));
+}
+
+// Names that try to break out of the page's text or the JSON's strings
+// come out as text; a hidden caller stays hidden; control bytes show as
+// the characters CP437 gives them.
+TEST(WebRunTest, HostileNamesStayText) {
+  test::TempDir dir;
+  std::string kestrel = test::InstallKestrel(dir.path());
+  ::mkdir((dir / "web").c_str(), 0777);
+  test::WriteFile(dir / "LASTCALL.BBS",
+                  test::LastCallBytes({
+                      TestCaller("<script>alert(1)</script>").Times(3),
+                      TestCaller("The Sysop").Attribute(1),
+                      TestCaller("\"},{\"x\":\"").Times(1),
+                      TestCaller(std::string("Bell\x07\x1B[2J&\x00", 11)),
+                  }));
+  test::WriteFile(dir / "kestrel.cfg",
+                  "RAPATH " + dir.path() + "\r\n"
+                  "TEXTFILES " + dir.path() + "\r\n"
+                  "BOARDNAME <b>Owl</b> & \"Co\"\r\n"
+                  "CALLERS 1\r\n"
+                  "SHOWSYSOP N\r\n"
+                  "WEBPATH " + dir.path() + "web\r\n");
+  test::ProcessResult result =
+      test::RunProcess(kestrel, {"/B", "/NOBULL", "/CT"}, dir.path());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  // CALLERS 1: no plain list on disk, but the page still reads as one.
+  EXPECT_FALSE(test::FileExists(dir / "today.asc"));
+
+  std::string page = test::ReadFile(dir / "web/today.html");
+  EXPECT_TRUE(CleanUtf8(page));
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_EQ(page.find("Sysop"), std::string::npos);
+  EXPECT_NE(page.find("<title>Today&#39;s callers \u2013 &lt;b&gt;Owl&lt;/b&gt; "
+                      "&amp; &quot;Co&quot;</title>"),
+            std::string::npos);
+  // The rows of the text, as the plain list lays them out: names cut to
+  // 23 characters.
+  EXPECT_NE(page.find("\n     \u2502 1 \u2502 \u2502&lt;script&gt;alert(1)&lt;/scrip"
+                      " \u2502 \u2502"),
+            std::string::npos);
+  EXPECT_NE(page.find("\n     \u2502 2 \u2502 \u2502&quot;},{&quot;x&quot;:&quot;"
+                      "               \u2502 \u2502"),
+            std::string::npos);
+  // ESC was blanked when the table was read; BEL and NUL show as CP437.
+  EXPECT_NE(page.find("\n     \u2502 3 \u2502 \u2502Bell\u2022 [2J&amp;  "),
+            std::string::npos);
+
+  std::string json = test::ReadFile(dir / "web/today.json");
+  EXPECT_TRUE(CleanUtf8(json));
+  EXPECT_NE(json.find("  \"board\": \"<b>Owl</b> & \\\"Co\\\"\",\n"), std::string::npos);
+  EXPECT_NE(json.find("{\"number\": 1, \"name\": \"<script>alert(1)</scrip\", "
+                      "\"baud\": 2400, \"logon\": \"21:05\", \"logoff\": \"21:37\", "
+                      "\"calls\": 3, \"new\": false}"),
+            std::string::npos);
+  EXPECT_NE(json.find("{\"number\": 2, \"name\": \"\\\"},{\\\"x\\\":\\\"\", "),
+            std::string::npos);
+  EXPECT_NE(json.find("\"calls\": 1, \"new\": true}"), std::string::npos);
+  EXPECT_NE(json.find("{\"number\": 3, \"name\": \"Bell\u2022 [2J& \", "),
+            std::string::npos);
+  EXPECT_EQ(json.find("Sysop"), std::string::npos);
+  EXPECT_EQ(json.find("\"number\": 4"), std::string::npos);
+}
+
+// Only the bulletins that have an ANSI form get a page: with CALLERS 2 and
+// ANSCALL NONE there is no today.html and no calls.html, and the index
+// links only what is there.
+TEST(WebRunTest, NoAnsiBulletinNoPage) {
+  test::TempDir board;
+  test::LayBoard(board.path());
+  ::mkdir((board / "www").c_str(), 0777);
+  std::string config = test::BoardConfiguration(board.path()) +
+                       "ANSCALL none\r\nCALLERS 2\r\nWEBPATH " + board.path() +
+                       "www\r\n";
+  test::WriteFile(board / "kestrel.cfg", config);
+  test::ProcessResult result = test::RunProcess(
+      test::InstallKestrel(board.path()), {"/B", "/CT"}, board.path());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(FilesIn(board / "www"),
+            (std::set<std::string>{"index.html", "mess.html", "mess.json"}));
+  std::string index = test::ReadFile(board / "www/index.html");
+  EXPECT_NE(index.find("href=\"mess.html\""), std::string::npos);
+  EXPECT_EQ(index.find("calls.html"), std::string::npos);
+  EXPECT_EQ(index.find("today.html"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrel
