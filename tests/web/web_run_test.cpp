@@ -75,14 +75,14 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   ASSERT_EQ(with.exit_code, 0) << with.err;
   EXPECT_EQ(with.out, without.out);
 
-  for (const test::OutputFile& file : test::BoardOutputs()) {
-    std::string a = test::ReadFile(plain_board / file.name);
-    std::string b = test::ReadFile(web_board / file.name);
-    if (std::string(file.name) == "frodo.log") {
+  for (const std::string& name : test::BoardOutputs()) {
+    std::string a = test::ReadFile(plain_board / name);
+    std::string b = test::ReadFile(web_board / name);
+    if (name == "frodo.log") {
       // Its lines carry the time of the run.
-      EXPECT_EQ(a.size(), b.size()) << file.name;
+      EXPECT_EQ(a.size(), b.size()) << name;
     } else {
-      EXPECT_EQ(a, b) << file.name;
+      EXPECT_EQ(a, b) << name;
     }
   }
   EXPECT_EQ(FilesIn(web_board / "www"),
