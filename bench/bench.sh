@@ -12,7 +12,7 @@
 #   BENCH_LIST_RUNS  rounds of the 1,000,000-caller lists (default 5)
 #   BENCH_CALLERS    records of the large LASTCALL.BBS (default 1000000)
 #   FLOOR_REPLACE    1: the floor replaces each bulletin through a new file
-#                    and a rename (default 0: kestrel rewrites them in place)
+#                    and a rename, as kestrel does (default 1)
 set -euo pipefail
 
 kestrel="$(realpath "$1")"
@@ -21,7 +21,7 @@ runs="${BENCH_RUNS:-300}"
 disk_runs="${BENCH_DISK_RUNS:-100}"
 list_runs="${BENCH_LIST_RUNS:-5}"
 callers="${BENCH_CALLERS:-1000000}"
-export FLOOR_REPLACE="${FLOOR_REPLACE:-0}"
+export FLOOR_REPLACE="${FLOOR_REPLACE:-1}"
 for tool in floor timer; do
   [ -x "$tools/$tool" ] || { echo "bench: $tools/$tool missing (make bench builds it)" >&2; exit 1; }
 done

@@ -5,6 +5,7 @@
 #   PREFIX/share/man/man1/kestrel.1.gz
 #   PREFIX/share/doc/kestrel/                README.md, LICENSE, copyright,
 #                                            changelog.gz, examples/
+#   /usr/share/lintian/overrides/kestrel     the package only
 #
 # The maintainer of the package is a cache variable:
 #   cmake -DKESTREL_MAINTAINER="Your Name <you@example.org>" ...
@@ -67,8 +68,10 @@ install(FILES
   examples/kestrel-nightly@.timer
   examples/kestrel.logrotate
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# lintian's overrides are for the package only, not for `make install`.
 install(FILES packaging/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME kestrel)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME kestrel
+  COMPONENT debian EXCLUDE_FROM_ALL)
 
 # `make package`: a Debian package of the same files under /usr.
 set(CPACK_GENERATOR DEB)
@@ -94,6 +97,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# One package of everything `make install` installs, and lintian's overrides.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 # Files and directories root:root, 0644 and 0755, whatever the umask of the
 # build.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

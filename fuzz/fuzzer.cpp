@@ -1,4 +1,4 @@
-// One libFuzzer entry point; KESTREL_FUZZ_TARGET names the target body of
+// One libFuzzer entry point; KESTREL_FUZZ_TARGET names the target of
 // fuzz_targets.h that this fuzzer runs.
 #include "fuzz_targets.h"
 

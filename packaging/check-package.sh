@@ -18,7 +18,8 @@ lintian --fail-on error,warning --display-info --show-overrides "$deb"
 
 listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for file in ./usr/bin/kestrel ./usr/share/man/man1/kestrel.1.gz \
-  ./usr/share/doc/kestrel/copyright ./usr/share/doc/kestrel/changelog.gz; do
+  ./usr/share/doc/kestrel/copyright ./usr/share/doc/kestrel/changelog.gz \
+  ./usr/share/lintian/overrides/kestrel; do
   if ! printf '%s\n' "$listing" | grep -qxF "$file"; then
     echo "check-package: $deb has no $file" >&2
     exit 1

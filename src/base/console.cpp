@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "textio/path.h"
 #include "textio/text.h"
 
 namespace kestrel {
@@ -90,7 +91,7 @@ void ShowFinished(Console& console) {
 
 void WarnIfCreated(Console& console, const RecordFile& file, std::string_view key) {
   if (!file.created()) return;
-  console.Error("Warning: created an empty " + file.real_path() + "; is " +
+  console.Error("Warning: created an empty " + NormalizeSeparators(file.path()) + "; is " +
                 std::string(key) + " right?");
 }
 

@@ -4,7 +4,6 @@
 #ifndef KESTREL_BASE_CONSOLE_H_
 #define KESTREL_BASE_CONSOLE_H_
 
-#include <string>
 #include <string_view>
 
 #include "textio/recordfile.h"

@@ -72,7 +72,7 @@ std::string CallerEntry::SpanText() const {
   return std::string(RowTexts(1, *this).span());
 }
 
-CallersTable BuildCallersTable(const Settings& settings, RecordFile& lastcall) {
+CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall) {
   CallersTable table;
   std::vector<uint8_t> piece(kRecordsPerPiece * kLastCallRecordSize);
   LastCallRecord record;

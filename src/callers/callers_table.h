@@ -75,7 +75,7 @@ using CallersTable = std::deque<CallerEntry>;
 // With `hideSysop` (SHOWSYSOP N) a record whose Attribute is exactly 1 adds
 // no entry; with `callHandles` (CALLHANDLES Y) the name text is the Handle,
 // even an empty one, otherwise the Name.
-CallersTable BuildCallersTable(const Settings& settings, RecordFile& lastcall);
+CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall);
 
 }  // namespace kestrel
 

@@ -1,7 +1,6 @@
 #include "graphs/graph_model.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "base/daynumber.h"
 #include "records/dayrecord.h"
@@ -11,18 +10,25 @@
 namespace kestrel {
 
 
-GraphDays ReadGraphDays(RecordFile& history) {
-  // Records 1 to 35 in one read; column c shows record 36 - c.
+GraphDays GraphDaysOf(const DayHistory& history) {
+  // Column c shows record 36 - c.
   GraphDays days;
-  unsigned char records[kGraphColumns * kDayRecordLength];
-  history.ReadAt(0, records, sizeof records);
   for (int column = 1; column <= kGraphColumns; ++column) {
-    const unsigned char* record =
-        records + static_cast<size_t>(kGraphColumns - column) * kDayRecordLength;
-    DayRecord day = DecodeDayRecord(record);
+    const DayRecord& day = history[static_cast<size_t>(kGraphColumns - column)];
     days[column - 1] = {day.Messages, day.Calls, day.DayNumber};
   }
   return days;
+}
+
+GraphDays ReadGraphDays(const RecordFile& history) {
+  // Records 1 to 35 in one read.
+  unsigned char records[kGraphColumns * kDayRecordLength];
+  history.ReadAt(0, records, sizeof records);
+  DayHistory shown;
+  for (size_t i = 0; i < kGraphColumns; ++i) {
+    shown[i] = DecodeDayRecord(records + i * kDayRecordLength);
+  }
+  return GraphDaysOf(shown);
 }
 
 int ScaleStepOf(int maximum) { return maximum / 20 + 1; }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/settings.h"
+#include "records/dayrecord.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
@@ -43,7 +44,9 @@ using GraphDays = std::array<GraphDay, kGraphColumns>;
 
 // Reads records 35 down to 1 of the day history (records 36 and on are not
 // shown). Records the file does not hold read as zeros.
-GraphDays ReadGraphDays(RecordFile& history);
+GraphDays ReadGraphDays(const RecordFile& history);
+// The same days from records 1 to 35 of a history in memory.
+GraphDays GraphDaysOf(const DayHistory& history);
 
 // One measure's graph.
 struct MeasureGraph {

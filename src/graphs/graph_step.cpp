@@ -56,21 +56,23 @@ void WriteMeasure(GraphMeasure measure, const Settings& settings,
 
 }  // namespace
 
-void GraphStep(const Settings& settings, const RunContext& context) {
+void GraphStep(const Settings& settings, const RunContext& context,
+               const DayHistory* history) {
   RequirePathSettings(GraphPathSettings(settings));
   const bool web = WebPagesWanted(settings);
   GraphSequences sequences = BuildGraphSequences(settings);
-  GraphModel model;
   GraphDays days;
-  {
+  if (history != nullptr) {
+    days = GraphDaysOf(*history);
+  } else {
     // Only read. The lock waits out another node's processing run, which
     // may be moving the records down one place as a new day comes in.
-    RecordFile history = OpenDayHistory(context.programDir);
-    history.Lock();
-    days = ReadGraphDays(history);
-    history.Close();
-    model = BuildGraphModel(days, context.clock.DateText());
+    RecordFile file = OpenDayHistory(context.programDir);
+    file.Lock();
+    days = ReadGraphDays(file);
+    file.Close();
   }
+  GraphModel model = BuildGraphModel(days, context.clock.DateText());
   WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences, context, web);
   WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences, context, web);
 }

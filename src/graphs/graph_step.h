@@ -7,14 +7,18 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "records/dayrecord.h"
 
 namespace kestrel {
 
 // Writes the graphs whose path setting is not "NONE" (in any case), each
 // with its progress line, in the order ANSI calls, plain calls, ANSI
-// messages, plain messages. An empty one of those paths ends the run before
-// the step opens anything.
-void GraphStep(const Settings& settings, const RunContext& context);
+// messages, plain messages. The days are those of `history` when given (the
+// history a processing run of this run just wrote), otherwise read from
+// kestrel.dat. An empty one of those paths ends the run before the step
+// opens anything.
+void GraphStep(const Settings& settings, const RunContext& context,
+               const DayHistory* history = nullptr);
 
 // The graph path settings that are not "NONE", in the order of writing.
 std::vector<PathSetting> GraphPathSettings(const Settings& settings);

@@ -110,8 +110,12 @@ void Close(Handle handle);
 
 // Puts `from` in the place of `to` at once: a reader who opens `to` meets
 // the old file or the new one, never neither and never a part. `to` is a
-// regular file or missing, in the same directory as `from`. On success
-// `from` is gone; on failure both stay as they were.
+// regular file or missing, in the same directory as `from`, and `from` is
+// closed. On success `from` is gone and `to` holds its bytes; on failure
+// `to` is as it was and `from` is left for the caller to remove. A
+// platform that cannot replace a file another program holds open may
+// retry for a short time and then copy the bytes into `to` in place; it
+// reports success only when `to` holds them all.
 Error Rename(const std::string& from, const std::string& to);
 Error Remove(const std::string& path);
 // Makes the directory's entries (a file renamed into it) durable.
@@ -120,12 +124,13 @@ Error FlushDirectory(const std::string& path);
 // The kinds of operation that a test plan can make fail.
 enum class Operation {
   kAny,
-  kLook,  // Look, ReadLink
+  kLook,  // Look, ReadLink, Size
   kList,
   kOpen,  // Open, CreateTemporary
   kRead,
   kWrite,  // Write, Truncate, SetPermissions
   kFlush,  // Flush, FlushDirectory
+  kLock,
   kRename,
   kRemove,
 };

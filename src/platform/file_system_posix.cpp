@@ -286,6 +286,7 @@ Error Truncate(Handle handle, std::int64_t length) {
 }
 
 Error Size(Handle handle, std::int64_t& size) {
+  if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
   struct stat st;
   if (::fstat(FdOf(handle), &st) != 0) return LastError();
   size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
@@ -301,6 +302,7 @@ Error SetPermissions(Handle handle, std::uint32_t permissions) {
 }
 
 Error LockForRuns(Handle handle, LockMode mode) {
+  if (Error e = Injected(Operation::kLock); e != Error::kOk) return e;
   // The whole file, however far it grows: a byte-range lock of another
   // platform's Kestrel beyond the data lies inside it too.
   struct flock lock = {};

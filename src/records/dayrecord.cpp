@@ -22,7 +22,7 @@ RecordFile OpenDayHistory(const std::string& program_dir) {
                     kDayRecordLength, RecordFile::Access::kReadWrite);
 }
 
-DayHistory ReadDayHistory(RecordFile& file) {
+DayHistory ReadDayHistory(const RecordFile& file) {
   std::array<unsigned char, kDayHistoryLength> bytes;
   file.ReadAt(0, bytes.data(), bytes.size());
   DayHistory history;

@@ -43,7 +43,7 @@ void EncodeDayRecord(const DayRecord& record, unsigned char* bytes);
 RecordFile OpenDayHistory(const std::string& program_dir);
 
 // Records 1 to 45 of an open kestrel.dat, empty records past its end.
-DayHistory ReadDayHistory(RecordFile& file);
+DayHistory ReadDayHistory(const RecordFile& file);
 
 // Where a call went: the record (1 to 45) that holds today, and whether
 // the day was new (every record moved one place down, today in record 1).

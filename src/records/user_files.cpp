@@ -24,7 +24,7 @@ RecordFile OpenUsersFile(const std::string& users_dir) {
                     RecordFile::Access::kReadOnly);
 }
 
-RaUser ReadUser(RecordFile& users, int16_t user_record) {
+RaUser ReadUser(const RecordFile& users, int16_t user_record) {
   auto k = static_cast<int16_t>(static_cast<uint16_t>(user_record) + 1u);
   if (k < 1) {
     Fatal(kBadRecordNumber,

@@ -64,7 +64,7 @@ RecordFile OpenUsersFile(const std::string& users_dir);
 // user_record + 1, the sum formed in 16 bits, so a negative UserRecord or
 // 32767 gives a record number below 1 and the fatal "Bad record number".
 // A user past the end of the file reads as zeros.
-RaUser ReadUser(RecordFile& users, int16_t user_record);
+RaUser ReadUser(const RecordFile& users, int16_t user_record);
 
 }  // namespace kestrel
 

@@ -1,15 +1,19 @@
 #include "run/run.h"
 
+#include <optional>
+
 #include "callers/list_step.h"
 #include "frontdoor/frontdoor_step.h"
 #include "graphs/graph_step.h"
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/config.h"
+#include "base/context.h"
 #include "base/settings.h"
 #include "stats/processing.h"
 #include "stats/snapshot.h"
 #include "textio/fatal.h"
+#include "textio/textfile.h"
 
 namespace kestrel {
 
@@ -65,14 +69,27 @@ void StatisticsAndGraphs(Settings& settings, const RunContext& context) {
     ShowNoUsersError(context.console);
     return;
   }
-  if (!settings.skipProcessing && settings.nodeNumber < 1) settings.nodeNumber = 1;
-  if (plan.snapshot) SnapshotRun(settings, context);
-  if (plan.processing && !ProcessingRun(settings, context)) return;  // kestrel.tmp was empty
-  if (plan.graphs) GraphStep(settings, context);
+  if (!plan.snapshot && !plan.processing) {
+    if (plan.graphs) GraphStep(settings, context);
+    return;
+  }
+  if (settings.nodeNumber < 1) settings.nodeNumber = 1;
+  if (plan.snapshot) {
+    SnapshotRun(settings, context);
+    return;
+  }
+  std::optional<ProcessedHistory> processed = ProcessingRun(settings, context);
+  if (!processed) return;  // kestrel.tmp was empty
+  // The graphs are drawn from the history just written, which stays locked
+  // until they are.
+  if (plan.graphs) GraphStep(settings, context, &processed->history);
+  processed->file.Close();
 }
 
 void Steps(std::string_view command_tail, const RunContext& context) {
   Console& console = context.console;
+  // The bulletins' directories are made durable once, at the end.
+  DirectoryFlushes directories;
   ShowBanner(console);
   ShowProgress(console, kStepConfiguration);
   Settings settings;
@@ -84,6 +101,7 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   if (plan.frontDoor) FrontDoorStep(settings, context);
   if (plan.todaysCallers) CallersListStep(settings, context, ListKind::kToday);
   if (plan.yesterdaysCallers) CallersListStep(settings, context, ListKind::kYesterday);
+  directories.Finish();
   ShowFinished(console);
 }
 

@@ -7,7 +7,6 @@
 
 #include "base/clock.h"
 #include "base/console.h"
-#include "base/context.h"
 #include "base/settings.h"
 
 namespace kestrel {
@@ -15,7 +14,8 @@ namespace kestrel {
 // Runs the command tail with the program directory (empty when the path of
 // the executable is unknown). Returns the exit code: 0 for a run that ends
 // with " Finished!" or a help or version request, 1 after a fatal error,
-// whose one line goes to the console's error output.
+// whose one line goes to the console's error output. With --check among
+// the words, the check of the set-up (run/check.h) and its exit code.
 int Run(std::string_view command_tail, const std::string& program_dir,
         Clock& clock, Console& console);
 

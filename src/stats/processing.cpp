@@ -1,5 +1,6 @@
 #include "stats/processing.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/console.h"
@@ -11,7 +12,8 @@
 
 namespace kestrel {
 
-bool ProcessingRun(const Settings& settings, const RunContext& context) {
+std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
+                                              const RunContext& context) {
   ShowProgress(context.console, kStepProcessing);
   // The history is read, changed and written under its lock, held until
   // the file is closed at the end of the run, so that runs of other nodes
@@ -24,7 +26,7 @@ bool ProcessingRun(const Settings& settings, const RunContext& context) {
 
   if (snapshots.Size() == 0) {
     ShowNoSnapshotError(context.console);
-    return false;  // the files close unwritten; kestrel.dat may stay empty
+    return std::nullopt;  // the files close unwritten; kestrel.dat may stay empty
   }
   if (history_file.Size() == 0) {
     const std::vector<unsigned char> empty(kDayHistoryLength, 0);
@@ -68,8 +70,10 @@ bool ProcessingRun(const Settings& settings, const RunContext& context) {
   WriteSnapshot(snapshots, node_record, NodeSnapshot{});
   snapshots.Close();
   users.Close();
-  history_file.Close();
-  return true;
+  // Flushed now; closed, and its lock given up, once the graphs are drawn
+  // from the history as written.
+  history_file.Flush();
+  return ProcessedHistory{std::move(history_file), history};
 }
 
 }  // namespace kestrel

@@ -4,14 +4,27 @@
 #ifndef KESTREL_STATS_PROCESSING_H_
 #define KESTREL_STATS_PROCESSING_H_
 
+#include <optional>
+
 #include "base/context.h"
 #include "base/settings.h"
+#include "records/dayrecord.h"
+#include "textio/recordfile.h"
 
 namespace kestrel {
 
-// Returns false when kestrel.tmp is empty (no snapshot was ever stored):
+// kestrel.dat as the processing run left it: flushed to disk and still open
+// under its lock, so that no other node's run changes it before the graphs
+// are drawn from `history`, the records it holds.
+struct ProcessedHistory {
+  RecordFile file;
+  DayHistory history;
+};
+
+// Returns nothing when kestrel.tmp is empty (no snapshot was ever stored):
 // the report has then been shown and the graphs are not to be written.
-bool ProcessingRun(const Settings& settings, const RunContext& context);
+std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
+                                              const RunContext& context);
 
 }  // namespace kestrel
 

@@ -20,7 +20,7 @@ int64_t SnapshotRecordOf(float node_number, const RecordFile& file) {
                         file.path() + " record of node " + NumberText(node_number));
 }
 
-NodeSnapshot ReadSnapshot(RecordFile& file, int64_t record) {
+NodeSnapshot ReadSnapshot(const RecordFile& file, int64_t record) {
   std::array<unsigned char, kSnapshotLength> bytes;
   file.Read(record, bytes.data(), bytes.size());
   return {LoadI16(&bytes[0]), LoadI16(&bytes[2])};

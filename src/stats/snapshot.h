@@ -35,7 +35,7 @@ RecordFile OpenSnapshotFile(const std::string& program_dir);
 // record file's; one too large is the fatal "Bad record number".
 int64_t SnapshotRecordOf(float node_number, const RecordFile& file);
 
-NodeSnapshot ReadSnapshot(RecordFile& file, int64_t record);
+NodeSnapshot ReadSnapshot(const RecordFile& file, int64_t record);
 // Writes exactly the 4 snapshot bytes of the record.
 void WriteSnapshot(RecordFile& file, int64_t record,
                    const NodeSnapshot& snapshot);

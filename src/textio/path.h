@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace kestrel {
 
 // Every "\" becomes "/".
@@ -19,13 +21,28 @@ std::string NormalizeSeparators(std::string_view path);
 std::string JoinPath(std::string_view directory, std::string_view name);
 
 // The path as it exists on disk: the path itself when it exists as written,
-// otherwise each component looked up in its directory without regard to
-// case (an exact match wins). Components that match nothing stay as formed,
-// so a file to be created gets the name as written. A lookup that fails
-// for another reason than a missing path is a fatal error concerning
-// `concern` (the path as given when there is none).
+// then the file name in upper case (a DOS file, USERS.BBS), otherwise each
+// component looked up in its directory without regard to case (an exact
+// match wins). Components that match nothing stay as formed, so a file to
+// be created gets the name as written. A lookup that fails for another
+// reason than a missing path is a fatal error concerning `concern` (the
+// path as given when there is none). When the path found was looked up,
+// `entry` (if given) tells what it is; otherwise its kind is kMissing.
 std::string ResolvePath(std::string_view path);
-std::string ResolvePath(std::string_view path, const std::string& concern);
+std::string ResolvePath(std::string_view path, const std::string& concern,
+                        fs::Entry* entry = nullptr);
+
+// Opens the file a path names on disk, with no lookup before the open: the
+// path as written; when that is missing, the file name in upper case; then
+// the name matched without regard to case as ResolvePath does. `creation`
+// (kExisting or kCreate) applies to the name found, so a missing file is
+// created with the name as written. The error is the open's; a directory
+// read that fails for another reason than a missing path is a fatal error
+// concerning `concern`. With `created` given, a kCreate open tells whether
+// the file was missing and so was created empty.
+fs::Error OpenOnDisk(const std::string& path, fs::Access access,
+                     fs::Creation creation, fs::Handle& handle,
+                     const std::string& concern, bool* created = nullptr);
 
 }  // namespace kestrel
 

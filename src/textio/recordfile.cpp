@@ -1,6 +1,7 @@
 #include "textio/recordfile.h"
 
 #include <cstring>
+#include <utility>
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
@@ -19,40 +20,49 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
                        Access access)
     : path_(path), recordLength_(record_length) {
   RequireFileName(path);
-  std::string real = ResolvePath(NormalizeSeparators(path), path_);
-  // Whether the open creates the file, for the warning of a file that a
-  // working board always has.
-  fs::Entry entry;
-  fs::Error error = fs::Look(real, fs::Links::kFollow, entry);
-  if (error != fs::Error::kOk) FailFileOperation(error, path_);
-  const bool missing = entry.kind == fs::Kind::kMissing;
+  const std::string real = NormalizeSeparators(path);
+  auto open_as = [&](fs::Access mode) {
+    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_, &created_);
+  };
+  fs::Error error;
   if (access == Access::kReadOnly) {
-    error = fs::Open(real, fs::Access::kRead, fs::Creation::kCreate, handle_);
+    error = open_as(fs::Access::kRead);
   } else {
     // A file the system refuses for reading and writing is opened for
     // writing only, and failing that for reading only. What the refused
     // open was denied then fails with the refusal's own message.
-    error = fs::Open(real, fs::Access::kReadWrite, fs::Creation::kCreate, handle_);
+    error = open_as(fs::Access::kReadWrite);
     writable_ = true;
     if (error == fs::Error::kAccessDenied) {
       refusal_ = error;
-      error = fs::Open(real, fs::Access::kWrite, fs::Creation::kCreate, handle_);
+      error = open_as(fs::Access::kWrite);
       readable_ = false;
     }
     if (error == fs::Error::kAccessDenied) {
-      error = fs::Open(real, fs::Access::kRead, fs::Creation::kCreate, handle_);
+      error = open_as(fs::Access::kRead);
       readable_ = true;
       writable_ = false;
     }
   }
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
-  created_ = missing;
-  realPath_ = real;
 }
 
 RecordFile::~RecordFile() { fs::Close(handle_); }
 
-void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) {
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      recordLength_(other.recordLength_),
+      handle_(other.handle_),
+      readable_(other.readable_),
+      writable_(other.writable_),
+      written_(other.written_),
+      created_(other.created_),
+      refusal_(other.refusal_) {
+  other.handle_ = fs::Handle();
+  other.written_ = false;
+}
+
+void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
   if (!handle_.open()) Fatal(kBadFileName, path_);
   if (!readable_) FailFileOperation(refusal_, path_);
   size_t n = 0;
@@ -70,7 +80,7 @@ void RecordFile::WriteAt(int64_t offset, const void* buffer, size_t size) {
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
 }
 
-void RecordFile::Read(int64_t k, void* buffer, size_t size) {
+void RecordFile::Read(int64_t k, void* buffer, size_t size) const {
   if (k < 1 || k > kMaxRecordNumber) Fatal(kBadRecordNumber, path_);
   ReadAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
@@ -80,7 +90,7 @@ void RecordFile::Write(int64_t k, const void* buffer, size_t size) {
   WriteAt((k - 1) * static_cast<int64_t>(recordLength_), buffer, size);
 }
 
-int64_t RecordFile::Size() {
+int64_t RecordFile::Size() const {
   int64_t size = 0;
   fs::Error error = fs::Size(handle_, size);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
@@ -94,6 +104,13 @@ void RecordFile::Lock() {
   if (error != fs::Error::kOk && error != fs::Error::kNoLocks) {
     FailFileOperation(error, path_);
   }
+}
+
+void RecordFile::Flush() {
+  if (!handle_.open() || !written_) return;
+  fs::Error error = fs::Flush(handle_);
+  if (error != fs::Error::kOk) FailFileOperation(error, path_);
+  written_ = false;
 }
 
 void RecordFile::Close() {

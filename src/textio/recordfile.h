@@ -38,28 +38,31 @@ class RecordFile {
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
+  // The moved-from object holds no file.
+  RecordFile(RecordFile&& other) noexcept;
 
   // Reads `size` bytes of record k (1-based) into buffer, zeros past the
   // end of the file. A k below 1 is "Bad record number".
-  void Read(int64_t k, void* buffer, size_t size);
+  void Read(int64_t k, void* buffer, size_t size) const;
   // Writes exactly `size` bytes at the start of record k; the rest of the
   // record is not touched.
   void Write(int64_t k, const void* buffer, size_t size);
   // Byte-level forms of the two, at any offset.
-  void ReadAt(int64_t offset, void* buffer, size_t size);
+  void ReadAt(int64_t offset, void* buffer, size_t size) const;
   void WriteAt(int64_t offset, const void* buffer, size_t size);
 
   // The file's length in bytes.
-  int64_t Size();
+  int64_t Size() const;
   // Holds an advisory whole-file lock until the file is closed.
   void Lock();
+  // Flushes what was written so far to disk and keeps the file open (and
+  // locked); errors are fatal.
+  void Flush();
   // Flushes what was written to disk and closes; errors are fatal. The
   // destructor closes without reporting.
   void Close();
 
   const std::string& path() const { return path_; }
-  // The file as opened on disk (separators normalised, case resolved).
-  const std::string& real_path() const { return realPath_; }
   size_t record_length() const { return recordLength_; }
   // True when the file was missing and this open created it empty.
   bool created() const { return created_; }
@@ -68,7 +71,6 @@ class RecordFile {
   std::string path_;  // as formed, for messages
   size_t recordLength_;
   fs::Handle handle_;
-  std::string realPath_;
   bool readable_ = true;
   bool writable_ = false;
   bool written_ = false;

@@ -52,9 +52,10 @@ constexpr int kMaxLinks = 40;
 
 std::string ReadTextBytes(const std::string& path) {
   RequireFileName(path);
-  std::string real = ResolvePath(NormalizeSeparators(path), path);
+  const std::string real = NormalizeSeparators(path);
   fs::Handle handle;
-  fs::Error error = fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle);
+  fs::Error error =
+      OpenOnDisk(real, fs::Access::kRead, fs::Creation::kExisting, handle, path);
   if (error != fs::Error::kOk) {
     if (error == fs::Error::kNotFound && DirectoryExists(real, path)) {
       Fatal(kFileNotFound, path);
@@ -71,9 +72,9 @@ std::string ReadTextBytes(const std::string& path) {
       fs::Close(handle);
       FailFileOperation(error, path);
     }
-    if (n == 0) break;
     content.append(buffer.data(), n);
-    // Nothing after a Ctrl-Z is read.
+    // Nothing after a Ctrl-Z is read; a short read is the end of the file.
+    if (n < buffer.size()) break;
     if (content.find('\x1A', content.size() - n) != std::string::npos) break;
   }
   fs::Close(handle);
@@ -93,21 +94,25 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
 TextFile::TextFile(const std::string& path, Mode mode)
     : path_(path), mode_(mode) {
   RequireFileName(path);
-  std::string real = ResolvePath(NormalizeSeparators(path), path_);
-  if (mode == Mode::kReplace) {
-    OpenReplacement(real);
-    if (!temporary_.empty()) return;
-    mode_ = Mode::kOutput;  // no regular file: written in place
-  }
+  std::string real = NormalizeSeparators(path);
   fs::Error error;
-  if (mode_ == Mode::kOutput) {
+  if (mode != Mode::kAppend) {
+    fs::Entry entry;
+    real = ResolvePath(real, path_, &entry);
+    if (mode == Mode::kReplace) {
+      OpenReplacement(real, entry);
+      if (!temporary_.empty()) return;
+      mode_ = Mode::kOutput;  // no regular file: written in place
+    }
     error = fs::Open(real, fs::Access::kWrite, fs::Creation::kTruncate, handle_);
     if (error != fs::Error::kOk) FailFileOperation(error, path_);
     return;
   }
-  error = fs::Open(real, fs::Access::kReadWrite, fs::Creation::kCreate, handle_);
+  error = OpenOnDisk(real, fs::Access::kReadWrite, fs::Creation::kCreate,
+                     handle_, path_);
   if (error == fs::Error::kAccessDenied) {
-    error = fs::Open(real, fs::Access::kWrite, fs::Creation::kCreate, handle_);
+    error = OpenOnDisk(real, fs::Access::kWrite, fs::Creation::kCreate, handle_,
+                       path_);
   }
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
   // Runs of several nodes append one after the other. A failure from here
@@ -122,16 +127,18 @@ TextFile::TextFile(std::string& memory) : mode_(Mode::kOutput), memory_(&memory)
 // Finds the file that `real` names through its symbolic links and, when it
 // is a regular file or missing, creates the new file beside it. Anything
 // else (a device, a directory) leaves temporary_ empty.
-void TextFile::OpenReplacement(const std::string& real) {
+void TextFile::OpenReplacement(const std::string& real, fs::Entry entry) {
   std::string target = real;
-  fs::Entry entry;
   for (int links = 0;; ++links) {
-    fs::Error error = fs::Look(target, fs::Links::kDoNotFollow, entry);
-    if (error != fs::Error::kOk) FailFileOperation(error, path_);
+    // The resolved path's own entry is known already.
+    if (links > 0) {
+      fs::Error error = fs::Look(target, fs::Links::kDoNotFollow, entry);
+      if (error != fs::Error::kOk) FailFileOperation(error, path_);
+    }
     if (entry.kind != fs::Kind::kLink) break;
     if (links == kMaxLinks) FailFileOperation(fs::Error::kPathNotFound, path_);
     std::string link;
-    error = fs::ReadLink(target, link);
+    fs::Error error = fs::ReadLink(target, link);
     if (error != fs::Error::kOk) FailFileOperation(error, path_);
     // A relative link is read from the link's own directory.
     size_t slash = target.rfind('/');
@@ -219,9 +226,7 @@ void TextFile::WriteOut() {
   if (buffer_.empty()) return;
   if (mode_ == Mode::kAppend && written_ == 0) {
     // What followed the Ctrl-Z is replaced by the new text.
-    int64_t size = 0;
-    fs::Size(handle_, size);
-    if (size > start_) {
+    if (length_ > start_) {
       fs::Error error = fs::Truncate(handle_, start_);
       if (error != fs::Error::kOk) Fail(error);
     }
@@ -251,8 +256,47 @@ void TextFile::Close() {
   if (error != fs::Error::kOk) Fail(error);
   temporary_.clear();
   size_t slash = target_.rfind('/');
-  error = fs::FlushDirectory(slash == std::string::npos ? "" : target_.substr(0, slash + 1));
+  std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  if (DirectoryFlushes* flushes = DirectoryFlushes::Current()) {
+    flushes->Add(directory, path_);
+    return;
+  }
+  error = fs::FlushDirectory(directory);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
+}
+
+namespace {
+
+DirectoryFlushes* current_flushes = nullptr;
+
+}  // namespace
+
+DirectoryFlushes::DirectoryFlushes() : previous_(current_flushes) {
+  current_flushes = this;
+}
+
+DirectoryFlushes::~DirectoryFlushes() {
+  current_flushes = previous_;
+  for (const Pending& pending : pending_) fs::FlushDirectory(pending.directory);
+}
+
+DirectoryFlushes* DirectoryFlushes::Current() { return current_flushes; }
+
+void DirectoryFlushes::Add(const std::string& directory,
+                           const std::string& concern) {
+  for (const Pending& pending : pending_) {
+    if (pending.directory == directory) return;
+  }
+  pending_.push_back({directory, concern});
+}
+
+void DirectoryFlushes::Finish() {
+  while (!pending_.empty()) {
+    Pending pending = pending_.front();
+    pending_.erase(pending_.begin());
+    fs::Error error = fs::FlushDirectory(pending.directory);
+    if (error != fs::Error::kOk) FailFileOperation(error, pending.concern);
+  }
 }
 
 }  // namespace kestrel

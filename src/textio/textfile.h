@@ -32,6 +32,37 @@ std::vector<std::string> ReadTextFile(const std::string& path);
 // one, never a part. Errors are fatal and leave the old file as it was.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
+// While an object of this class exists, the directory of a replaced file
+// is made durable once, by Finish(), rather than after every file renamed
+// into it: a run that replaces eight bulletins in one directory flushes it
+// once at its end. Without one, each replacement flushes its directory at
+// once. The newest object is the one in force.
+class DirectoryFlushes {
+ public:
+  DirectoryFlushes();
+  // Flushes what is left without reporting (a run ended by a fatal error).
+  ~DirectoryFlushes();
+  DirectoryFlushes(const DirectoryFlushes&) = delete;
+  DirectoryFlushes& operator=(const DirectoryFlushes&) = delete;
+
+  // Flushes each directory a file was renamed into, in the order of their
+  // first renames; a failure is fatal and concerns that first file.
+  void Finish();
+
+  // The object in force, or nullptr.
+  static DirectoryFlushes* Current();
+  // Takes a directory to flush, `concern` the replaced file's path.
+  void Add(const std::string& directory, const std::string& concern);
+
+ private:
+  struct Pending {
+    std::string directory;
+    std::string concern;
+  };
+  std::vector<Pending> pending_;
+  DirectoryFlushes* previous_;
+};
+
 // A text file opened for output (text output: created, or emptied when it
 // exists), for replacing (text output into a new file beside it that takes
 // its place at Close()), or for appending (text append: written at its end,
@@ -76,7 +107,7 @@ class TextFile {
   const std::string& path() const { return path_; }
 
  private:
-  void OpenReplacement(const std::string& real);
+  void OpenReplacement(const std::string& real, fs::Entry entry);
   void FindStart();
   void WriteOut();
   void Discard();

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -26,11 +25,6 @@ using test::FileExists;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-
-bool FullStress() {
-  const char* stress = std::getenv("KESTREL_STRESS");
-  return stress != nullptr && std::string(stress) == "full";
-}
 
 // The six bulletins of a "/B /CT" run.
 const std::vector<std::string>& Bulletins() {
@@ -102,7 +96,7 @@ TEST(BulletinTest, ReadersOnOtherNodesOnlyEverSeeWholeBulletins) {
   nodes.AddVersions(versions);
   ASSERT_EQ(versions.size(), 12u);
 
-  const int runs = FullStress() ? 1000 : 75;
+  const int runs = test::FullStress() ? 1000 : 75;
   std::vector<int> pids;
   for (int n = 0; n < 2; ++n) {
     std::string script = "i=0; while [ $i -lt " + std::to_string(runs) + " ]; do '" +
@@ -152,7 +146,7 @@ TEST(BulletinTest, RunsKilledAtRandomMomentsLeaveWholeBulletins) {
     if (i == 0 || us < run_us) run_us = us;
   }
 
-  const int kills = FullStress() ? 400 : 60;
+  const int kills = test::FullStress() ? 400 : 60;
   const unsigned seed = 20261223;
   std::mt19937 random(seed);
   std::uniform_int_distribution<long long> moment(0, run_us + run_us / 5);

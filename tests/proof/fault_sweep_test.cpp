@@ -1,6 +1,6 @@
-// Every file operation of a full run made to fail in turn (lookups,
-// directory reads, opens, reads, writes, flushes, the new bulletins'
-// renames and directory flushes), and real faults of the disk without the
+// Every file operation of a full run made to fail in turn (lookups and
+// sizes, directory reads, opens, reads, writes, flushes, locks, the new
+// bulletins' renames and directory flushes), and real faults of the disk without the
 // seam: each failure ends the run with the message of its cause, and
 // leaves every file either as it was or as the run meant to write it,
 // kestrel.dat never half shifted, every bulletin whole and no new file of
@@ -91,6 +91,7 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
   // renamed into place and its directory flushed.
   EXPECT_GT(fs::TEST_OperationCount(fs::Operation::kLook), 0);
   EXPECT_GT(fs::TEST_OperationCount(fs::Operation::kList), 0);
+  EXPECT_GT(fs::TEST_OperationCount(fs::Operation::kLock), 0);
   EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kRename), 8);
   EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kRemove), 0);
   const std::map<std::string, std::string> after = Snapshot(dir.path());

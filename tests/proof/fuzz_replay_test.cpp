@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/fuzz_targets.h"
+#include "fuzz_targets.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -31,16 +31,44 @@ std::vector<stdfs::path> InputsOf(const std::string& target) {
 
 }  // namespace
 
-namespace fuzz {
-void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
-}  // namespace fuzz
-
 namespace {
 
-class FuzzReplayTest : public testing::TestWithParam<fuzz::Target> {};
+struct Target {
+  const char* name;
+  int (*run)(const uint8_t* data, size_t size);
+};
+
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+
+// Every target by the name of its fuzzer (fuzz_<name>) and of its corpus
+// and regression directories.
+const Target kTargets[] = {
+    {"config", fuzz::ConfigurationTarget},
+    {"numeric", fuzz::NumericValueTarget},
+    {"format", fuzz::FormatPrintTarget},
+    {"run", fuzz::WholeRunTarget},
+    {"lastcall", fuzz::CallersTableTarget},
+    {"graph", fuzz::GraphModelTarget},
+};
+
+// A corpus without a target here would never be replayed.
+TEST(FuzzReplayTest, EveryCorpusHasItsTarget) {
+  for (const char* kind : {"corpus", "regressions"}) {
+    stdfs::path dir = stdfs::path(KESTREL_SOURCE_DIR) / "fuzz" / kind;
+    for (const auto& entry : stdfs::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      bool known = false;
+      for (const Target& target : kTargets)
+        known = known || name == target.name;
+      EXPECT_TRUE(known) << entry.path();
+    }
+  }
+}
+
+class FuzzReplayTest : public testing::TestWithParam<Target> {};
 
 TEST_P(FuzzReplayTest, EveryKeptInputRunsClean) {
-  const fuzz::Target& target = GetParam();
+  const Target& target = GetParam();
   std::vector<stdfs::path> inputs = InputsOf(target.name);
   ASSERT_FALSE(inputs.empty()) << "no seed corpus for " << target.name;
   for (const stdfs::path& input : inputs) {
@@ -53,9 +81,8 @@ TEST_P(FuzzReplayTest, EveryKeptInputRunsClean) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplayTest,
-                         testing::ValuesIn(fuzz::Targets()),
-                         [](const testing::TestParamInfo<fuzz::Target>& param) {
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplayTest, testing::ValuesIn(kTargets),
+                         [](const testing::TestParamInfo<Target>& param) {
                            return std::string(param.param.name);
                          });
 

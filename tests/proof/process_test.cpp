@@ -29,11 +29,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-bool FullStress() {
-  const char* stress = std::getenv("KESTREL_STRESS");
-  return stress != nullptr && std::string(stress) == "full";
-}
-
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   size_t pos = 0;
@@ -132,7 +127,7 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
     if (i == 1 || (i > 1 && us < run_us)) run_us = us;
   }
 
-  const int calls = FullStress() ? 400 : 60;
+  const int calls = test::FullStress() ? 400 : 60;
   const unsigned seed = 20261222;
   std::mt19937 random(seed);
   std::uniform_int_distribution<long long> moment(0, run_us + run_us / 5);
@@ -188,7 +183,7 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
 // call twenty times, all at the same time: no call and no log line lost.
 TEST(StressTest, FiftyNodesCountEveryCallOnce) {
   const int nodes = 50;
-  const int calls = FullStress() ? 100 : 20;
+  const int calls = test::FullStress() ? 100 : 20;
   TempDir dir;
   std::string kestrel = test::InstallKestrel(dir.path());
   WriteFile(dir / "kestrel.cfg", CountingConfiguration(dir.path()));
@@ -254,7 +249,7 @@ TEST(StressTest, FiftyNodesCountEveryCallOnce) {
 // Twenty FrontDoor steps at the same time: twenty whole history records in
 // INBOUND.HIS, twenty whole lines in FrontDoor's log.
 TEST(StressTest, TwentyFrontDoorStepsAppendWholeRecords) {
-  const int runs = FullStress() ? 200 : 20;
+  const int runs = test::FullStress() ? 200 : 20;
   TempDir dir;
   std::string kestrel = test::InstallKestrel(dir.path());
   test::LayBoard(dir.path());

@@ -219,7 +219,7 @@ TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
 // kestrel.tmp that may only be read (owned by another user): the write
 // after the read-only fallback names the refusal, not a file never opened.
 TEST_F(BoardRunTest, RefusedSnapshotFileSaysPathFileAccessError) {
-  WriteFile(dir_ / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
+  WriteFile(dir_ / "exitinfo.bbs", test::ExitInfoBytes(1, 140));
   // The opens of a snapshot run: kestrel.cfg, EXITINFO.BBS, kestrel.tmp for
   // reading and writing, then for writing only; then reading only works.
   fs::TEST_FailNth(fs::Operation::kOpen, 3, fs::Error::kAccessDenied, 2);

@@ -36,7 +36,7 @@ class ProcessingRunTest : public ::testing::Test {
     settings_.usersDir = dir_.path();
     settings_.nodeNumber = node;
     RunContext context{console_, clock_, dir_.path()};
-    return ProcessingRun(settings_, context);
+    return ProcessingRun(settings_, context).has_value();
   }
   // The fatal error a run ends with, or an empty message.
   FatalError ProcessFatal(float node = 1) {

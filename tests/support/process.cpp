@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -60,6 +61,11 @@ int Start(const Launch& launch, const int* gate) {
   }
   ::execve(launch.program.c_str(), argv.data(), envp.data());
   ::_exit(127);
+}
+
+bool FullStress() {
+  const char* stress = std::getenv("KESTREL_STRESS");
+  return stress != nullptr && std::string(stress) == "full";
 }
 
 int Wait(int pid) {

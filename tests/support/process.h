@@ -55,6 +55,10 @@ std::vector<int> RunTogether(const std::string& program,
                              const std::vector<TogetherRun>& runs,
                              const std::string& cwd);
 
+// True under KESTREL_STRESS=full: the process tests then make their runs
+// many more (the bench sizes).
+bool FullStress();
+
 // Copies (hard copy, not a link) the built kestrel into `dir` and returns
 // its path, so that `dir` is the program directory of the runs.
 std::string InstallKestrel(const std::string& dir);

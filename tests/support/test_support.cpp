@@ -11,9 +11,10 @@
 
 namespace kestrel::test {
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::string& parent) {
   const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/kestrel-test-XXXXXX";
+  std::string root = !parent.empty() ? parent : base && *base ? base : "/tmp";
+  std::string templ = root + "/kestrel-test-XXXXXX";
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');
   if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp");

@@ -16,10 +16,11 @@
 
 namespace kestrel::test {
 
-// A fresh directory under TMPDIR (or /tmp), removed with all it holds.
+// A fresh directory in `parent` (by default TMPDIR, or /tmp), removed with
+// all it holds.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(const std::string& parent = "");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -100,7 +100,7 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
       {fs::Error::kAccessDenied, 2, 3, kFine, kFine, "Path/File access error"},
       {fs::Error::kAccessDenied, 3, 3, "Path/File access error", nullptr, nullptr},
       {fs::Error::kIsDirectory, 1, 1, "Path/File access error", nullptr, nullptr},
-      {fs::Error::kNotFound, 1, 1, "Path not found", nullptr, nullptr},
+      {fs::Error::kSharingViolation, 1, 1, "Permission denied", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "error " << static_cast<int>(c.error) << " refused "
@@ -126,18 +126,17 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
   }
 }
 
-// An open tells whether it created the file, and where it is on disk.
+// An open tells whether it created the file.
 TEST(RecordFileTest, CreatedOnlyWhenTheFileWasMissing) {
   TempDir dir;
   WriteFile(dir / "USERS.BBS", "");
   for (auto access : {RecordFile::Access::kReadWrite, RecordFile::Access::kReadOnly}) {
     RecordFile existing(dir / "users.bbs", 8, access);
     EXPECT_FALSE(existing.created());
-    EXPECT_EQ(existing.real_path(), dir / "USERS.BBS");
   }
   RecordFile created(dir / "lastcall.bbs", 8, RecordFile::Access::kReadOnly);
   EXPECT_TRUE(created.created());
-  EXPECT_EQ(created.real_path(), dir / "lastcall.bbs");
+  EXPECT_TRUE(test::FileExists(dir / "lastcall.bbs"));
   RecordFile again(dir / "lastcall.bbs", 8, RecordFile::Access::kReadOnly);
   EXPECT_FALSE(again.created());
 }
@@ -177,12 +176,14 @@ TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {
       {fs::Operation::kRead, fs::Error::kIoError, "Device I/O error"},
       {fs::Operation::kWrite, fs::Error::kDiskFull, "Disk full"},
       {fs::Operation::kFlush, fs::Error::kDiskFull, "Disk full"},
-      {fs::Operation::kLook, fs::Error::kIoError, "Device I/O error"},
+      // A missing file is looked for in its directory before it is created.
+      {fs::Operation::kList, fs::Error::kIoError, "Device I/O error"},
   };
   for (const Case& c : cases) {
+    const std::string path = dir / ("f" + std::to_string(&c - cases));
     fs::TEST_FailNth(c.kind, 1, c.error);
     std::string message = test::FatalMessageOf([&] {
-      RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
+      RecordFile file(path, 8, RecordFile::Access::kReadWrite);
       char buffer[8] = {};
       file.Read(1, buffer, 8);
       file.Write(1, buffer, 8);

@@ -201,6 +201,47 @@ TEST(TextReplaceTest, AFailureLeavesTheOldFileAndNoNewOne) {
   EXPECT_EQ(test::DirectoryNames(dir.path()), Lines{"mess.asc"});
 }
 
+// Under a DirectoryFlushes each directory that files were renamed into is
+// flushed once, by Finish(); a failure there concerns the first file.
+TEST(TextReplaceTest, DirectoriesAreFlushedOnceAtTheEnd) {
+  TempDir dir;
+  ::mkdir((dir / "sub").c_str(), 0755);
+  auto replace_three = [&] {
+    for (const char* name : {"calls.ans", "sub/today.ans", "calls.asc"}) {
+      TextFile file(dir / name, TextFile::Mode::kReplace);
+      file.PrintLine(name);
+      file.Close();
+    }
+  };
+  fs::TEST_ResetFaults();
+  {
+    DirectoryFlushes flushes;
+    replace_three();
+    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush), 3);  // the files
+    flushes.Finish();
+    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush), 5);  // and 2 directories
+  }
+  EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush), 5);
+  EXPECT_EQ(ReadFile(dir / "sub/today.ans"), "sub/today.ans\r\n");
+
+  // Without one, every file flushes its directory.
+  fs::TEST_ResetFaults();
+  replace_three();
+  EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush), 6);
+
+  // The second directory flush fails: the message names the first file
+  // renamed into that directory; the files are in place.
+  fs::TEST_FailNth(fs::Operation::kFlush, 5, fs::Error::kIoError);
+  FatalError error = test::FatalErrorOf([&] {
+    DirectoryFlushes flushes;
+    replace_three();
+    flushes.Finish();
+  });
+  fs::TEST_ResetFaults();
+  EXPECT_EQ(error.Line(), "Device I/O error (" + dir / "sub/today.ans" + ")");
+  EXPECT_EQ(ReadFile(dir / "calls.asc"), "calls.asc\r\n");
+}
+
 TEST(TextAppendTest, CtrlZRule) {
   struct Case {
     std::string before;

@@ -1,11 +1,12 @@
 // The files of examples/ as a sysop installs them, on a board laid out as
-// they expect it (/bbs: the link "kestrel" and kestrel.cfg; ra/, text/,
+// they expect it (/bbs: the link "kestrel" and kestrel.cfg; ra/, text/, www/,
 // fd/, node1/, node2/), moved into a scratch directory: the node script
 // through a two-node day, the nightly event's cron line and systemd
 // service, the logrotate snippet, and the files of a board's DOS days.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,9 +20,16 @@
 namespace kestrel {
 namespace {
 
+// `text` with every `from` that starts a path (no letter, digit or "/"
+// before it) replaced by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '/')) {
+      at += from.size();
+      continue;
+    }
     text.replace(at, from.size(), to);
+    at += to.size();
   }
   return text;
 }
@@ -80,11 +88,13 @@ class ExamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     board_ = dir_.path().substr(0, dir_.path().size() - 1);
-    for (const char* sub : {"ra", "text", "fd", "node1", "node2"}) {
+    for (const char* sub : {"ra", "text", "fd", "node1", "node2", "www"}) {
       std::filesystem::create_directory(dir_ / sub);
     }
     ASSERT_EQ(::symlink(KESTREL_BINARY, (dir_ / "kestrel").c_str()), 0);
-    test::WriteFile(dir_ / "kestrel.cfg", Example("kestrel.cfg"));
+    // The web pages go to the board's www/ in place of the web server's.
+    test::WriteFile(dir_ / "kestrel.cfg",
+                    Replaced(Example("kestrel.cfg"), "/var/www/bbs/", dir_ / "www/"));
     WriteUsers(sample::SampleUsers());
     test::WriteFile(dir_ / "ra/LASTCALL.BBS", "");
   }
@@ -295,19 +305,12 @@ TEST_F(ExamplesTest, LogrotateSnippetRotatesBothLogs) {
 TEST_F(ExamplesTest, FilesOfTheDosDaysCarryOver) {
   std::string history;
   for (int k = 1; k <= 45; ++k) {
-    std::string record(8, '\0');
-    test::PutU32(record, 0, 2450000 - k);
-    test::PutU16(record, 4, 10 + k);
-    test::PutU16(record, 6, k % 7 + 1);
-    history += record;
+    history += test::DayBytes(2450000 - k, 10 + k, k % 7 + 1);
   }
   test::WriteFile(dir_ / "KESTREL.DAT", history);
   // Node 1's snapshot of Tom Okafor at 210 messages; node 2's of user 2.
-  std::string snapshots(16, '\0');
-  test::PutU16(snapshots, 0, 3);
-  test::PutU16(snapshots, 2, 210);
-  test::PutU16(snapshots, 8, 2);
-  test::PutU16(snapshots, 10, 57);
+  std::string snapshots = test::SnapshotBytes(3, 210) + std::string(4, '\0') +
+                          test::SnapshotBytes(2, 57) + std::string(4, '\0');
   test::WriteFile(dir_ / "KESTREL.TMP", snapshots);
   std::string old_log =
       kLogHeader + "03/15/94 21:05:09 --> Lost Carrier               0     0    57    12     9\r\n";

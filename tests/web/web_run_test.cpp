@@ -78,8 +78,8 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   for (const std::string& name : test::BoardOutputs()) {
     std::string a = test::ReadFile(plain_board / name);
     std::string b = test::ReadFile(web_board / name);
-    if (name == "frodo.log") {
-      // Its lines carry the time of the run.
+    if (name == "frodo.log" || name == "kestrel.log") {
+      // Their lines carry the time of the run.
       EXPECT_EQ(a.size(), b.size()) << name;
     } else {
       EXPECT_EQ(a, b) << name;
