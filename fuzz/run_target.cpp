@@ -18,7 +18,6 @@
 #include "run/run.h"
 #include "support/test_support.h"
 #include "textio/path.h"
-#include "textio/text.h"
 #include "textio/textfile.h"
 
 namespace kestrel::fuzz {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/little_endian.h"
 #include "base/settings.h"
 #include "callers/list_kind.h"
 #include "callers/list_step.h"
@@ -693,7 +692,7 @@ void ReportFiles(Report& report, const Settings& settings, const RunPlan& plan,
            "USERS"});
     std::string real = check({"kestrel.tmp", tmp, Use::kReadWrite, IfMissing::kCreated, {}});
     const float node = settings.nodeNumber < 1 ? 1 : settings.nodeNumber;
-    unsigned char snapshot[kSnapshotLength] = {};
+    unsigned char snapshot[kSnapshotSize] = {};
     int64_t size = 0;
     if (real.empty() || (Peek(real, 0, snapshot, 0, size) && size == 0)) {
       report.Say(Level::kNote,
@@ -702,9 +701,11 @@ void ReportFiles(Report& report, const Settings& settings, const RunPlan& plan,
     } else {
       try {
         int64_t record = RecordNumberOf(node, kSnapshotFileName);
-        if (Peek(real, (record - 1) * static_cast<int64_t>(kSnapshotRecordLength), snapshot,
+        // Both numbers 0 is the empty snapshot.
+        if (Peek(real, (record - 1) * static_cast<int64_t>(kSnapshotRecordSize), snapshot,
                  sizeof snapshot, size) &&
-            LoadI16(&snapshot[0]) == 0 && LoadI16(&snapshot[2]) == 0) {
+            std::all_of(std::begin(snapshot), std::end(snapshot),
+                        [](unsigned char b) { return b == 0; })) {
           report.Say(Level::kNote, "node " + NumberText(node) +
                                        " has no snapshot in kestrel.tmp: the call counts as "
                                        "a lost carrier (no /T run since the last call)");

@@ -1,7 +1,6 @@
 // The four graph files as the graph step writes them, byte for byte, and
 // as an ANSI terminal shows them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>

@@ -7,7 +7,6 @@
 #define KESTREL_TESTS_PROOF_BOARD_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kestrel::test {

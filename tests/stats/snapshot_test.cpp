@@ -1,7 +1,6 @@
 #include "stats/snapshot.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 

@@ -2,10 +2,7 @@
 // processing run of one call, a fatal record number, and twenty nodes
 // processing their calls at the same moment. The date is the machine's;
 // each test reads it before and after the runs and allows for midnight.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
