@@ -2,6 +2,8 @@
 // FrontDoor's last caller of the same file. The first byte is the settings
 // (bit 0 SHOWSYSOP N, bit 1 CALLHANDLES Y, bit 2 yesterday's lists), the
 // rest is the file.
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -31,8 +33,8 @@ int CallersTableTarget(const uint8_t* data, size_t size) {
   std::string path = dir + "lastcall.bbs";
   std::string file(BytesOf(data + 1, size - 1));
   test::WriteFile(path, file);
-  size_t records =
-      (file.size() + kLastCallRecordSize - 1) / kLastCallRecordSize;
+  // Only whole records are calls.
+  size_t records = file.size() / kLastCallRecordSize;
 
   RecordFile lastcall(path, kLastCallRecordSize,
                       RecordFile::Access::kReadWrite);
@@ -69,9 +71,15 @@ int CallersTableTarget(const uint8_t* data, size_t size) {
   }
 
   std::optional<LastCaller> last = ReadLastCaller(path);
-  // The last caller is record length / 118 rounded half-even: a file of
-  // up to half a record (59 bytes) has none.
-  FuzzCheck(last.has_value() == (file.size() > 59));
+  // The last caller is the last whole record: a file shorter than one
+  // record has none, and a partial record at the end is never taken.
+  FuzzCheck(last.has_value() == (records > 0));
+  if (last) {
+    const size_t offset = (records - 1) * kLastCallRecordSize;
+    FuzzCheck(std::equal(last->record.bytes.begin(), last->record.bytes.end(),
+                         file.begin() + static_cast<std::ptrdiff_t>(offset),
+                         [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+  }
   if (last) {
     FuzzCheck(last->shownCalls >= 0 &&
               static_cast<size_t>(last->shownCalls) <= records);

@@ -1,8 +1,14 @@
 #include "sample_bbs.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
+#include "base/codec.h"
+#include "records/dayrecord.h"
+#include "records/lastcall.h"
+#include "records/user_files.h"
 #include "textio/fatal.h"
 #include "textio/recordfile.h"
 #include "textio/text.h"
@@ -12,41 +18,24 @@ namespace kestrel::sample {
 
 namespace {
 
-constexpr size_t kUserRecordSize = 1016;
-constexpr size_t kExitInfoSize = 2407;
-constexpr size_t kExitInfoUserCopy = 241;
-constexpr size_t kExitInfoUserRecord = 1299;
-constexpr size_t kLastCallSize = 118;
-constexpr size_t kDayRecordSize = 8;
-constexpr int kHistoryDays = 45;
-
-void Put16(std::string& bytes, size_t offset, int value) {
-  bytes[offset] = static_cast<char>(value & 0xFF);
-  bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+template <size_t N>
+std::string StringOf(const std::array<uint8_t, N>& record) {
+  return std::string(record.begin(), record.end());
 }
 
-void Put32(std::string& bytes, size_t offset, int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  for (size_t i = 0; i < 4; ++i) {
-    bytes[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  }
-}
-
-int Get16(const std::string& bytes, size_t offset) {
-  return static_cast<int16_t>(static_cast<unsigned char>(bytes[offset]) |
-                              static_cast<unsigned char>(bytes[offset + 1]) << 8);
-}
-
-// A length byte and the text filled with blanks to `capacity` characters.
-void PutString(std::string& bytes, size_t offset, const std::string& text,
-               size_t capacity) {
-  std::string field = FitText(text, capacity);
-  bytes[offset] = static_cast<char>(text.size() < capacity ? text.size() : capacity);
-  bytes.replace(offset + 1, capacity, field);
+std::array<uint8_t, kUserRecordSize> UserRecord(const User& user) {
+  std::array<uint8_t, kUserRecordSize> record{};
+  StoreLengthPrefixed(record, kUserName, user.name);
+  StoreByte(record, kUserAttribute2,
+            static_cast<uint8_t>(user.hidden ? 1 << kHiddenBit : 0));
+  StoreI16(record, kUserMsgsPosted, static_cast<int16_t>(user.msgsPosted));
+  return record;
 }
 
 std::string UsersPath(const std::string& root) { return root + "ra/USERS.BBS"; }
-std::string LastCallPath(const std::string& root) { return root + "ra/LASTCALL.BBS"; }
+std::string SampleLastCallPath(const std::string& root) {
+  return root + "ra/LASTCALL.BBS";
+}
 std::string NodeDir(const std::string& root, int node) {
   return root + "node" + std::to_string(node) + "/";
 }
@@ -68,13 +57,6 @@ void WriteWholeFile(const std::string& path, const std::string& bytes,
   file.Close();
 }
 
-// The Name field of a LASTCALL.BBS record: length byte and 35 characters.
-std::string LastCallNameField(const std::string& name) {
-  Call call;
-  call.name = name;
-  return LastCallBytes(call).substr(1, 36);
-}
-
 const User& UserAt(int user_record) {
   const std::vector<User>& users = SampleUsers();
   if (user_record < 0 || static_cast<size_t>(user_record) >= users.size()) {
@@ -84,8 +66,9 @@ const User& UserAt(int user_record) {
 }
 
 // The user's record as USERS.BBS holds it now.
-std::string ReadUserRecord(RecordFile& users, int user_record) {
-  std::string record(kUserRecordSize, '\0');
+std::array<uint8_t, kUserRecordSize> ReadUserRecord(RecordFile& users,
+                                                    int user_record) {
+  std::array<uint8_t, kUserRecordSize> record;
   users.Read(user_record + 1, record.data(), record.size());
   return record;
 }
@@ -104,41 +87,33 @@ const std::vector<User>& SampleUsers() {
   return users;
 }
 
-std::string UserRecordBytes(const User& user) {
-  std::string bytes(kUserRecordSize, '\0');
-  PutString(bytes, 0, user.name, 35);
-  bytes[435] = static_cast<char>(user.hidden ? 8 : 0);
-  Put16(bytes, 448, user.msgsPosted);
-  return bytes;
-}
+std::string UserRecordBytes(const User& user) { return StringOf(UserRecord(user)); }
 
 std::string ExitInfoBytes(int user_record, const User& user) {
-  std::string bytes(kExitInfoSize, '\0');
-  bytes.replace(kExitInfoUserCopy, kUserRecordSize, UserRecordBytes(user));
-  Put16(bytes, kExitInfoUserRecord, user_record);
-  return bytes;
+  std::array<uint8_t, kExitInfoSize> record{};
+  std::ranges::copy(UserRecord(user), FieldBytes(record, kExitInfoUser).begin());
+  StoreI16(record, kExitInfoUserRecord, static_cast<int16_t>(user_record));
+  return StringOf(record);
 }
 
 std::string LastCallBytes(const Call& call) {
-  std::string bytes(kLastCallSize, '\0');
-  bytes[0] = static_cast<char>(call.line);
-  PutString(bytes, 1, call.name, 35);
-  PutString(bytes, 37, call.handle, 35);
-  PutString(bytes, 73, call.city, 25);
-  Put16(bytes, 99, call.baud);
-  Put32(bytes, 101, call.times);
-  PutString(bytes, 105, call.logOn, 5);
-  PutString(bytes, 111, call.logOff, 5);
-  bytes[117] = static_cast<char>(call.hidden ? 1 : 0);
-  return bytes;
+  LastCallRecord record;
+  StoreByte(record.bytes, kLastCallLine, static_cast<uint8_t>(call.line));
+  StoreLengthPrefixed(record.bytes, kLastCallName, call.name);
+  StoreLengthPrefixed(record.bytes, kLastCallHandle, call.handle);
+  StoreLengthPrefixed(record.bytes, kLastCallCity, call.city);
+  StoreU16(record.bytes, kLastCallBaud, call.baud);
+  StoreI32(record.bytes, kLastCallTimes, call.times);
+  StoreLengthPrefixed(record.bytes, kLastCallLogOn, call.logOn);
+  StoreLengthPrefixed(record.bytes, kLastCallLogOff, call.logOff);
+  StoreByte(record.bytes, kLastCallAttribute, call.hidden ? 1 : 0);
+  return StringOf(record.bytes);
 }
 
 std::string DayRecordBytes(const Day& day) {
-  std::string bytes(kDayRecordSize, '\0');
-  Put32(bytes, 0, day.dayNumber);
-  Put16(bytes, 4, day.messages);
-  Put16(bytes, 6, day.calls);
-  return bytes;
+  std::array<uint8_t, kDayRecordSize> record;
+  EncodeDayRecord({day.dayNumber, day.messages, day.calls}, record);
+  return StringOf(record);
 }
 
 std::vector<Day> SeededHistory(int32_t today) {
@@ -214,7 +189,7 @@ void LayBoard(const std::string& root, int32_t today) {
 
   // The BBS empties LASTCALL.BBS with the first call of a day; the demo's
   // day starts with it empty.
-  WriteWholeFile(LastCallPath(root), "", kLastCallSize);
+  WriteWholeFile(SampleLastCallPath(root), "", kLastCallRecordSize);
 
   TextFile log(root + "fd/MAILER.LOG", TextFile::Mode::kOutput);
   log.PrintLine("+ 00:00:04  Mailer started, waiting for calls");
@@ -224,7 +199,7 @@ void LayBoard(const std::string& root, int32_t today) {
 void LogOn(const std::string& root, int node, int user_record) {
   User user = UserAt(user_record);
   RecordFile users(UsersPath(root), kUserRecordSize, RecordFile::Access::kReadOnly);
-  user.msgsPosted = Get16(ReadUserRecord(users, user_record), 448);
+  user.msgsPosted = DecodeUser(ReadUserRecord(users, user_record)).MsgsPosted;
   users.Close();
   WriteWholeFile(NodeDir(root, node) + "EXITINFO.BBS", ExitInfoBytes(user_record, user),
                  kExitInfoSize);
@@ -235,19 +210,21 @@ void LogOff(const std::string& root, int node, int user_record, int posted,
             uint16_t baud) {
   const User& user = UserAt(user_record);
   RecordFile users(UsersPath(root), kUserRecordSize, RecordFile::Access::kReadWrite);
-  std::string record = ReadUserRecord(users, user_record);
-  Put16(record, 448, Get16(record, 448) + posted);
+  std::array<uint8_t, kUserRecordSize> record = ReadUserRecord(users, user_record);
+  StoreI16(record, kUserMsgsPosted,
+           static_cast<int16_t>(LoadI16(record, kUserMsgsPosted) + posted));
   users.Write(user_record + 1, record.data(), record.size());
   users.Close();
 
-  RecordFile calls(LastCallPath(root), kLastCallSize, RecordFile::Access::kReadWrite);
-  int64_t count = calls.Size() / static_cast<int64_t>(kLastCallSize);
+  RecordFile calls(SampleLastCallPath(root), kLastCallRecordSize,
+                   RecordFile::Access::kReadWrite);
+  int64_t count = 0;
   int32_t times = user.times + 1;
-  for (int64_t k = 1; k <= count; ++k) {
-    std::string earlier(kLastCallSize, '\0');
-    calls.Read(k, earlier.data(), earlier.size());
-    if (earlier.substr(1, 36) == LastCallNameField(user.name)) ++times;
-  }
+  VisitLastCalls(calls, [&](const LastCallRecord& earlier) {
+    ++count;
+    if (earlier.Name() == user.name) ++times;
+    return true;
+  });
   Call call{node, user.name, user.handle, user.city, baud, times, log_on, log_off,
             user.hidden};
   std::string bytes = LastCallBytes(call);

@@ -34,28 +34,22 @@ struct User {
 // record index + 1 is the record number). User 0 is the hidden sysop.
 const std::vector<User>& SampleUsers();
 
-// A USERS.BBS record, 1016 bytes:
-//   offset   0, 1 byte:  length of Name
-//   offset   1, 35:      Name, filled with blanks
-//   offset 435, 1 byte:  Attribute2, bit 3 (8) the hidden bit
-//   offset 448, 2, LE:   MsgsPosted, signed
-// Every other byte is zero.
+// The records are laid out by Kestrel's own record layouts
+// (records/user_files.h, records/lastcall.h, records/dayrecord.h); texts
+// are written with their length bytes and filled with blanks, and every
+// byte the BBS would set but Kestrel does not read is zero.
+
+// The user's USERS.BBS record: Name, Attribute2 (the hidden bit for the
+// sysop) and MsgsPosted.
 std::string UserRecordBytes(const User& user);
 
-// EXITINFO.BBS, 2407 bytes: the caller's USERS.BBS record copied at offset
-// 241 (so MsgsPosted lies at 689) and UserRecord (16-bit LE) at 1299.
+// EXITINFO.BBS, 2407 bytes: the caller's USERS.BBS record embedded in it
+// and the caller's UserRecord.
 std::string ExitInfoBytes(int user_record, const User& user);
 
-// One LASTCALL.BBS record, 118 bytes:
-//   offset   0, 1 byte:  Line (the node)
-//   offset   1, 36:      Name, length byte + 35 characters (blank-filled)
-//   offset  37, 36:      Handle, likewise
-//   offset  73, 26:      City, length byte + 25 characters
-//   offset  99, 2, LE:   Baud
-//   offset 101, 4, LE:   Times (the caller's calls, this one included)
-//   offset 105, 6:       LogOn "hh:mm", length byte 5 + 5 characters
-//   offset 111, 6:       LogOff "hh:mm", likewise
-//   offset 117, 1 byte:  Attribute, 1 for a hidden caller
+// One LASTCALL.BBS record: Line (the node), Name, Handle, City, Baud,
+// Times (the caller's calls, this one included), LogOn and LogOff
+// ("hh:mm"), Attribute (1 for a hidden caller).
 struct Call {
   int line = 1;
   std::string name;
@@ -69,8 +63,7 @@ struct Call {
 };
 std::string LastCallBytes(const Call& call);
 
-// One kestrel.dat day record, 8 bytes: DayNumber (32-bit LE), Messages and
-// Calls (16-bit LE).
+// One kestrel.dat day record: DayNumber, Messages and Calls.
 struct Day {
   int32_t dayNumber = 0;
   int16_t messages = 0;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <vector>
 
 #include "records/lastcall.h"
 #include "textio/text.h"
@@ -10,9 +9,6 @@
 namespace kestrel {
 
 namespace {
-
-// 555 records, just under 64 KiB.
-constexpr size_t kRecordsPerPiece = 65536 / kLastCallRecordSize;
 
 // A Baud of 0 is shown as 14400.
 constexpr uint16_t kBaudOfZero = 14400;
@@ -74,20 +70,14 @@ std::string CallerEntry::SpanText() const {
 
 CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall) {
   CallersTable table;
-  std::vector<uint8_t> piece(kRecordsPerPiece * kLastCallRecordSize);
-  LastCallRecord record;
-  for (int64_t offset = 0;; offset += static_cast<int64_t>(piece.size())) {
-    // Bytes past the end of the file read as zero, so the records there
-    // have a Times of 0 and end the table.
-    lastcall.ReadAt(offset, piece.data(), piece.size());
-    for (size_t i = 0; i < kRecordsPerPiece; ++i) {
-      std::memcpy(record.bytes.data(), &piece[i * kLastCallRecordSize],
-                  kLastCallRecordSize);
-      if (record.Times() == 0) return table;
-      if (settings.hideSysop && record.Hidden()) continue;
+  VisitLastCalls(lastcall, [&](const LastCallRecord& record) {
+    if (record.Times() == 0) return false;
+    if (!(settings.hideSysop && record.Hidden())) {
       table.push_back(EntryOf(record, settings.callHandles));
     }
-  }
+    return true;
+  });
+  return table;
 }
 
 }  // namespace kestrel

@@ -1,7 +1,7 @@
-// The callers table: one entry per qualifying LASTCALL.BBS record, in file
-// order, rebuilt by every list step. The first record whose Times is 0 ends
-// it (a record beyond the end of the file reads as zeros, so the end of the
-// file ends it too). The table has no fixed size.
+// The callers table: one entry per qualifying whole LASTCALL.BBS record, in
+// file order, rebuilt by every list step. The first record whose Times is 0
+// ends it, and so does the end of the file; a partial record at the end is
+// not listed. The table has no fixed size.
 #ifndef KESTREL_CALLERS_CALLERS_TABLE_H_
 #define KESTREL_CALLERS_CALLERS_TABLE_H_
 
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/settings.h"
+#include "records/lastcall.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
@@ -22,9 +23,11 @@ struct CallerEntry {
   int32_t times = 0;      // Times, never 0
   uint16_t baud = 0;      // Baud, 0 already read as 14400
   uint8_t nameLength = 0;  // 0 to 35
-  char name[35] = {};      // control bytes 10, 13, 26, 27 already blanks
-  char logOn[5] = {};      // the 5 stored bytes of LogOn
-  char logOff[5] = {};     // the 5 stored bytes of LogOff
+  // Control bytes 10, 13, 26, 27 already blanks.
+  char name[CharactersOf(kLastCallName).width] = {};
+  // The 5 stored bytes of LogOn and of LogOff.
+  char logOn[CharactersOf(kLastCallLogOn).width] = {};
+  char logOff[CharactersOf(kLastCallLogOff).width] = {};
 
   // The handle or the user name, as stored (at most 35 bytes).
   std::string NameText() const;
@@ -71,7 +74,7 @@ class RowTexts {
 using CallersTable = std::deque<CallerEntry>;
 
 // Reads `lastcall`, LASTCALL.BBS opened with records of 118 bytes, from
-// record 1 on, in pieces of about 64 KiB.
+// record 1 on.
 // With `hideSysop` (SHOWSYSOP N) a record whose Attribute is exactly 1 adds
 // no entry; with `callHandles` (CALLHANDLES Y) the name text is the Handle,
 // even an empty one, otherwise the Name.

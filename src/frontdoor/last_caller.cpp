@@ -1,18 +1,11 @@
 #include "frontdoor/last_caller.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "textio/recordfile.h"
 #include "textio/text.h"
 
 namespace kestrel {
 
 namespace {
-
-// The records are counted in reads of 555 records (65490 bytes), so a file
-// of many thousand calls costs a few hundred reads, not one per record.
-constexpr int64_t kRecordsPerRead = 555;
 
 // Hour and minute of a stored "hh:mm" time.
 int MinuteOfDay(std::string_view hh_mm) {
@@ -23,28 +16,17 @@ int MinuteOfDay(std::string_view hh_mm) {
 }  // namespace
 
 std::optional<LastCaller> ReadLastCaller(const std::string& path) {
-  constexpr int64_t kLength = static_cast<int64_t>(kLastCallRecordSize);
   RecordFile file(path, kLastCallRecordSize, RecordFile::Access::kReadOnly);
-  int64_t size = file.Size();
-  int64_t last = RoundHalfEven(static_cast<double>(size) / kLength);
-  if (last < 1) return std::nullopt;
-
   LastCaller caller;
-  // k <= size / 118 holds exactly for the records that lie wholly in the
-  // file.
-  int64_t whole = size / kLength;
-  std::vector<uint8_t> chunk(static_cast<size_t>(kRecordsPerRead * kLength));
-  for (int64_t first = 0; first < whole; first += kRecordsPerRead) {
-    int64_t n = std::min(kRecordsPerRead, whole - first);
-    file.ReadAt(first * kLength, chunk.data(),
-                static_cast<size_t>(n * kLength));
-    for (int64_t i = 0; i < n; ++i) {
-      if (chunk[static_cast<size_t>(i * kLength + 117)] != 1)
-        ++caller.shownCalls;
-    }
-  }
-  file.Read(last, caller.record.bytes.data(), kLastCallRecordSize);
+  bool any = false;
+  VisitLastCalls(file, [&](const LastCallRecord& record) {
+    if (!record.Hidden()) ++caller.shownCalls;
+    caller.record = record;
+    any = true;
+    return true;
+  });
   file.Close();
+  if (!any) return std::nullopt;
   return caller;
 }
 

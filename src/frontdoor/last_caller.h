@@ -14,19 +14,18 @@
 namespace kestrel {
 
 struct LastCaller {
-  // A copy of record R, R the file length / 118 rounded half-even; a
-  // partial last record is completed with zero bytes.
+  // A copy of the last whole record of the file.
   LastCallRecord record;
-  // The records, over the whole file, whose Attribute is not 1; it does not
+  // The whole records, over the file, whose Attribute is not 1; it does not
   // depend on SHOWSYSOP.
   int64_t shownCalls = 0;
 };
 
 // Reads LASTCALL.BBS at `path`, shared and for reading only (a missing file
-// is created empty). Counts record k = 1, 2, ... while k does not exceed the
-// length / 118 with its fraction, that is every whole record. A file whose
-// length / 118 rounds to 0 (missing, empty, or shorter than half a record)
-// holds no last caller: nullopt.
+// is created empty). A partial record at the end of the file (a write cut
+// short) is neither the last caller nor counted. A file without a whole
+// record (missing, empty, or shorter than 118 bytes) holds no last caller:
+// nullopt.
 std::optional<LastCaller> ReadLastCaller(const std::string& path);
 
 // The value of the two characters of an "hh" or "mm" part of a time, read

@@ -22,11 +22,11 @@ GraphDays GraphDaysOf(const DayHistory& history) {
 
 GraphDays ReadGraphDays(const RecordFile& history) {
   // Records 1 to 35 in one read.
-  unsigned char records[kGraphColumns * kDayRecordLength];
-  history.ReadAt(0, records, sizeof records);
+  std::array<uint8_t, kGraphColumns * kDayRecordSize> records;
+  history.ReadAt(0, records.data(), records.size());
   DayHistory shown;
   for (size_t i = 0; i < kGraphColumns; ++i) {
-    shown[i] = DecodeDayRecord(records + i * kDayRecordLength);
+    shown[i] = DecodeDayRecord(RecordAt<kDayRecordSize>(records, i));
   }
   return GraphDaysOf(shown);
 }

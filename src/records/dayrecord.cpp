@@ -2,32 +2,33 @@
 
 #include <algorithm>
 
-#include "base/little_endian.h"
 #include "textio/path.h"
 
 namespace kestrel {
 
-DayRecord DecodeDayRecord(const unsigned char* bytes) {
-  return {LoadI32(bytes), LoadI16(bytes + 4), LoadI16(bytes + 6)};
+DayRecord DecodeDayRecord(std::span<const uint8_t, kDayRecordSize> bytes) {
+  return {LoadI32(bytes, kDayNumber), LoadI16(bytes, kDayMessages),
+          LoadI16(bytes, kDayCalls)};
 }
 
-void EncodeDayRecord(const DayRecord& record, unsigned char* bytes) {
-  StoreI32(record.DayNumber, bytes);
-  StoreI16(record.Messages, bytes + 4);
-  StoreI16(record.Calls, bytes + 6);
+void EncodeDayRecord(const DayRecord& record,
+                     std::span<uint8_t, kDayRecordSize> bytes) {
+  StoreI32(bytes, kDayNumber, record.DayNumber);
+  StoreI16(bytes, kDayMessages, record.Messages);
+  StoreI16(bytes, kDayCalls, record.Calls);
 }
 
 RecordFile OpenDayHistory(const std::string& program_dir) {
   return RecordFile(JoinPath(program_dir, kDayHistoryFileName),
-                    kDayRecordLength, RecordFile::Access::kReadWrite);
+                    kDayRecordSize, RecordFile::Access::kReadWrite);
 }
 
 DayHistory ReadDayHistory(const RecordFile& file) {
-  std::array<unsigned char, kDayHistoryLength> bytes;
+  std::array<uint8_t, kDayHistorySize> bytes;
   file.ReadAt(0, bytes.data(), bytes.size());
   DayHistory history;
   for (size_t i = 0; i < history.size(); ++i) {
-    history[i] = DecodeDayRecord(&bytes[i * kDayRecordLength]);
+    history[i] = DecodeDayRecord(RecordAt<kDayRecordSize>(bytes, i));
   }
   return history;
 }
@@ -60,15 +61,15 @@ DayUpdate CountCall(DayHistory& history, int32_t today, int32_t messages,
 void WriteDayUpdate(RecordFile& file, const DayHistory& history,
                     const DayUpdate& update) {
   if (update.newDay) {
-    std::array<unsigned char, kDayHistoryLength> bytes;
+    std::array<uint8_t, kDayHistorySize> bytes;
     for (size_t i = 0; i < history.size(); ++i) {
-      EncodeDayRecord(history[i], &bytes[i * kDayRecordLength]);
+      EncodeDayRecord(history[i], RecordAt<kDayRecordSize>(bytes, i));
     }
     file.WriteAt(0, bytes.data(), bytes.size());
     return;
   }
-  std::array<unsigned char, kDayRecordLength> bytes;
-  EncodeDayRecord(history[static_cast<size_t>(update.record - 1)], bytes.data());
+  std::array<uint8_t, kDayRecordSize> bytes;
+  EncodeDayRecord(history[static_cast<size_t>(update.record - 1)], bytes);
   file.Write(update.record, bytes.data(), bytes.size());
 }
 

@@ -8,23 +8,30 @@
 //   offset 0, 4 bytes, signed: DayNumber (0 in an empty record)
 //   offset 4, 2 bytes, signed: Messages posted in the day's calls
 //   offset 6, 2 bytes, signed: Calls counted on the day
-// An empty record is all zero; a short file reads as empty records.
+// An empty record is all zero; a short file reads as if completed with
+// zero bytes, so a record cut short keeps the bytes it has and the records
+// past the end are empty.
 #ifndef KESTREL_RECORDS_DAYRECORD_H_
 #define KESTREL_RECORDS_DAYRECORD_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "base/codec.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
 
 inline constexpr const char kDayHistoryFileName[] = "kestrel.dat";
-inline constexpr size_t kDayRecordLength = 8;
+inline constexpr size_t kDayRecordSize = 8;
+inline constexpr Field<0, 4> kDayNumber;
+inline constexpr Field<4, 2> kDayMessages;
+inline constexpr Field<6, 2> kDayCalls;
 inline constexpr int kHistoryDays = 45;
-inline constexpr size_t kDayHistoryLength = kHistoryDays * kDayRecordLength;
+inline constexpr size_t kDayHistorySize = kHistoryDays * kDayRecordSize;
 
 struct DayRecord {
   int32_t DayNumber = 0;
@@ -36,8 +43,9 @@ struct DayRecord {
 // Records 1 to 45; element 0 is record 1, the newest.
 using DayHistory = std::array<DayRecord, kHistoryDays>;
 
-DayRecord DecodeDayRecord(const unsigned char* bytes);
-void EncodeDayRecord(const DayRecord& record, unsigned char* bytes);
+DayRecord DecodeDayRecord(std::span<const uint8_t, kDayRecordSize> bytes);
+void EncodeDayRecord(const DayRecord& record,
+                     std::span<uint8_t, kDayRecordSize> bytes);
 
 // Opens kestrel.dat of the program directory for reading and writing.
 RecordFile OpenDayHistory(const std::string& program_dir);

@@ -1,64 +1,92 @@
 // LASTCALL.BBS, RemoteAccess's last-callers file in the RAPATH directory:
-// 118-byte records, record 1 at offset 0, no header; the file length / 118
-// is the number of records. Little-endian. Kestrel never writes it.
-//   offset   0, 1 byte:  Line (not used)
-//   offset   1, 36:      Name, length byte + 35 characters
-//   offset  37, 36:      Handle, length byte + 35 characters
-//   offset  73, 26:      City, length byte + 25 characters
-//   offset  99, 2:       Baud, 16-bit word
-//   offset 101, 4:       Times, 32-bit signed (1 on a first call)
-//   offset 105, 6:       LogOn "hh:mm", length byte + 5 characters
-//   offset 111, 6:       LogOff "hh:mm", length byte + 5 characters
-//   offset 117, 1 byte:  Attribute, 1 marks a hidden record
-// A record that lies partly beyond the end of the file is completed with
-// zero bytes.
+// 118-byte records, record 1 at offset 0, no header. Little-endian. Kestrel
+// never writes it.
+//   offset   0,  1 byte:  Line (not used)
+//   offset   1, 36 bytes: Name, length byte + 35 characters
+//   offset  37, 36 bytes: Handle, length byte + 35 characters
+//   offset  73, 26 bytes: City, length byte + 25 characters
+//   offset  99,  2 bytes: Baud, 16-bit unsigned
+//   offset 101,  4 bytes: Times, 32-bit signed (1 on a first call)
+//   offset 105,  6 bytes: LogOn "hh:mm", length byte + 5 characters
+//   offset 111,  6 bytes: LogOff "hh:mm", length byte + 5 characters
+//   offset 117,  1 byte:  Attribute, 1 marks a hidden record
+// Characters beyond a length byte are of no meaning (RemoteAccess pads
+// with blanks or zero bytes).
+//
+// A file of L bytes holds L / 118 whole records, the fraction dropped. A
+// partial record at its end (a write cut short) is no call: it is neither
+// listed, nor counted, nor taken as the last caller.
 #ifndef KESTREL_RECORDS_LASTCALL_H_
 #define KESTREL_RECORDS_LASTCALL_H_
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "base/codec.h"
 #include "base/settings.h"
+#include "textio/recordfile.h"
 
 namespace kestrel {
 
-inline constexpr size_t kLastCallRecordSize = 118;
 inline constexpr const char kLastCallFileName[] = "lastcall.bbs";
+inline constexpr size_t kLastCallRecordSize = 118;
+inline constexpr Field<0, 1> kLastCallLine;
+inline constexpr Field<1, 36> kLastCallName;
+inline constexpr Field<37, 36> kLastCallHandle;
+inline constexpr Field<73, 26> kLastCallCity;
+inline constexpr Field<99, 2> kLastCallBaud;
+inline constexpr Field<101, 4> kLastCallTimes;
+inline constexpr Field<105, 6> kLastCallLogOn;
+inline constexpr Field<111, 6> kLastCallLogOff;
+inline constexpr Field<117, 1> kLastCallAttribute;
 
 struct LastCallRecord {
   std::array<uint8_t, kLastCallRecordSize> bytes{};
 
-  uint8_t NameLength() const { return bytes[1]; }
-  uint8_t CityLength() const { return bytes[73]; }
   // The first n characters of the field, n its length byte (a length above
   // the field's capacity gives the whole field).
-  std::string Name() const { return Text(1, 35); }
-  std::string Handle() const { return Text(37, 35); }
-  std::string City() const { return Text(73, 25); }
-  uint16_t Baud() const { return static_cast<uint16_t>(bytes[99] | bytes[100] << 8); }
-  int32_t Times() const {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[101]) |
-                                static_cast<uint32_t>(bytes[102]) << 8 |
-                                static_cast<uint32_t>(bytes[103]) << 16 |
-                                static_cast<uint32_t>(bytes[104]) << 24);
-  }
+  std::string Name() const { return LoadLengthPrefixed(bytes, kLastCallName); }
+  std::string Handle() const { return LoadLengthPrefixed(bytes, kLastCallHandle); }
+  std::string City() const { return LoadLengthPrefixed(bytes, kLastCallCity); }
+  uint16_t Baud() const { return LoadU16(bytes, kLastCallBaud); }
+  int32_t Times() const { return LoadI32(bytes, kLastCallTimes); }
   // The 5 stored characters; the length byte is not consulted.
-  std::string LogOn() const { return std::string(reinterpret_cast<const char*>(&bytes[106]), 5); }
-  std::string LogOff() const { return std::string(reinterpret_cast<const char*>(&bytes[112]), 5); }
-  uint8_t Attribute() const { return bytes[117]; }
-  bool Hidden() const { return bytes[117] == 1; }
-
- private:
-  std::string Text(size_t offset, size_t capacity) const {
-    size_t n = bytes[offset] < capacity ? bytes[offset] : capacity;
-    return std::string(reinterpret_cast<const char*>(&bytes[offset + 1]), n);
-  }
+  std::string LogOn() const { return LoadText(bytes, CharactersOf(kLastCallLogOn)); }
+  std::string LogOff() const { return LoadText(bytes, CharactersOf(kLastCallLogOff)); }
+  bool Hidden() const { return LoadByte(bytes, kLastCallAttribute) == 1; }
 };
+// Records are read straight into an array of them.
+static_assert(sizeof(LastCallRecord) == kLastCallRecordSize);
 
 // RAPATH + "lastcall.bbs", with a "/" between them unless RAPATH ends in
 // "/" or "\".
 std::string LastCallPath(const Settings& settings);
+
+// Records read at a time by VisitLastCalls: 555 records, 65490 bytes, so a
+// file of many thousand calls costs a few hundred reads, not one per record.
+inline constexpr int64_t kLastCallsPerRead = 65536 / kLastCallRecordSize;
+
+// Calls `visit(record)` for the whole records of LASTCALL.BBS open in
+// `file`, in file order from record 1, until it returns false. The length
+// is taken once, at the start; a partial record at the end is not visited.
+template <class Visit>
+void VisitLastCalls(const RecordFile& file, Visit&& visit) {
+  constexpr auto kSize = static_cast<int64_t>(kLastCallRecordSize);
+  const int64_t whole = file.Size() / kSize;
+  std::vector<LastCallRecord> chunk(
+      static_cast<size_t>(std::min(whole, kLastCallsPerRead)));
+  for (int64_t first = 0; first < whole; first += kLastCallsPerRead) {
+    const auto n = static_cast<size_t>(std::min(kLastCallsPerRead, whole - first));
+    file.ReadAt(first * kSize, chunk.data(), n * kLastCallRecordSize);
+    for (size_t i = 0; i < n; ++i) {
+      if (!visit(static_cast<const LastCallRecord&>(chunk[i]))) return;
+    }
+  }
+}
 
 }  // namespace kestrel
 

@@ -2,25 +2,34 @@
 
 #include <array>
 
-#include "base/little_endian.h"
 #include "textio/fatal.h"
 #include "textio/path.h"
 
 namespace kestrel {
 
+ExitInfo DecodeExitInfo(std::span<const uint8_t, kExitInfoReadSize> bytes) {
+  return {LoadI16(bytes, kExitInfoUserRecord), LoadI16(bytes, kExitInfoMsgsPosted)};
+}
+
+RaUser DecodeUser(std::span<const uint8_t, kUserRecordSize> record) {
+  RaUser user;
+  // All 35 characters, whatever the length byte says.
+  user.Name = LoadText(record, CharactersOf(kUserName));
+  user.Attribute2 = LoadByte(record, kUserAttribute2);
+  user.MsgsPosted = LoadI16(record, kUserMsgsPosted);
+  return user;
+}
+
 ExitInfo ReadExitInfo(const std::string& path) {
-  RecordFile file(path, kExitInfoRecordLength, RecordFile::Access::kReadWrite);
-  std::array<unsigned char, kExitInfoReadLength> bytes;
+  RecordFile file(path, kExitInfoSize, RecordFile::Access::kReadWrite);
+  std::array<uint8_t, kExitInfoReadSize> bytes;
   file.Read(1, bytes.data(), bytes.size());
   file.Close();
-  ExitInfo info;
-  info.UserRecord = LoadI16(&bytes[kExitInfoUserRecordOffset]);
-  info.MsgsPosted = LoadI16(&bytes[kExitInfoMsgsPostedOffset]);
-  return info;
+  return DecodeExitInfo(bytes);
 }
 
 RecordFile OpenUsersFile(const std::string& users_dir) {
-  return RecordFile(JoinPath(users_dir, kUsersFileName), kUserRecordLength,
+  return RecordFile(JoinPath(users_dir, kUsersFileName), kUserRecordSize,
                     RecordFile::Access::kReadOnly);
 }
 
@@ -31,14 +40,9 @@ RaUser ReadUser(const RecordFile& users, int16_t user_record) {
           users.path() + " record " + std::to_string(k) + " for UserRecord " +
               std::to_string(user_record));
   }
-  std::array<unsigned char, kUserRecordLength> bytes;
-  users.Read(k, bytes.data(), bytes.size());
-  RaUser user;
-  user.Name.assign(reinterpret_cast<const char*>(&bytes[kUserNameOffset]),
-                   kUserNameLength);
-  user.Attribute2 = bytes[kUserAttribute2Offset];
-  user.MsgsPosted = LoadI16(&bytes[kUserMsgsPostedOffset]);
-  return user;
+  std::array<uint8_t, kUserRecordSize> record;
+  users.Read(k, record.data(), record.size());
+  return DecodeUser(record);
 }
 
 }  // namespace kestrel

@@ -28,7 +28,7 @@ std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
     return std::nullopt;  // the files close unwritten; kestrel.dat may stay empty
   }
   if (history_file.Size() == 0) {
-    const std::vector<unsigned char> empty(kDayHistoryLength, 0);
+    const std::vector<unsigned char> empty(kDayHistorySize, 0);
     history_file.WriteAt(0, empty.data(), empty.size());
   }
 

@@ -1,18 +1,33 @@
 #include "stats/snapshot.h"
 
 #include <array>
+#include <span>
 
 #include "base/console.h"
-#include "base/little_endian.h"
 #include "records/user_files.h"
 #include "textio/path.h"
 #include "textio/text.h"
 
 namespace kestrel {
 
+namespace {
+
+NodeSnapshot DecodeSnapshot(std::span<const uint8_t, kSnapshotSize> bytes) {
+  return {LoadI16(bytes, kSnapshotUserRecord),
+          LoadI16(bytes, kSnapshotMsgsAtSnapshot)};
+}
+
+void EncodeSnapshot(const NodeSnapshot& snapshot,
+                    std::span<uint8_t, kSnapshotSize> bytes) {
+  StoreI16(bytes, kSnapshotUserRecord, snapshot.UserRecord);
+  StoreI16(bytes, kSnapshotMsgsAtSnapshot, snapshot.MsgsAtSnapshot);
+}
+
+}  // namespace
+
 RecordFile OpenSnapshotFile(const std::string& program_dir) {
   return RecordFile(JoinPath(program_dir, kSnapshotFileName),
-                    kSnapshotRecordLength, RecordFile::Access::kReadWrite);
+                    kSnapshotRecordSize, RecordFile::Access::kReadWrite);
 }
 
 int64_t SnapshotRecordOf(float node_number, const RecordFile& file) {
@@ -21,16 +36,15 @@ int64_t SnapshotRecordOf(float node_number, const RecordFile& file) {
 }
 
 NodeSnapshot ReadSnapshot(const RecordFile& file, int64_t record) {
-  std::array<unsigned char, kSnapshotLength> bytes;
+  std::array<uint8_t, kSnapshotSize> bytes;
   file.Read(record, bytes.data(), bytes.size());
-  return {LoadI16(&bytes[0]), LoadI16(&bytes[2])};
+  return DecodeSnapshot(bytes);
 }
 
 void WriteSnapshot(RecordFile& file, int64_t record,
                    const NodeSnapshot& snapshot) {
-  std::array<unsigned char, kSnapshotLength> bytes;
-  StoreI16(snapshot.UserRecord, &bytes[0]);
-  StoreI16(snapshot.MsgsAtSnapshot, &bytes[2]);
+  std::array<uint8_t, kSnapshotSize> bytes;
+  EncodeSnapshot(snapshot, bytes);
   file.Write(record, bytes.data(), bytes.size());
 }
 

@@ -3,7 +3,12 @@
 // first 4 bytes of its record; bytes 4 to 7 are never written or read.
 //   offset 0, 2 bytes, signed LE: UserRecord (USERS.BBS record, from 0)
 //   offset 2, 2 bytes, signed LE: MsgsAtSnapshot
-// Both 0 is the empty snapshot; a record past the end reads as empty.
+// Both 0 is the empty snapshot. A record that lies wholly or partly past
+// the end of the file reads as if completed with zero bytes, so one past
+// the end is the empty snapshot.
+//
+// The layout lives here rather than with the shared records: only the
+// snapshot run and the processing run read or write kestrel.tmp.
 #ifndef KESTREL_STATS_SNAPSHOT_H_
 #define KESTREL_STATS_SNAPSHOT_H_
 
@@ -11,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/codec.h"
 #include "base/context.h"
 #include "base/settings.h"
 #include "textio/recordfile.h"
@@ -18,8 +24,10 @@
 namespace kestrel {
 
 inline constexpr const char kSnapshotFileName[] = "kestrel.tmp";
-inline constexpr size_t kSnapshotRecordLength = 8;
-inline constexpr size_t kSnapshotLength = 4;
+inline constexpr size_t kSnapshotRecordSize = 8;
+inline constexpr size_t kSnapshotSize = 4;  // the bytes a snapshot fills
+inline constexpr Field<0, 2> kSnapshotUserRecord;
+inline constexpr Field<2, 2> kSnapshotMsgsAtSnapshot;
 
 struct NodeSnapshot {
   int16_t UserRecord = 0;

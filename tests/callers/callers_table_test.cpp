@@ -121,16 +121,17 @@ TEST_F(CallersTableTest, MissingFileIsCreatedEmptyAndGivesNoEntry) {
   EXPECT_EQ(test::FileSize(dir_ / "lastcall.bbs"), 0);
 }
 
-TEST_F(CallersTableTest, PartialLastRecordIsCompletedWithZeros) {
-  // The second record stops after the first two bytes of LogOn.
-  std::string bytes = LastCallBytes(
+TEST_F(CallersTableTest, PartialLastRecordIsNotListed) {
+  // The second record cut short after LogOn, and one byte short of whole:
+  // its Times is there, but it is no call.
+  const std::string two = LastCallBytes(
       {TestCaller("Whole"), TestCaller("Cut Short").Times(7).Span("09:41", "21:37")});
-  bytes.resize(118 + 108);
-  std::vector<Texts> expected = {
-      {"Whole", "2400", "5", "21:05-21:37"},
-      {"Cut Short", "2400", "7", std::string("09\0\0\0-\0\0\0\0\0", 11)},
-  };
-  EXPECT_EQ(Build(bytes), expected);
+  const std::vector<Texts> first = {{"Whole", "2400", "5", "21:05-21:37"}};
+  for (size_t length : {118u + 108u, 2u * 118u - 1u}) {
+    EXPECT_EQ(Build(two.substr(0, length)), first) << length;
+  }
+  EXPECT_EQ(Build(two.substr(0, 117)), std::vector<Texts>{});
+  ASSERT_EQ(Build(two).size(), 2u);
 }
 
 TEST_F(CallersTableTest, ReadsPastItsReadingPieces) {

@@ -109,7 +109,8 @@ TEST_F(FrontDoorStepTest,
 
 TEST_F(FrontDoorStepTest, NoRecordInLastCallBbsWritesNothing) {
   AllOn();
-  for (int length : {-1, 0, 50}) {  // missing, empty, under half a record
+  // Missing, empty, and shorter than a whole record (a write cut short).
+  for (int length : {-1, 0, 50, 60, 117}) {
     SCOPED_TRACE(length);
     std::filesystem::remove(dir_ / "ra/LASTCALL.BBS");
     if (length >= 0)

@@ -55,8 +55,12 @@ TEST(AppendHistoryRecordTest, WritesTheRecordAfterTheLastOne) {
   } cases[] = {
       {0, 0},
       {204, 204},  // record 3
-      {150, 102},  // 2.47 rounds to record 2, over the partial record
-      {160, 204},  // 2.57 rounds to record 3, zeros between
+      // An append cut short is written over: never a gap of zeros.
+      {1, 0},
+      {101, 0},
+      {150, 102},
+      {160, 102},
+      {305, 204},
   };
   HistoryRecord record =
       MakeHistoryRecord(CallerRecord(StandardCaller()), kStandardDate);
@@ -65,9 +69,8 @@ TEST(AppendHistoryRecordTest, WritesTheRecordAfterTheLastOne) {
     std::string before(c.length, '\x5A');
     WriteFile(dir / "inbound.his", before);
     AppendHistoryRecord(dir / "inbound.his", record);
-    std::string kept = before.substr(0, c.offset);
-    kept.resize(c.offset, '\0');
-    EXPECT_EQ(ReadFile(dir / "inbound.his"), kept + StandardHistoryRecord())
+    EXPECT_EQ(ReadFile(dir / "inbound.his"),
+              before.substr(0, c.offset) + StandardHistoryRecord())
         << c.length;
   }
 }

@@ -30,7 +30,8 @@ TEST(CallDurationTest, MinutesAcrossMidnightAndAtLeastOne) {
 }
 
 // Four records: "One", "Two" (hidden), "Three" (Attribute 3, not hidden),
-// "Four"; the file cut to each length.
+// "Four"; the file cut to each length. Only whole records count: a partial
+// record at the end is neither the last caller nor a shown call.
 TEST(ReadLastCallerTest, LastRecordAndShownCountByFileLength) {
   std::string four = CallerBytes("One", "", 1, "10:00", "10:05") +
                      CallerBytes("Two", "", 2, "10:00", "10:05", 1) +
@@ -42,13 +43,15 @@ TEST(ReadLastCallerTest, LastRecordAndShownCountByFileLength) {
     int64_t shown;
   } cases[] = {
       {0, nullptr, 0},
-      {58, nullptr, 0},
-      {59, nullptr, 0},  // half a record rounds to 0
-      {60, "One", 0},    // more than half: record 1, completed with zeros
+      {1, nullptr, 0},
+      {60, nullptr, 0},   // more than half a record is still no record
+      {117, nullptr, 0},  // one byte short of a record
       {118, "One", 1},
-      {295, "Two", 1},    // 2.5 records: record 2, records 1-2 counted
-      {364, "Three", 2},  // 3.08 records
-      {413, "Four", 2},   // 3.5: the partial record 4 is the last caller
+      {235, "One", 1},    // the hidden "Two" cut short
+      {295, "Two", 1},    // 2.5 records
+      {353, "Two", 1},    // "Three" one byte short: not counted
+      {413, "Three", 2},  // 3.5 records
+      {471, "Three", 2},
       {472, "Four", 3},
   };
   for (const Case& c : cases) {
@@ -65,14 +68,16 @@ TEST(ReadLastCallerTest, LastRecordAndShownCountByFileLength) {
   }
 }
 
-TEST(ReadLastCallerTest, PartialLastRecordReadsAsZeroBeyondTheFile) {
+TEST(ReadLastCallerTest, LastCallerIsTheLastWholeRecordAsStored) {
   TempDir dir;
-  std::string record = StandardCaller();
-  WriteFile(dir / "lastcall.bbs", record + record.substr(0, 100));
+  const std::string whole = StandardCaller();
+  const std::string cut = CallerBytes("Cut Short", "Oslo", 9, "22:00", "22:30");
+  WriteFile(dir / "lastcall.bbs", whole + cut.substr(0, 110));
   std::optional<LastCaller> last = ReadLastCaller(dir / "lastcall.bbs");
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(std::string(last->record.bytes.begin(), last->record.bytes.end()),
-            record.substr(0, 100) + Zeros(18));
+            whole);
+  EXPECT_EQ(last->shownCalls, 1);
 }
 
 TEST(ReadLastCallerTest, MissingFileIsCreatedEmptyAndHoldsNoCaller) {

@@ -44,8 +44,9 @@ TEST(RewriteLastCallFdTest, MissingFileGetsOneRecordZeroWhereNothingIsSet) {
   // clang-format off
   std::string expected =
       std::string("\x1E" "Maximilian Alexander Worthingt") +
-      // the 25 city bytes the length byte 200 allows, blanks to 40
-      "\xC8" "Dunedin North" + Zeros(12) + Blanks(15) +
+      // the 25 city bytes the length byte 200 allows, blanks to 40, and
+      // the number of them as the length byte
+      "\x19" "Dunedin North" + Zeros(12) + Blanks(15) +
       std::string("\x00\x00" "\x70\x11" "\x20\x00" "\x00\x00"
                   "\xFC\x6C\xFF\x2D", 12) +
       Zeros(88) +

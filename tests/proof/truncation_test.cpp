@@ -1,6 +1,7 @@
 // Record files cut short at every length, as a crash of another program or
-// a copy from a full floppy leaves them: the bytes that are missing read as
-// zeros, and the run neither crashes nor fails.
+// a copy from a full floppy leaves them: the run neither crashes nor fails,
+// kestrel.dat reads the missing bytes as zeros, and LASTCALL.BBS counts
+// only its whole records.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,14 +44,40 @@ const CutCase kCuts[] = {
        EXPECT_EQ(ReadFile(dir / "kestrel.dat"),
                  test::DayBytes(test::kToday, 3, 1) + readable);
      }},
-    // LASTCALL.BBS cut to every length from 0 to 3 records: FrontDoor
-    // gets the last caller when the file holds more than half a record,
-    // the lists are written either way.
+    // LASTCALL.BBS cut to every length from 0 to 3 records: only whole
+    // records are calls. FrontDoor gets the last whole record and the
+    // shown calls among the whole records, the lists show the whole
+    // records, and a file without a whole record passes no caller on.
     {"LASTCALL.BBS", "/B /NOBULL /F /CT /CY",
      [](const TempDir& dir, size_t length, const std::string&) {
-       EXPECT_EQ(test::FileSize(dir / "INBOUND.HIS"), length > 59 ? 306 : 204);
-       EXPECT_TRUE(test::FileExists(dir / "today.ans") &&
-                   test::FileExists(dir / "yest.asc"));
+       // The board's callers in file order, their times as the lists show
+       // them; the second is hidden.
+       const char* const names[] = {"Lone Heron", "Sysop", "Night Owl"};
+       const char* const spans[] = {"07:50-08:05", "08:10-08:12", "08:30-08:59"};
+       const char shown_calls[] = {0, 1, 1, 2};
+       const size_t records = length / 118;
+       TempDir board;
+       test::LayBoard(board.path());
+       const std::string history = ReadFile(dir / "INBOUND.HIS");
+       const std::string fd = ReadFile(dir / "LASTCALL.FD");
+       if (records == 0) {
+         EXPECT_EQ(history, ReadFile(board / "INBOUND.HIS"));
+         EXPECT_EQ(fd, ReadFile(board / "LASTCALL.FD"));
+       } else {
+         ASSERT_EQ(history.size(), 306u);
+         std::string name_field =
+             std::string("\x1E\xC3\xC4\xAF") + names[records - 1];
+         name_field.resize(31, ' ');
+         EXPECT_EQ(history.substr(204 + 20, 31), name_field);
+         EXPECT_EQ(fd.substr(172, 2),
+                   std::string({shown_calls[records], '\0'}));
+       }
+       EXPECT_TRUE(test::FileExists(dir / "today.ans"));
+       const std::string list = ReadFile(dir / "yest.asc");
+       for (size_t k = 0; k < 3; ++k) {
+         EXPECT_EQ(list.find(spans[k]) != std::string::npos, k < records)
+             << spans[k];
+       }
      }},
 };
 
