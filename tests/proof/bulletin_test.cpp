@@ -96,12 +96,14 @@ TEST(BulletinTest, ReadersOnOtherNodesOnlyEverSeeWholeBulletins) {
   nodes.AddVersions(versions);
   ASSERT_EQ(versions.size(), 12u);
 
-  const int runs = test::FullStress() ? 1000 : 75;
+  const int runs = test::FullStress() ? 1000 : 100;
   std::vector<int> pids;
   for (int n = 0; n < 2; ++n) {
     std::string script = "i=0; while [ $i -lt " + std::to_string(runs) + " ]; do '" +
                          nodes.program(n) + "' /B /CT || exit 1; i=$((i+1)); done; : > done";
-    pids.push_back(test::Start({"/bin/sh", {"-c", script}, nodes.dir(n)}));
+    // Leaks are the other tests' business; here the runs are to be quick.
+    pids.push_back(test::Start(
+        {"/bin/sh", {"-c", script}, nodes.dir(n), "", "", {"ASAN_OPTIONS=detect_leaks=0"}}));
   }
   long reads = 0;
   std::set<std::string> seen;
