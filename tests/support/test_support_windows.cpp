@@ -1,9 +1,12 @@
-// The test support's temporary directories and file facts on Windows.
+// The test support's temporary directories, file facts and open handles
+// on Windows.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/win32.h"
@@ -50,6 +53,31 @@ long long FileSize(const std::string& path) {
     return -1;
   }
   return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+std::string TreeState(const std::string& dir) {
+  namespace stdfs = std::filesystem;
+  stdfs::path root(fs::WidePath(dir));
+  std::vector<std::string> lines;
+  for (const auto& entry : stdfs::recursive_directory_iterator(root)) {
+    std::error_code ignored;
+    std::wstring name = stdfs::relative(entry.path(), root).wstring();
+    std::string line = Utf16ToCp437(std::u16string(name.begin(), name.end()));
+    line += entry.is_directory(ignored) ? " d" : " " + std::to_string(entry.file_size(ignored));
+    line += " " + std::to_string(entry.last_write_time(ignored).time_since_epoch().count());
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string state;
+  for (const std::string& line : lines) state += line + "\n";
+  return state;
+}
+
+// The handles the process holds, files among them.
+int OpenDescriptorCount() {
+  DWORD handles = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+  return static_cast<int>(handles);
 }
 
 }  // namespace kestrel::test
