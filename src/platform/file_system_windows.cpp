@@ -220,6 +220,17 @@ bool IsExecutableFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool MayAccess(const std::string& path, Access access) {
+  if (Injected(Operation::kLook) != Error::kOk) return false;
+  // What the file's attributes tell: a read-only file may not be written.
+  // The access lists of NTFS are not read (that would take ADVAPI32, and
+  // the run's own open reports a refusal in its words anyway).
+  DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+  return access == Access::kRead || !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 namespace {
 
 // CreateFileW, tried again while another program's sharing mode excludes it.
