@@ -145,6 +145,20 @@ TEST(WindowsPathsTest, LongAndCp437NamesHoldFiles) {
             INVALID_FILE_ATTRIBUTES);
 }
 
+// --check asks the attributes without opening anything: a read-only file
+// may be read only.
+TEST(WindowsPathsTest, MayAccessFollowsTheReadOnlyAttribute) {
+  TempDir dir;
+  WriteFile(dir / "USERS.BBS", "u");
+  EXPECT_TRUE(fs::MayAccess(dir / "users.bbs", fs::Access::kReadWrite));
+  ASSERT_TRUE(::SetFileAttributesW(Wide(dir / "USERS.BBS").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(fs::MayAccess(dir / "USERS.BBS", fs::Access::kRead));
+  EXPECT_FALSE(fs::MayAccess(dir / "USERS.BBS", fs::Access::kWrite));
+  EXPECT_TRUE(fs::MayAccess(dir.path(), fs::Access::kReadWrite));
+  EXPECT_FALSE(fs::MayAccess(dir / "missing", fs::Access::kRead));
+  ::SetFileAttributesW(Wide(dir / "USERS.BBS").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(WindowsCommandLineTest, TheTailIsTheRawTextAfterTheProgramName) {
   struct Case {
     const wchar_t* line;

@@ -55,10 +55,17 @@ if [ "$status" != "$wine_status" ]; then
   echo "demo_twin: $node $*: exit code $status on Linux, $wine_status under Wine" >&2
   differs=1
 fi
-if ! tr -d '\r' <"$scratch/wine.out" | cmp -s - "$scratch/linux.out"; then
-  echo "demo_twin: $node $*: the consoles differ" >&2
-  differs=1
-fi
+# The console of --check names the board's paths, which differ between the
+# board and its copy (and on Windows begin with the drive).
+case " $* " in
+  *" --check "*) ;;
+  *)
+    if ! tr -d '\r' <"$scratch/wine.out" | cmp -s - "$scratch/linux.out"; then
+      echo "demo_twin: $node $*: the consoles differ" >&2
+      differs=1
+    fi
+    ;;
+esac
 if ! diff -r -x kestrel -x kestrel-linux -x kestrel.exe -x kestrel.cfg "$board" "$mirror" >"$scratch/diff" 2>&1; then
   echo "demo_twin: $node $*: the files differ:" >&2
   cat "$scratch/diff" >&2
