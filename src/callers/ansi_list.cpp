@@ -105,9 +105,13 @@ std::string HeaderRow() {
 
 }  // namespace
 
-void WriteAnsiCallersList(TextFile& file, ListKind kind,
-                          const std::string& board_name,
-                          const CallersTable& table) {
+AnsiListWriter::AnsiListWriter(TextFile& file, ListKind kind,
+                               const std::string& board_name)
+    : file_(file),
+      ordinary_(RowTemplate(kOrdinaryRow)),
+      newCaller_(RowTemplate(kNewCallerRow)),
+      tenth_(RowTemplate(kTenthRow)),
+      tenthNewCaller_(RowTemplate(kTenthNewCallerRow)) {
   file.PrintLine(TitleLine(kind, board_name));
   file.PrintLine("  ");
   file.PrintLine("     \x1B[1;37;40m" + std::string(66, '\xDC') +
@@ -115,30 +119,32 @@ void WriteAnsiCallersList(TextFile& file, ListKind kind,
   file.PrintLine(HeaderRow());
   file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
                  BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
+}
 
-  // Each class's template is parsed once; the rows reuse one line.
-  const FormatTemplate ordinary = RowTemplate(kOrdinaryRow);
-  const FormatTemplate new_caller = RowTemplate(kNewCallerRow);
-  const FormatTemplate tenth = RowTemplate(kTenthRow);
-  const FormatTemplate tenth_new_caller = RowTemplate(kTenthNewCallerRow);
-  std::string line;
-  size_t row = 0;
-  for (const CallerEntry& entry : table) {
-    ++row;
-    RowTexts texts(row, entry);
-    const FormatTemplate& templ =
-        IsTenthRow(row) ? (texts.newCaller() ? tenth_new_caller : tenth)
-                        : (texts.newCaller() ? new_caller : ordinary);
-    line.clear();
+void AnsiListWriter::Row(const CallerEntry& entry) {
+  RowTexts texts(++row_, entry);
+  const FormatTemplate& templ =
+      IsTenthRow(row_) ? (texts.newCaller() ? tenthNewCaller_ : tenth_)
+                       : (texts.newCaller() ? newCaller_ : ordinary_);
+  file_.PrintLineWith([&](std::string& line) {
     templ.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
                           texts.span(), texts.calls()});
-    file.PrintLine(line);
-  }
+  });
+}
 
-  file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kBlackOnGrey +
-                 BoxEdge('\xC0', '\xD9') + kGreyEdge + "\xDB");
-  file.PrintLine("     \x1B[0;37;40m\xDF\x1B[1;30;40m" +
-                 std::string(66, '\xDF'));
+void AnsiListWriter::Finish() {
+  file_.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kBlackOnGrey +
+                  BoxEdge('\xC0', '\xD9') + kGreyEdge + "\xDB");
+  file_.PrintLine("     \x1B[0;37;40m\xDF\x1B[1;30;40m" +
+                  std::string(66, '\xDF'));
+}
+
+void WriteAnsiCallersList(TextFile& file, ListKind kind,
+                          const std::string& board_name,
+                          const CallersTable& table) {
+  AnsiListWriter writer(file, kind, board_name);
+  for (const CallerEntry& entry : table) writer.Row(entry);
+  writer.Finish();
 }
 
 }  // namespace kestrel

@@ -4,14 +4,38 @@
 #ifndef KESTREL_CALLERS_ANSI_LIST_H_
 #define KESTREL_CALLERS_ANSI_LIST_H_
 
+#include <cstddef>
 #include <string>
 
 #include "callers/callers_table.h"
 #include "callers/list_step.h"
+#include "textio/format.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
 
+// Writes an ANSI callers list as its callers are read: the lines above
+// the rows when made, a row per Row(), the lines below them at Finish().
+class AnsiListWriter {
+ public:
+  AnsiListWriter(TextFile& file, ListKind kind, const std::string& board_name);
+  AnsiListWriter(const AnsiListWriter&) = delete;
+  AnsiListWriter& operator=(const AnsiListWriter&) = delete;
+
+  void Row(const CallerEntry& entry);
+  void Finish();
+
+ private:
+  TextFile& file_;
+  // The row template of each class, parsed once.
+  FormatTemplate ordinary_;
+  FormatTemplate newCaller_;
+  FormatTemplate tenth_;
+  FormatTemplate tenthNewCaller_;
+  size_t row_ = 0;
+};
+
+// The whole list of a table.
 void WriteAnsiCallersList(TextFile& file, ListKind kind,
                           const std::string& board_name,
                           const CallersTable& table);

@@ -19,9 +19,9 @@ constexpr const char kRowTemplate[] =
 
 }  // namespace
 
-void WritePlainCallersList(TextFile& file, ListKind kind,
-                           const std::string& board_name,
-                           const CallersTable& table) {
+PlainListWriter::PlainListWriter(TextFile& file, ListKind kind,
+                                 const std::string& board_name)
+    : file_(file), rowTemplate_(kRowTemplate) {
   long long indent = TitleIndent(kind, board_name);
   std::string title(indent > 0 ? static_cast<size_t>(indent) : 0, ' ');
   title += LayoutOf(kind).title;
@@ -30,18 +30,26 @@ void WritePlainCallersList(TextFile& file, ListKind kind,
   file.PrintLine("  ");
   file.PrintLine(kHeader);
   file.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
-  const FormatTemplate templ(kRowTemplate);
-  std::string line;
-  size_t row = 0;
-  for (const CallerEntry& entry : table) {
-    ++row;
-    RowTexts texts(row, entry);
-    line.clear();
-    templ.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
-                          texts.span(), texts.calls()});
-    file.PrintLine(line);
-  }
-  file.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
+}
+
+void PlainListWriter::Row(const CallerEntry& entry) {
+  RowTexts texts(++row_, entry);
+  file_.PrintLineWith([&](std::string& line) {
+    rowTemplate_.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
+                                  texts.span(), texts.calls()});
+  });
+}
+
+void PlainListWriter::Finish() {
+  file_.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
+}
+
+void WritePlainCallersList(TextFile& file, ListKind kind,
+                           const std::string& board_name,
+                           const CallersTable& table) {
+  PlainListWriter writer(file, kind, board_name);
+  for (const CallerEntry& entry : table) writer.Row(entry);
+  writer.Finish();
 }
 
 }  // namespace kestrel

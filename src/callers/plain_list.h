@@ -4,14 +4,34 @@
 #ifndef KESTREL_CALLERS_PLAIN_LIST_H_
 #define KESTREL_CALLERS_PLAIN_LIST_H_
 
+#include <cstddef>
 #include <string>
 
 #include "callers/callers_table.h"
 #include "callers/list_step.h"
+#include "textio/format.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
 
+// Writes a plain callers list as its callers are read: the lines above
+// the rows when made, a row per Row(), the box bottom at Finish().
+class PlainListWriter {
+ public:
+  PlainListWriter(TextFile& file, ListKind kind, const std::string& board_name);
+  PlainListWriter(const PlainListWriter&) = delete;
+  PlainListWriter& operator=(const PlainListWriter&) = delete;
+
+  void Row(const CallerEntry& entry);
+  void Finish();
+
+ private:
+  TextFile& file_;
+  FormatTemplate rowTemplate_;
+  size_t row_ = 0;
+};
+
+// The whole list of a table.
 void WritePlainCallersList(TextFile& file, ListKind kind,
                            const std::string& board_name,
                            const CallersTable& table);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "textio/text.h"
@@ -79,6 +80,7 @@ FormatTemplate::FormatTemplate(std::string_view templ) : text_(templ) {
   for (auto field = NextField(text_, 0); field.length != 0;
        field = NextField(text_, field.start + field.length)) {
     fields_.push_back({field.start, field.length, field.digits});
+    if (field.digits) stringFieldsOnly_ = false;
   }
 }
 
@@ -86,6 +88,21 @@ void FormatTemplate::AppendTo(
     std::string& out, std::initializer_list<std::string_view> texts) const {
   if (fields_.empty()) {
     out.append(text_);  // no field: the literals only
+    return;
+  }
+  if (texts.size() == fields_.size() && stringFieldsOnly_) {
+    // Each text fills its field to the width: the template itself, with
+    // the fields overwritten.
+    size_t at = out.size();
+    out.append(text_);
+    char* line = out.data() + at;
+    auto field = fields_.begin();
+    for (std::string_view text : texts) {
+      size_t shown = text.size() < field->length ? text.size() : field->length;
+      if (shown > 0) std::memcpy(line + field->start, text.data(), shown);
+      std::memset(line + field->start + shown, ' ', field->length - shown);
+      ++field;
+    }
     return;
   }
   out.append(text_, 0, fields_[0].start);

@@ -61,6 +61,7 @@ class FormatTemplate {
 
   std::string text_;
   std::vector<Field> fields_;
+  bool stringFieldsOnly_ = true;
 };
 
 }  // namespace kestrel

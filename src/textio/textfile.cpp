@@ -38,8 +38,6 @@ bool DirectoryExists(const std::string& path, const std::string& concern) {
   return entry.kind == fs::Kind::kDirectory;
 }
 
-constexpr size_t kWriteOutSize = 65536;
-
 // How many symbolic links a replaced path may pass through, as the system
 // allows when it opens a path.
 constexpr int kMaxLinks = 40;

@@ -4,6 +4,7 @@
 #ifndef KESTREL_TEXTIO_TEXTFILE_H_
 #define KESTREL_TEXTIO_TEXTFILE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 namespace kestrel {
 
 inline constexpr const char kLineEnd[] = "\r\n";
+
+// Printed text is written out in pieces of this size.
+inline constexpr size_t kWriteOutSize = 65536;
 
 // Splits text into lines by the text-input rules.
 std::vector<std::string> SplitTextLines(std::string_view content);
@@ -94,6 +98,14 @@ class TextFile {
   // long list costs no more memory than a short one.
   void Print(std::string_view text);
   void PrintLine(std::string_view text);
+  // A line that `build(text)` appends to the text waiting to be written,
+  // followed by the line end: no copy of its own.
+  template <class Build>
+  void PrintLineWith(Build&& build) {
+    build(buffer_);
+    buffer_.append(kLineEnd);
+    if (buffer_.size() >= kWriteOutSize) WriteOut();
+  }
   // Writes what is left of the printed text, flushes it to disk and
   // closes the file.
   void Close();

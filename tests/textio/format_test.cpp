@@ -52,6 +52,9 @@ TEST(FormatTemplateTest, AppendsTextsAsFormatPrintDoes) {
       {"<\\ \\>-->##+", {"ab", "3"}, "<ab >--> 3+"},
       {"[\\ \\] x ## y", {"abc"}, "[abc] x "},
       {"a\\b ##", {"4"}, "a\\b  4"},
+      // A text for every string field, cut or filled to its width.
+      {"<\\ \\|\\  \\>", {"ab", "cdefg"}, "<ab |cdef>"},
+      {"<\\ \\|\\  \\>", {"", "x"}, "<   |x   >"},
       // More texts than fields: the template starts over.
       {"[\\ \\]", {"a", "bcde"}, "[a  ][bcd]"},
       // No field: the literals alone, whatever the texts.
