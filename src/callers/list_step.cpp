@@ -40,16 +40,22 @@ std::vector<WebCaller> WebRowsOf(const CallersTable& table) {
 
 }  // namespace
 
+std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
+  return {{"RAPATH", settings.raPath}, {"TEXTFILES", settings.textFiles}};
+}
+
 void CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
+  RequirePathSettings(CallersListPathSettings(settings));
   const bool web = WebPagesWanted(settings);
   // The whole table is read before a list file is touched, so a failure
   // reading LASTCALL.BBS leaves the lists of the last step as they were.
   RecordFile lastcall(LastCallPath(settings), kLastCallRecordSize,
                       RecordFile::Access::kReadWrite);
+  WarnIfCreated(context.console, lastcall, "RAPATH");
   const CallersTable table = BuildCallersTable(settings, lastcall);
 
   const int mode = settings.callersMode;

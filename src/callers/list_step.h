@@ -12,8 +12,12 @@ enum class ListKind { kToday, kYesterday };
 
 // Builds the callers table and writes the list files CALLERS asks for
 // (1 ANSI, 2 plain, 3 both), after its progress line.
+// RAPATH or TEXTFILES empty ends the run before the step opens anything.
 void CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind);
+
+// The directory settings the step opens files by: RAPATH, TEXTFILES.
+std::vector<PathSetting> CallersListPathSettings(const Settings& settings);
 
 }  // namespace kestrel
 

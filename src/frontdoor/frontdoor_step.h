@@ -9,8 +9,13 @@
 
 namespace kestrel {
 
-// Shows its progress line first.
+// Shows its progress line first. An empty one of its path settings ends the
+// run before the step opens anything.
 void FrontDoorStep(const Settings& settings, const RunContext& context);
+
+// The settings the step opens files by: RAPATH, FRODOPATH with FDHIS or
+// FDLAST, FRODOLOG with FDLOG.
+std::vector<PathSetting> FrontDoorPathSettings(const Settings& settings);
 
 }  // namespace kestrel
 

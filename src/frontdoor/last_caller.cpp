@@ -17,6 +17,12 @@ int MinuteOfDay(std::string_view hh_mm) {
 
 std::optional<LastCaller> ReadLastCaller(const std::string& path) {
   RecordFile file(path, kLastCallRecordSize, RecordFile::Access::kReadOnly);
+  std::optional<LastCaller> caller = ReadLastCaller(file);
+  file.Close();
+  return caller;
+}
+
+std::optional<LastCaller> ReadLastCaller(const RecordFile& file) {
   LastCaller caller;
   bool any = false;
   VisitLastCalls(file, [&](const LastCallRecord& record) {
@@ -25,7 +31,6 @@ std::optional<LastCaller> ReadLastCaller(const std::string& path) {
     any = true;
     return true;
   });
-  file.Close();
   if (!any) return std::nullopt;
   return caller;
 }
