@@ -5,15 +5,18 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "records/lastcall.h"
 
 namespace kestrel {
 
 enum class ListKind { kToday, kYesterday };
 
-// Builds the callers table and writes the list files CALLERS asks for
-// (1 ANSI, 2 plain, 3 both), after its progress line.
+// Writes the list files CALLERS asks for (1 ANSI, 2 plain, 3 both) from
+// the callers table of `lastcalls`, the run's LASTCALL.BBS, after its
+// progress line. The rows are written as the records are read, so a list
+// of any length takes the same memory.
 void CallersListStep(const Settings& settings, const RunContext& context,
-                     ListKind kind);
+                     ListKind kind, LastCallsOfRun& lastcalls);
 
 }  // namespace kestrel
 

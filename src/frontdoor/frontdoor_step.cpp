@@ -11,9 +11,10 @@
 
 namespace kestrel {
 
-void FrontDoorStep(const Settings& settings, const RunContext& context) {
+void FrontDoorStep(const Settings& settings, const RunContext& context,
+                   LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kStepFrontDoor);
-  std::optional<LastCaller> last = ReadLastCaller(LastCallPath(settings));
+  std::optional<LastCaller> last = ReadLastCaller(lastcalls);
   // A LASTCALL.BBS without a record has no caller to pass on; the run goes
   // on with the callers lists.
   if (!last) return;

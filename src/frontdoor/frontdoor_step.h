@@ -6,11 +6,14 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "records/lastcall.h"
 
 namespace kestrel {
 
-// Shows its progress line first.
-void FrontDoorStep(const Settings& settings, const RunContext& context);
+// Shows its progress line first. The last caller is read from `lastcalls`,
+// the run's LASTCALL.BBS.
+void FrontDoorStep(const Settings& settings, const RunContext& context,
+                   LastCallsOfRun& lastcalls);
 
 }  // namespace kestrel
 

@@ -16,16 +16,19 @@ int MinuteOfDay(std::string_view hh_mm) {
 }  // namespace
 
 std::optional<LastCaller> ReadLastCaller(const std::string& path) {
-  RecordFile file(path, kLastCallRecordSize, RecordFile::Access::kReadOnly);
+  LastCallsOfRun lastcalls(path);
+  return ReadLastCaller(lastcalls);
+}
+
+std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls) {
   LastCaller caller;
   bool any = false;
-  VisitLastCalls(file, [&](const LastCallRecord& record) {
+  lastcalls.VisitAll(RecordFile::Access::kReadOnly, [&](const LastCallRecord& record) {
     if (!record.Hidden()) ++caller.shownCalls;
     caller.record = record;
     any = true;
     return true;
   });
-  file.Close();
   if (!any) return std::nullopt;
   return caller;
 }

@@ -27,6 +27,8 @@ struct LastCaller {
 // record (missing, empty, or shorter than 118 bytes) holds no last caller:
 // nullopt.
 std::optional<LastCaller> ReadLastCaller(const std::string& path);
+// The same from the run's LASTCALL.BBS.
+std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls);
 
 // The value of the two characters of an "hh" or "mm" part of a time, read
 // as a number (blanks and leading zeros allowed, 0 when they do not begin

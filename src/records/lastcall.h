@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/codec.h"
@@ -87,6 +88,54 @@ void VisitLastCalls(const RecordFile& file, Visit&& visit) {
     }
   }
 }
+
+// The largest LASTCALL.BBS that a run keeps in memory once read: 1 MiB,
+// some 8,800 calls.
+inline constexpr int64_t kKeptLastCallsBytes = 1 << 20;
+
+// LASTCALL.BBS as one run reads it, for the FrontDoor step and both list
+// steps. The first visit opens it; a file of at most kKeptLastCallsBytes
+// is then read in one read and kept, so that the later visits of the run
+// read it no more. A larger one is read in pieces by each visit, so that
+// memory stays the same however many calls the file holds.
+class LastCallsOfRun {
+ public:
+  // The file at LastCallPath(settings), the path formed at the first visit.
+  explicit LastCallsOfRun(const Settings& settings) : settings_(&settings) {}
+  // The file at `path`.
+  explicit LastCallsOfRun(std::string path) : path_(std::move(path)) {}
+  LastCallsOfRun(const LastCallsOfRun&) = delete;
+  LastCallsOfRun& operator=(const LastCallsOfRun&) = delete;
+
+  // Visits the whole records as VisitLastCalls does. A visit that finds
+  // nothing kept opens the file with `access` (a missing file is created
+  // empty) and closes it before it returns.
+  template <class Visit>
+  void VisitAll(RecordFile::Access access, Visit&& visit) {
+    if (!kept_) {
+      RecordFile file(Path(), kLastCallRecordSize, access);
+      if (!Keep(file)) {
+        VisitLastCalls(file, visit);
+        file.Close();
+        return;
+      }
+      file.Close();
+    }
+    for (const LastCallRecord& record : records_) {
+      if (!visit(record)) return;
+    }
+  }
+
+ private:
+  std::string Path() const;
+  // Reads and keeps the whole records of a file small enough to keep.
+  bool Keep(const RecordFile& file);
+
+  const Settings* settings_ = nullptr;
+  std::string path_;
+  bool kept_ = false;
+  std::vector<LastCallRecord> records_;
+};
 
 }  // namespace kestrel
 

@@ -81,12 +81,15 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   if (context.programDir.empty()) Fatal(kIllegalFunctionCall, "program directory");
   ReadConfiguration(context.programDir, settings);
   StatisticsAndGraphs(settings, context);
-  if (settings.frontDoor) FrontDoorStep(settings, context);
+  // LASTCALL.BBS is read once for the three steps that use it (in pieces
+  // by each of them when it is large).
+  LastCallsOfRun lastcalls(settings);
+  if (settings.frontDoor) FrontDoorStep(settings, context, lastcalls);
   if (settings.todaysCallers) {
-    CallersListStep(settings, context, ListKind::kToday);
+    CallersListStep(settings, context, ListKind::kToday, lastcalls);
   }
   if (settings.yesterdaysCallers) {
-    CallersListStep(settings, context, ListKind::kYesterday);
+    CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
   }
   directories.Finish();
   ShowFinished(console);
