@@ -20,6 +20,7 @@ int FormatPrintTarget(const uint8_t* data, size_t size);    // format
 int WholeRunTarget(const uint8_t* data, size_t size);       // run
 int CallersTableTarget(const uint8_t* data, size_t size);   // lastcall
 int GraphModelTarget(const uint8_t* data, size_t size);     // graph
+int WebPageTarget(const uint8_t* data, size_t size);        // web
 
 }  // namespace kestrel::fuzz
 

@@ -178,6 +178,25 @@ def main():
         b"-5", b"1E39", b"12-31-2099", colours,
         b"".join(day(TODAY - i, -i, -32768) for i in range(40)) + b"\x01\x02"))
 
+    # The web pages: board name, ANSI bulletin, plain bulletin, callers.
+    put(f"{c}/web/hostile_list", SEP.join([
+        b"The Night Owl BBS",
+        b"\x1b[2J\x1b[25C\x1b[0;1;47m\xdd \x1b[0;34;47mToday's Callers to: "
+        b"\x1b[30mOwl \x1b[1m\xde\x1b[0m\r\n  \r\n"
+        b"     \x1b[1;37;40m\xdc\xdc\xdc\x1b[0;37;40m\xdc\r\n",
+        b"Today's Callers to: Owl\r\n  \r\n",
+        b"<script>alert(1)</script>", b'"},{"x":"', b"Bell\x07\x00&"]))
+    put(f"{c}/web/graph_page", SEP.join([
+        b'<b>Owl</b> & "Co"',
+        b"\x1b[2J\x1b[0;1;37m   Kestrel  \x1b[1;33m   Calls-Per-Day for 1-1 through 02-05"
+        b"\x1b[0;1;30;40m       Kestrel Bar Grapher\r\n"
+        b"\x1b[0;1;37;40m 10\x1b[0;1;1;34;40m\xb3\x1b[0;1;1;31;40m--{Goal: 10}--\xdb\xdd\r\n"
+        b"\x1b[0;1;1;34;40m   \xc0\xc4\xc4",
+        b"   Kestrel        Calls-Per-Day for\r\n 10\xb3--{Goal: 10}--\xdb\xdd"]))
+    put(f"{c}/web/odd_sequences", SEP.join([
+        b"\x1b[5\x1b[;;;m\x1b[999999999C\x1b[2\x1b[?J\xff\x00\x01\x1f\x7f",
+        b"\r\r\n\n\r"]))
+
 
 if __name__ == "__main__":
     main()

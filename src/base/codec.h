@@ -38,6 +38,12 @@ constexpr Field<O1 + O2, W2> Within(Field<O1, W1>, Field<O2, W2>) {
   return {};
 }
 
+// The length byte of a length-prefixed field: its first byte.
+template <std::size_t O, std::size_t W>
+constexpr Field<O, 1> LengthByteOf(Field<O, W>) {
+  return {};
+}
+
 // The characters of a length-prefixed field: all its bytes after the
 // length byte.
 template <std::size_t O, std::size_t W>
@@ -102,7 +108,7 @@ std::string LoadText(const Record& record, Field<O, W> field) {
 template <class Record, std::size_t O, std::size_t W>
 std::string LoadLengthPrefixed(const Record& record, Field<O, W> field) {
   auto b = FieldBytes(record, CharactersOf(field));
-  std::size_t n = std::min<std::size_t>(LoadByte(record, Field<O, 1>{}), W - 1);
+  std::size_t n = std::min<std::size_t>(LoadByte(record, LengthByteOf(field)), W - 1);
   return std::string(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
@@ -147,7 +153,7 @@ template <class Record, std::size_t O, std::size_t W>
 void StoreLengthPrefixed(Record&& record, Field<O, W> field, std::string_view text) {
   static_assert(W - 1 <= 255, "a length byte counts at most 255 characters");
   std::size_t n = std::min(text.size(), W - 1);
-  StoreByte(record, Field<O, 1>{}, static_cast<std::uint8_t>(n));
+  StoreByte(record, LengthByteOf(field), static_cast<std::uint8_t>(n));
   StoreText(record, CharactersOf(field), text.substr(0, n));
 }
 

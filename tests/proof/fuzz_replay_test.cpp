@@ -49,6 +49,7 @@ const Target kTargets[] = {
     {"run", fuzz::WholeRunTarget},
     {"lastcall", fuzz::CallersTableTarget},
     {"graph", fuzz::GraphModelTarget},
+    {"web", fuzz::WebPageTarget},
 };
 
 // A corpus without a target here would never be replayed.
