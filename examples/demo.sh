@@ -74,6 +74,9 @@ say "$("$sample" lay "$root")"
 cp "$kestrel" "$root/kestrel/kestrel"
 echo "Program directory $root/kestrel: kestrel, kestrel.cfg, kestrel.dat."
 
+say "The sysop checks the set-up for node 1's script after a call: nothing is written."
+kestrel node1 --check /N1 /L
+
 call_on 1 3
 call_on 2 2
 call_off 1 3 2 07:42 08:05 28800

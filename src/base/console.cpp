@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "textio/path.h"
 #include "textio/text.h"
 
 namespace kestrel {
@@ -86,6 +87,12 @@ void ShowFinished(Console& console) {
   console.SetColour(11);
   console.Write(" Finished!\n");
   console.SetColour(7);
+}
+
+void WarnIfCreated(Console& console, const RecordFile& file, std::string_view key) {
+  if (!file.created()) return;
+  console.Error("Warning: created an empty " + NormalizeSeparators(file.path()) + "; is " +
+                std::string(key) + " right?");
 }
 
 }  // namespace kestrel

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "textio/recordfile.h"
+
 namespace kestrel {
 
 class Console {
@@ -16,7 +18,7 @@ class Console {
   // Writes CP437 bytes in the current colour.
   virtual void Write(std::string_view text) = 0;
   virtual void ClearScreen() = 0;
-  // The one line of a fatal error (stderr).
+  // One line on the error output (stderr): a fatal error's, or a warning's.
   virtual void Error(std::string_view line) = 0;
   // True when both input and output are a terminal: a fatal error then asks
   // for a key before the run ends.
@@ -83,6 +85,12 @@ void ShowNoUsersError(Console& console);
 void ShowNoSnapshotError(Console& console);
 // Colour 14, the end prefix, colour 11, " Finished!" and a line end, colour 7.
 void ShowFinished(Console& console);
+
+// For a file that a working board always has (USERS.BBS, LASTCALL.BBS):
+// when the open just created it empty, a line on the error output that
+// names it and the setting to look at ("Warning: created an empty
+// /bbs/ra/users.bbs; is USERS right?"). The run goes on as before.
+void WarnIfCreated(Console& console, const RecordFile& file, std::string_view key);
 
 }  // namespace kestrel
 

@@ -4,6 +4,8 @@
 #define KESTREL_BASE_SETTINGS_H_
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -51,6 +53,17 @@ struct Settings {
   std::string webPath;      // WEBPATH
   bool webPathGiven = false;  // a WEBPATH line was read, even an empty one
 };
+
+// A directory or path setting that a step opens files by, with its key.
+struct PathSetting {
+  std::string_view key;
+  std::string value;
+};
+
+// Ends the run, before the step opens anything, at the first of the
+// settings that is empty or only blanks: "Bad file name or number (KEY is
+// empty)".
+void RequirePathSettings(const std::vector<PathSetting>& settings);
 
 }  // namespace kestrel
 

@@ -40,12 +40,19 @@ std::vector<WebCaller> WebRowsOf(const CallersTable& table) {
 
 }  // namespace
 
+std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
+  return {{"RAPATH", settings.raPath}, {"TEXTFILES", settings.textFiles}};
+}
+
 void CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind, LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
+  RequirePathSettings(CallersListPathSettings(settings));
   const bool web = WebPagesWanted(settings);
+  // LASTCALL.BBS is opened (created when missing) before a list file.
+  lastcalls.Open(RecordFile::Access::kReadWrite);
   const int mode = settings.callersMode;
   const bool known_mode = mode == kAnsiOnly || mode == kPlainOnly || mode == kBoth;
   // A web page shows the whole table, so it is built first; the lists

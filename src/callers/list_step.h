@@ -15,8 +15,12 @@ enum class ListKind { kToday, kYesterday };
 // the callers table of `lastcalls`, the run's LASTCALL.BBS, after its
 // progress line. The rows are written as the records are read, so a list
 // of any length takes the same memory.
+// RAPATH or TEXTFILES empty ends the run before the step opens anything.
 void CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind, LastCallsOfRun& lastcalls);
+
+// The directory settings the step opens files by: RAPATH, TEXTFILES.
+std::vector<PathSetting> CallersListPathSettings(const Settings& settings);
 
 }  // namespace kestrel
 

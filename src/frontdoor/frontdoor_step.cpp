@@ -8,12 +8,23 @@
 #include "frontdoor/lastcall_fd.h"
 #include "frontdoor/log_line.h"
 #include "textio/path.h"
+#include "textio/recordfile.h"
 
 namespace kestrel {
+
+std::vector<PathSetting> FrontDoorPathSettings(const Settings& settings) {
+  std::vector<PathSetting> paths = {{"RAPATH", settings.raPath}};
+  if (settings.fdHis || settings.fdLast) {
+    paths.push_back({"FRODOPATH", settings.frodoPath});
+  }
+  if (settings.fdLog) paths.push_back({"FRODOLOG", settings.frodoLog});
+  return paths;
+}
 
 void FrontDoorStep(const Settings& settings, const RunContext& context,
                    LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kStepFrontDoor);
+  RequirePathSettings(FrontDoorPathSettings(settings));
   std::optional<LastCaller> last = ReadLastCaller(lastcalls);
   // A LASTCALL.BBS without a record has no caller to pass on; the run goes
   // on with the callers lists.

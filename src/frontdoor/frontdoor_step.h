@@ -10,10 +10,15 @@
 
 namespace kestrel {
 
-// Shows its progress line first. The last caller is read from `lastcalls`,
-// the run's LASTCALL.BBS.
+// Shows its progress line first. An empty one of its path settings ends the
+// run before the step opens anything. The last caller is read from
+// `lastcalls`, the run's LASTCALL.BBS.
 void FrontDoorStep(const Settings& settings, const RunContext& context,
                    LastCallsOfRun& lastcalls);
+
+// The settings the step opens files by: RAPATH, FRODOPATH with FDHIS or
+// FDLAST, FRODOLOG with FDLOG.
+std::vector<PathSetting> FrontDoorPathSettings(const Settings& settings);
 
 }  // namespace kestrel
 

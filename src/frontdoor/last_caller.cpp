@@ -13,17 +13,13 @@ int MinuteOfDay(std::string_view hh_mm) {
          TimePartValue(hh_mm.substr(3, 2));
 }
 
-}  // namespace
-
-std::optional<LastCaller> ReadLastCaller(const std::string& path) {
-  LastCallsOfRun lastcalls(path);
-  return ReadLastCaller(lastcalls);
-}
-
-std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls) {
+// The last caller of a visit over the whole records, and the shown calls
+// among them.
+template <class VisitAll>
+std::optional<LastCaller> LastCallerOf(VisitAll&& visit_all) {
   LastCaller caller;
   bool any = false;
-  lastcalls.VisitAll(RecordFile::Access::kReadOnly, [&](const LastCallRecord& record) {
+  visit_all([&](const LastCallRecord& record) {
     if (!record.Hidden()) ++caller.shownCalls;
     caller.record = record;
     any = true;
@@ -31,6 +27,25 @@ std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls) {
   });
   if (!any) return std::nullopt;
   return caller;
+}
+
+}  // namespace
+
+std::optional<LastCaller> ReadLastCaller(const std::string& path) {
+  RecordFile file(path, kLastCallRecordSize, RecordFile::Access::kReadOnly);
+  std::optional<LastCaller> caller = ReadLastCaller(file);
+  file.Close();
+  return caller;
+}
+
+std::optional<LastCaller> ReadLastCaller(const RecordFile& file) {
+  return LastCallerOf([&](auto&& visit) { VisitLastCalls(file, visit); });
+}
+
+std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls) {
+  return LastCallerOf([&](auto&& visit) {
+    lastcalls.VisitAll(RecordFile::Access::kReadOnly, visit);
+  });
 }
 
 int TimePartValue(std::string_view two_characters) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "records/lastcall.h"
+#include "textio/recordfile.h"
 
 namespace kestrel {
 
@@ -27,6 +28,8 @@ struct LastCaller {
 // record (missing, empty, or shorter than 118 bytes) holds no last caller:
 // nullopt.
 std::optional<LastCaller> ReadLastCaller(const std::string& path);
+// The same from a LASTCALL.BBS already open, which stays open.
+std::optional<LastCaller> ReadLastCaller(const RecordFile& file);
 // The same from the run's LASTCALL.BBS.
 std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls);
 

@@ -12,6 +12,17 @@
 
 namespace kestrel {
 
+std::vector<PathSetting> GraphPathSettings(const Settings& settings) {
+  std::vector<PathSetting> paths;
+  for (PathSetting path : {PathSetting{"ANSCALL", settings.ansCallFile},
+                           PathSetting{"ASCCALL", settings.ascCallFile},
+                           PathSetting{"ANSMESS", settings.ansMessFile},
+                           PathSetting{"ASCMESS", settings.ascMessFile}}) {
+    if (!IsNoneGraphPath(path.value)) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
 namespace {
 
 // The figures of one graph as its web page's data shows them.
@@ -47,6 +58,7 @@ void WriteMeasure(GraphMeasure measure, const Settings& settings,
 
 void GraphStep(const Settings& settings, const RunContext& context,
                const DayHistory* history) {
+  RequirePathSettings(GraphPathSettings(settings));
   const bool web = WebPagesWanted(settings);
   GraphSequences sequences = BuildGraphSequences(settings);
   GraphDays days;

@@ -3,6 +3,8 @@
 #ifndef KESTREL_GRAPHS_GRAPH_STEP_H_
 #define KESTREL_GRAPHS_GRAPH_STEP_H_
 
+#include <vector>
+
 #include "base/context.h"
 #include "base/settings.h"
 #include "records/dayrecord.h"
@@ -13,9 +15,13 @@ namespace kestrel {
 // with its progress line, in the order ANSI calls, plain calls, ANSI
 // messages, plain messages. The days are those of `history` when given (the
 // history a processing run of this run just wrote), otherwise read from
-// kestrel.dat.
+// kestrel.dat. An empty one of those paths ends the run before the step
+// opens anything.
 void GraphStep(const Settings& settings, const RunContext& context,
                const DayHistory* history = nullptr);
+
+// The graph path settings that are not "NONE", in the order of writing.
+std::vector<PathSetting> GraphPathSettings(const Settings& settings);
 
 }  // namespace kestrel
 

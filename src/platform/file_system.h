@@ -71,6 +71,11 @@ Error ReadLink(const std::string& path, std::string& target);
 // program.
 bool IsExecutableFile(const std::string& path);
 
+// True when this user may open the existing path in `access` (for a
+// directory: list it, or create and remove files in it), by the system's
+// permissions. Asks without opening, creating or locking anything.
+bool MayAccess(const std::string& path, Access access);
+
 // Opens with other programs free to read and write the file meanwhile.
 Error Open(const std::string& path, Access access, Creation creation,
            Handle& handle);

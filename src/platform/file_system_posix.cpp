@@ -167,6 +167,17 @@ bool IsExecutableFile(const std::string& path) {
          ::access(path.c_str(), X_OK) == 0;
 }
 
+bool MayAccess(const std::string& path, Access access) {
+  if (Injected(Operation::kLook) != Error::kOk) return false;
+  int mode = access == Access::kRead ? R_OK
+             : access == Access::kWrite ? W_OK
+                                        : R_OK | W_OK;
+  struct stat st;
+  // Files are created in a directory that may be written and searched.
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) mode |= X_OK;
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
 namespace {
 
 Error OpenFd(const std::string& path, int flags, Handle& handle) {

@@ -23,11 +23,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/codec.h"
+#include "base/console.h"
 #include "base/settings.h"
 #include "textio/recordfile.h"
 
@@ -100,26 +102,30 @@ inline constexpr int64_t kKeptLastCallsBytes = 1 << 20;
 // memory stays the same however many calls the file holds.
 class LastCallsOfRun {
  public:
-  // The file at LastCallPath(settings), the path formed at the first visit.
-  explicit LastCallsOfRun(const Settings& settings) : settings_(&settings) {}
+  // The file at LastCallPath(settings), the path formed at the first visit;
+  // when that visit creates the missing file, the console says so.
+  LastCallsOfRun(const Settings& settings, Console& console)
+      : settings_(&settings), console_(&console) {}
   // The file at `path`.
   explicit LastCallsOfRun(std::string path) : path_(std::move(path)) {}
   LastCallsOfRun(const LastCallsOfRun&) = delete;
   LastCallsOfRun& operator=(const LastCallsOfRun&) = delete;
 
-  // Visits the whole records as VisitLastCalls does. A visit that finds
-  // nothing kept opens the file with `access` (a missing file is created
-  // empty) and closes it before it returns.
+  // Opens the file with `access` (a missing file is created empty) unless
+  // it is kept or open already; a small file is read and closed at once, a
+  // large one stays open for the next visit.
+  void Open(RecordFile::Access access);
+
+  // Visits the whole records as VisitLastCalls does, after Open(access).
+  // A large file is closed again when the visit ends.
   template <class Visit>
   void VisitAll(RecordFile::Access access, Visit&& visit) {
+    Open(access);
     if (!kept_) {
-      RecordFile file(Path(), kLastCallRecordSize, access);
-      if (!Keep(file)) {
-        VisitLastCalls(file, visit);
-        file.Close();
-        return;
-      }
-      file.Close();
+      VisitLastCalls(*file_, visit);
+      file_->Close();
+      file_.reset();
+      return;
     }
     for (const LastCallRecord& record : records_) {
       if (!visit(record)) return;
@@ -127,14 +133,12 @@ class LastCallsOfRun {
   }
 
  private:
-  std::string Path() const;
-  // Reads and keeps the whole records of a file small enough to keep.
-  bool Keep(const RecordFile& file);
-
   const Settings* settings_ = nullptr;
+  Console* console_ = nullptr;
   std::string path_;
   bool kept_ = false;
   std::vector<LastCallRecord> records_;
+  std::optional<RecordFile> file_;  // a large file between Open and its visit
 };
 
 }  // namespace kestrel

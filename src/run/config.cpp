@@ -90,8 +90,9 @@ void TakeValue(const Key& key, const std::string& line, Settings& settings) {
       settings.*key.text = TrimRight(value);
       break;
     case Form::kDirectory: {
+      // Only blanks, or nothing, is no USERS directory at all, not the root.
       std::string dir = Trim(value);
-      if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '/';
+      if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '/';
       settings.*key.text = dir;
       break;
     }
@@ -121,6 +122,39 @@ const std::vector<std::string_view>& ConfigurationKeys() {
     return out;
   }();
   return names;
+}
+
+std::string_view KeyOfLine(std::string_view line) {
+  if (!line.empty() && line[0] == ';') return {};
+  for (const Key& key : Keys()) {
+    if (line.size() >= key.name.size() &&
+        UpperCase(std::string(line.substr(0, key.name.size()))) == key.name) {
+      return key.name;
+    }
+  }
+  return {};
+}
+
+std::string SettingText(const Settings& settings, std::string_view name) {
+  for (const Key& key : Keys()) {
+    if (key.name != name) continue;
+    switch (key.form) {
+      case Form::kText:
+      case Form::kDirectory:
+        return settings.*key.text;
+      case Form::kNumber:
+        return NumberText(settings.*key.number);
+      case Form::kDigit:
+        return std::to_string(settings.*key.digit);
+      case Form::kYesNo:
+        return settings.*key.flag ? std::string(1, key.letter) : "no";
+      case Form::kColourPair: {
+        const ColourPair& pair = settings.*key.colour;
+        return NumberText(pair.foreground) + "," + NumberText(pair.background);
+      }
+    }
+  }
+  return {};
 }
 
 void ParseConfiguration(const std::vector<std::string>& lines,

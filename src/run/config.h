@@ -23,8 +23,17 @@ void ParseConfiguration(const std::vector<std::string>& lines,
 // A missing file is the fatal error "File not found".
 void ReadConfiguration(const std::string& program_dir, Settings& settings);
 
-// The 22 keys, in the order lines are tested against them.
+// The keys, in the order lines are tested against them.
 const std::vector<std::string_view>& ConfigurationKeys();
+
+// The key whose line `line` is (its first characters, upper-cased, are the
+// key), or the empty text for a comment or any other line.
+std::string_view KeyOfLine(std::string_view line);
+
+// A key's value in the settings as a text: a text or directory as stored,
+// a number in its shortest form, a digit, a yes/no key's letter when set
+// and "no" otherwise, a colour pair as "foreground,background".
+std::string SettingText(const Settings& settings, std::string_view key);
 
 }  // namespace kestrel
 

@@ -5,6 +5,7 @@
 #include "callers/list_step.h"
 #include "frontdoor/frontdoor_step.h"
 #include "graphs/graph_step.h"
+#include "run/check.h"
 #include "run/command_line.h"
 #include "run/config.h"
 #include "base/context.h"
@@ -35,13 +36,27 @@ std::string UsageText() {
          "\n"
          "Node scripts: kestrel /T /N1 during the call, kestrel /N1 /L /CT after\n"
          "it, and kestrel /B /CY nightly just after midnight, before any call.\n"
-         "\n"
          "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the program\n"
          "directory, the one kestrel is started from: start it through a copy or a\n"
          "symlink in the BBS directory. EXITINFO.BBS is read from the current one.\n"
          "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
          "\n"
+         "  --check [switches]  what that run would do, what is set up wrong; no writes\n"
          "  --help, /?  this summary     --version  the version     man kestrel\n";
+}
+
+RunPlan PlanOf(const Settings& settings) {
+  RunPlan plan;
+  plan.noUsers = settings.usersDir.empty();
+  if (!plan.noUsers) {
+    plan.snapshot = !settings.skipProcessing && settings.snapshotRun;
+    plan.processing = !settings.skipProcessing && !settings.snapshotRun;
+    plan.graphs = !plan.snapshot && !settings.noGraphs;  // a snapshot run writes none
+  }
+  plan.frontDoor = settings.frontDoor;
+  plan.todaysCallers = settings.todaysCallers;
+  plan.yesterdaysCallers = settings.yesterdaysCallers;
+  return plan;
 }
 
 namespace {
@@ -49,24 +64,25 @@ namespace {
 // The statistics step the switches select, then the graph step unless a
 // snapshot run, an empty kestrel.tmp or /NOBULL rules it out.
 void StatisticsAndGraphs(Settings& settings, const RunContext& context) {
-  if (settings.usersDir.empty()) {
+  const RunPlan plan = PlanOf(settings);
+  if (plan.noUsers) {
     ShowNoUsersError(context.console);
     return;
   }
-  if (settings.skipProcessing) {
-    if (!settings.noGraphs) GraphStep(settings, context);
+  if (!plan.snapshot && !plan.processing) {
+    if (plan.graphs) GraphStep(settings, context);
     return;
   }
   if (settings.nodeNumber < 1) settings.nodeNumber = 1;
-  if (settings.snapshotRun) {
+  if (plan.snapshot) {
     SnapshotRun(settings, context);
-    return;  // a snapshot run writes no graphs
+    return;
   }
   std::optional<ProcessedHistory> processed = ProcessingRun(settings, context);
   if (!processed) return;  // kestrel.tmp was empty
   // The graphs are drawn from the history just written, which stays locked
   // until they are.
-  if (!settings.noGraphs) GraphStep(settings, context, &processed->history);
+  if (plan.graphs) GraphStep(settings, context, &processed->history);
   processed->file.Close();
 }
 
@@ -81,14 +97,15 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   if (context.programDir.empty()) Fatal(kIllegalFunctionCall, "program directory");
   ReadConfiguration(context.programDir, settings);
   StatisticsAndGraphs(settings, context);
+  const RunPlan plan = PlanOf(settings);
   // LASTCALL.BBS is read once for the three steps that use it (in pieces
   // by each of them when it is large).
-  LastCallsOfRun lastcalls(settings);
-  if (settings.frontDoor) FrontDoorStep(settings, context, lastcalls);
-  if (settings.todaysCallers) {
+  LastCallsOfRun lastcalls(settings, console);
+  if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
+  if (plan.todaysCallers) {
     CallersListStep(settings, context, ListKind::kToday, lastcalls);
   }
-  if (settings.yesterdaysCallers) {
+  if (plan.yesterdaysCallers) {
     CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
   }
   directories.Finish();
@@ -110,6 +127,9 @@ int Run(std::string_view command_tail, const std::string& program_dir,
     }
   }
   RunContext context{console, clock, program_dir};
+  for (const std::string& word : CommandWords(command_tail)) {
+    if (word == "--check") return CheckSetUp(command_tail, context);
+  }
   try {
     Steps(command_tail, context);
     return 0;

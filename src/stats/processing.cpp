@@ -21,6 +21,7 @@ std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
   RecordFile history_file = OpenDayHistory(context.programDir);
   history_file.Lock();
   RecordFile users = OpenUsersFile(settings.usersDir);
+  WarnIfCreated(context.console, users, "USERS");
   RecordFile snapshots = OpenSnapshotFile(context.programDir);
 
   if (snapshots.Size() == 0) {

@@ -34,4 +34,10 @@ void RequireFileName(const std::string& path) {
   if (path.empty()) Fatal(kBadFileName);
 }
 
+void RequireSetting(std::string_view value, std::string_view key) {
+  if (value.find_first_not_of(' ') == std::string_view::npos) {
+    Fatal(kBadFileName, std::string(key) + " is empty");
+  }
+}
+
 }  // namespace kestrel

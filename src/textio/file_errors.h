@@ -3,6 +3,7 @@
 #define KESTREL_TEXTIO_FILE_ERRORS_H_
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -20,6 +21,11 @@ const char* MessageOfError(fs::Error error);
 
 // Ends the run when a file name is empty: "Bad file name or number".
 void RequireFileName(const std::string& path);
+
+// Ends the run when the directory or path setting `key` that a step is
+// about to open files by is empty or only blanks: "Bad file name or number
+// (RAPATH is empty)". An empty setting never stands for the root; "/" does.
+void RequireSetting(std::string_view value, std::string_view key);
 
 }  // namespace kestrel
 

@@ -161,7 +161,7 @@ std::string ResolveMissing(const std::string& path, const Resolver& resolver,
 
 fs::Error OpenOnDisk(const std::string& path, fs::Access access,
                      fs::Creation creation, fs::Handle& handle,
-                     const std::string& concern) {
+                     const std::string& concern, bool* created) {
   fs::Error error = fs::Open(path, access, fs::Creation::kExisting, handle);
   if (error != fs::Error::kNotFound && error != fs::Error::kPathNotFound) {
     return error;
@@ -184,6 +184,12 @@ fs::Error OpenOnDisk(const std::string& path, fs::Access access,
   }
   // A directory of the path missing as written: component by component.
   if (real.empty()) real = ResolvePath(path, concern);
+  if (created != nullptr && creation == fs::Creation::kCreate) {
+    // Only a file found missing once more is created.
+    error = fs::Open(real, access, fs::Creation::kExisting, handle);
+    if (error != fs::Error::kNotFound) return error;
+    *created = true;
+  }
   return fs::Open(real, access, creation, handle);
 }
 

@@ -38,10 +38,11 @@ std::string ResolvePath(std::string_view path, const std::string& concern,
 // (kExisting or kCreate) applies to the name found, so a missing file is
 // created with the name as written. The error is the open's; a directory
 // read that fails for another reason than a missing path is a fatal error
-// concerning `concern`.
+// concerning `concern`. With `created` given, a kCreate open tells whether
+// the file was missing and so was created empty.
 fs::Error OpenOnDisk(const std::string& path, fs::Access access,
                      fs::Creation creation, fs::Handle& handle,
-                     const std::string& concern);
+                     const std::string& concern, bool* created = nullptr);
 
 }  // namespace kestrel
 

@@ -22,19 +22,25 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
   RequireFileName(path);
   const std::string real = NormalizeSeparators(path);
   auto open_as = [&](fs::Access mode) {
-    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_);
+    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_, &created_);
   };
   fs::Error error;
   if (access == Access::kReadOnly) {
     error = open_as(fs::Access::kRead);
   } else {
     // A file the system refuses for reading and writing is opened for
-    // writing only, and failing that for reading only.
+    // writing only, and failing that for reading only. What the refused
+    // open was denied then fails with the refusal's own message.
     error = open_as(fs::Access::kReadWrite);
     writable_ = true;
-    if (error == fs::Error::kAccessDenied) error = open_as(fs::Access::kWrite);
+    if (error == fs::Error::kAccessDenied) {
+      refusal_ = error;
+      error = open_as(fs::Access::kWrite);
+      readable_ = false;
+    }
     if (error == fs::Error::kAccessDenied) {
       error = open_as(fs::Access::kRead);
+      readable_ = true;
       writable_ = false;
     }
   }
@@ -47,14 +53,18 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
     : path_(std::move(other.path_)),
       recordLength_(other.recordLength_),
       handle_(other.handle_),
+      readable_(other.readable_),
       writable_(other.writable_),
-      written_(other.written_) {
+      written_(other.written_),
+      created_(other.created_),
+      refusal_(other.refusal_) {
   other.handle_ = fs::Handle();
   other.written_ = false;
 }
 
 void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
   if (!handle_.open()) Fatal(kBadFileName, path_);
+  if (!readable_) FailFileOperation(refusal_, path_);
   size_t n = 0;
   fs::Error error = fs::Read(handle_, offset, buffer, size, n);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
@@ -64,6 +74,7 @@ void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
 
 void RecordFile::WriteAt(int64_t offset, const void* buffer, size_t size) {
   if (!handle_.open()) Fatal(kBadFileName, path_);
+  if (!writable_ && refusal_ != fs::Error::kOk) FailFileOperation(refusal_, path_);
   written_ = true;
   fs::Error error = fs::Write(handle_, offset, buffer, size);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);

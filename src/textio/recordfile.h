@@ -31,7 +31,9 @@ class RecordFile {
   // Opens `path` (separators normalised, case-insensitive match) with
   // records of `record_length` bytes, creating a missing file. Errors are
   // fatal: "Bad file name or number" for an empty name, "Path not found",
-  // "Path/File access error", "Disk full".
+  // "Path/File access error", "Disk full". A read-and-write open that fell
+  // back to reading only fails its first write, and one that fell back to
+  // writing only its first read, with the refused open's message.
   RecordFile(const std::string& path, size_t record_length, Access access);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
@@ -62,13 +64,18 @@ class RecordFile {
 
   const std::string& path() const { return path_; }
   size_t record_length() const { return recordLength_; }
+  // True when the file was missing and this open created it empty.
+  bool created() const { return created_; }
 
  private:
   std::string path_;  // as formed, for messages
   size_t recordLength_;
   fs::Handle handle_;
+  bool readable_ = true;
   bool writable_ = false;
   bool written_ = false;
+  bool created_ = false;
+  fs::Error refusal_ = fs::Error::kOk;  // of a refused read-and-write open
 };
 
 }  // namespace kestrel

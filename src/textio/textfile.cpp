@@ -11,17 +11,21 @@ namespace kestrel {
 std::vector<std::string> SplitTextLines(std::string_view content) {
   size_t end = content.find('\x1A');  // Ctrl-Z ends the file
   if (end != std::string_view::npos) content = content.substr(0, end);
+  if (content.starts_with(kUtf8ByteOrderMark)) {
+    content.remove_prefix(sizeof kUtf8ByteOrderMark - 1);
+  }
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < content.size()) {
-    size_t cr = content.find('\r', pos);
-    if (cr == std::string_view::npos) {
+    size_t eol = content.find_first_of("\r\n", pos);
+    if (eol == std::string_view::npos) {
       lines.emplace_back(content.substr(pos));  // the last line needs no end
       break;
     }
-    lines.emplace_back(content.substr(pos, cr - pos));
-    pos = cr + 1;
-    if (pos < content.size() && content[pos] == '\n') ++pos;
+    lines.emplace_back(content.substr(pos, eol - pos));
+    pos = eol + 1;
+    // CR LF is one line end.
+    if (content[eol] == '\r' && pos < content.size() && content[pos] == '\n') ++pos;
   }
   return lines;
 }
@@ -44,7 +48,7 @@ constexpr int kMaxLinks = 40;
 
 }  // namespace
 
-std::vector<std::string> ReadTextFile(const std::string& path) {
+std::string ReadTextBytes(const std::string& path) {
   RequireFileName(path);
   const std::string real = NormalizeSeparators(path);
   fs::Handle handle;
@@ -72,7 +76,11 @@ std::vector<std::string> ReadTextFile(const std::string& path) {
     if (content.find('\x1A', content.size() - n) != std::string::npos) break;
   }
   fs::Close(handle);
-  return SplitTextLines(content);
+  return content;
+}
+
+std::vector<std::string> ReadTextFile(const std::string& path) {
+  return SplitTextLines(ReadTextBytes(path));
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {

@@ -1,6 +1,7 @@
-// Text files: lines end with CR LF when written; when read, a CR (or CR LF)
-// ends a line, a lone LF is an ordinary character and a Ctrl-Z (byte 26)
-// ends the file.
+// Text files: lines end with CR LF when written; when read, CR LF, a CR or
+// a LF ends a line (a kestrel.cfg saved on DOS or by a Linux editor reads
+// the same), a UTF-8 byte-order mark at the start is skipped and a Ctrl-Z
+// (byte 26) ends the file.
 #ifndef KESTREL_TEXTIO_TEXTFILE_H_
 #define KESTREL_TEXTIO_TEXTFILE_H_
 
@@ -14,12 +15,17 @@
 namespace kestrel {
 
 inline constexpr const char kLineEnd[] = "\r\n";
+inline constexpr const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Printed text is written out in pieces of this size.
 inline constexpr size_t kWriteOutSize = 65536;
 
 // Splits text into lines by the text-input rules.
 std::vector<std::string> SplitTextLines(std::string_view content);
+
+// Reads an existing text file's bytes, up to the chunk that holds its first
+// Ctrl-Z; SplitTextLines takes the lines from them. Fails as ReadTextFile.
+std::string ReadTextBytes(const std::string& path);
 
 // Reads an existing text file's lines. A missing file is "File not found"
 // (or "Path not found" when its directory is missing).

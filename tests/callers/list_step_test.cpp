@@ -133,7 +133,7 @@ class CallersListTest : public ::testing::Test {
     test::WriteFile(dir_ / "lastcall.bbs", LastCallBytes(callers));
   }
   void Step(ListKind kind = ListKind::kToday) {
-    LastCallsOfRun lastcalls(settings_);
+    LastCallsOfRun lastcalls(settings_, console_);
     CallersListStep(settings_, context_, kind, lastcalls);
   }
   std::string Text(const std::string& name) {

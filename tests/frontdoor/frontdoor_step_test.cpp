@@ -31,7 +31,7 @@ class FrontDoorStepTest : public ::testing::Test {
   }
   void AllOn() { settings_.fdHis = settings_.fdLog = settings_.fdLast = true; }
   void Step() {
-    LastCallsOfRun lastcalls(settings_);
+    LastCallsOfRun lastcalls(settings_, console_);
     FrontDoorStep(settings_, context_, lastcalls);
   }
   bool Exists(const char* name) { return FileExists(dir_ / name); }
@@ -101,13 +101,31 @@ TEST_F(FrontDoorStepTest, EachFileIsOpenedOnlyWhenItsSettingAsks) {
 }
 
 TEST_F(FrontDoorStepTest,
-       UnsetLogIsFatalAfterTheHistoryRecordAndBeforeLastCallFd) {
+       EmptyDirectoryOrLogSettingIsFatalBeforeAnythingIsOpened) {
+  struct Case {
+    std::string Settings::*field;
+    const char* line;
+  } cases[] = {
+      {&Settings::raPath, "Bad file name or number (RAPATH is empty)"},
+      {&Settings::frodoPath, "Bad file name or number (FRODOPATH is empty)"},
+      {&Settings::frodoLog, "Bad file name or number (FRODOLOG is empty)"},
+  };
   WriteLastCalls(StandardCaller());
-  AllOn();
-  settings_.frodoLog.clear();
-  EXPECT_EQ(FatalErrorOf([&] { Step(); }).Line(), "Bad file name or number");
-  EXPECT_EQ(ReadFile(dir_ / "fd/inbound.his"), StandardHistoryRecord());
-  EXPECT_FALSE(Exists("fd/lastcall.fd"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    AllOn();
+    const Settings saved = settings_;
+    settings_.*c.field = "  ";
+    EXPECT_EQ(FatalErrorOf([&] { Step(); }).Line(), c.line);
+    settings_ = saved;
+    EXPECT_FALSE(Exists("fd/inbound.his"));
+    EXPECT_FALSE(Exists("fd/lastcall.fd"));
+  }
+  // A setting the switched-on outputs do not need may stay empty.
+  settings_.fdHis = settings_.fdLast = false;
+  settings_.frodoPath.clear();
+  Step();
+  EXPECT_FALSE(Exists("fd/inbound.his"));
 }
 
 TEST_F(FrontDoorStepTest, NoRecordInLastCallBbsWritesNothing) {
@@ -139,7 +157,10 @@ TEST(FrontDoorRunTest, RunWithoutLastCallerGoesOnToFinished) {
   FixedClock clock(kStandardDate, "09:05:12");
   CapturedConsole console;
   EXPECT_EQ(kestrel::Run("/F", dir.path(), clock, console), 0);
-  EXPECT_TRUE(console.errors.empty());
+  // RemoteAccess always has a LASTCALL.BBS: the one created is named.
+  EXPECT_EQ(console.errors,
+            std::vector<std::string>{"Warning: created an empty " + dir.path() +
+                                     "ra/lastcall.bbs; is RAPATH right?"});
   std::string tail = std::string(
                          "          \xC3\xC4 Writing Last Caller to FrontDoor "
                          "History File\n") +

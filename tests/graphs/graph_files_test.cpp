@@ -360,7 +360,6 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     fs::Error fail_third_write;  // kOk for none
     const char* message;
   } cases[] = {
-      {"", fs::Error::kOk, kBadFileName},
       {dir_ / "missing/mess.ans", fs::Error::kOk, kPathNotFound},
       {dir_ / "adir", fs::Error::kOk, kPathFileAccessError},
       {dir_ / "mess.ans", fs::Error::kDiskFull, kDiskFull},
@@ -386,6 +385,35 @@ TEST_F(GraphFilesTest, UnwritablePathIsFatalAndEarlierFilesStay) {
     EXPECT_EQ(console_.transcript, Progress(kStepAnsiCalls) +
                                        Progress(kStepAsciiCalls) +
                                        Progress(kStepAnsiMessages));
+  }
+}
+
+// An empty graph path is never a file in the root: the step ends, naming
+// the key, before it opens kestrel.dat or writes any graph.
+TEST_F(GraphFilesTest, EmptyPathNamesItsKeyBeforeAnyFileIsOpened) {
+  struct Case {
+    std::string Settings::*field;
+    const char* value;
+    const char* line;
+  } cases[] = {
+      {&Settings::ansCallFile, "", "Bad file name or number (ANSCALL is empty)"},
+      {&Settings::ascCallFile, "", "Bad file name or number (ASCCALL is empty)"},
+      {&Settings::ansMessFile, "   ", "Bad file name or number (ANSMESS is empty)"},
+      {&Settings::ascMessFile, "", "Bad file name or number (ASCMESS is empty)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Settings saved = settings_;
+    settings_.*c.field = c.value;
+    console_.transcript.clear();
+    std::filesystem::remove(dir_ / "kestrel.dat");
+    EXPECT_EQ(test::FatalErrorOf([&] { Step(); }).Line(), c.line);
+    settings_ = saved;
+    EXPECT_EQ(console_.transcript, "");
+    EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
+    for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "mess.asc"}) {
+      EXPECT_FALSE(FileExists(dir_ / name)) << name;
+    }
   }
 }
 

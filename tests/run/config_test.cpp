@@ -23,7 +23,13 @@ TEST(ConfigTest, DirectoryAndTextForms) {
   EXPECT_EQ(Parse({"USERS=C:\\RA\\MSGBASE\\"}).usersDir, "C:\\RA\\MSGBASE\\");
   EXPECT_EQ(Parse({"users   C:\\RA\\MSGBASE\\  "}).usersDir, "C:\\RA\\MSGBASE\\");
   EXPECT_EQ(Parse({"USERS /bbs/ra/"}).usersDir, "/bbs/ra/");
-  EXPECT_EQ(Parse({"USERS "}).usersDir, "/");  // configured: the root
+  // Nothing but blanks after USERS is no USERS directory (not the root);
+  // "/" and "\" are the root as written.
+  EXPECT_EQ(Parse({"USERS "}).usersDir, "");
+  EXPECT_EQ(Parse({"USERS    "}).usersDir, "");
+  EXPECT_EQ(Parse({"USERS /a/", "USERS  "}).usersDir, "");
+  EXPECT_EQ(Parse({"USERS /"}).usersDir, "/");
+  EXPECT_EQ(Parse({"USERS \\"}).usersDir, "\\");
   EXPECT_EQ(Parse({"RAPATH  C:\\RA"}).raPath, " C:\\RA");
   EXPECT_EQ(Parse({"RAPATH="}).raPath, "");
   EXPECT_EQ(Parse({"BOARDNAME The Nest  "}).boardName, "The Nest");
@@ -105,13 +111,26 @@ TEST(ConfigTest, AllKeys) {
             "abcdefg");
 }
 
-TEST(ConfigFileTest, LfOnlyFileIsOneLine) {
-  test::TempDir dir;
-  test::WriteFile(dir / "kestrel.cfg", "USERS /bbs/\nRAPATH /ra/\n");
-  Settings s;
-  ReadConfiguration(dir.path(), s);
-  EXPECT_EQ(s.usersDir, "/bbs/\nRAPATH /ra/\n/");
-  EXPECT_EQ(s.raPath, "");
+// CR LF, CR or LF alone end a line, and a byte-order mark at the start is
+// skipped: a kestrel.cfg saved by any editor reads the same.
+TEST(ConfigFileTest, AnyLineEndAndAByteOrderMarkReadAlike) {
+  const char* cases[] = {
+      "USERS /bbs/\r\nRAPATH /ra/\r\nFDHIS Y\r\n",
+      "USERS /bbs/\nRAPATH /ra/\nFDHIS Y\n",
+      "USERS /bbs/\rRAPATH /ra/\rFDHIS Y",
+      "\xEF\xBB\xBFUSERS /bbs/\nRAPATH /ra/\r\nFDHIS Y",
+      "\xEF\xBB\xBFUSERS /bbs/\r\nRAPATH /ra/\r\nFDHIS Y\r\n\x1A" "FDHIS N\n",
+  };
+  for (const char* content : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(content)));
+    test::TempDir dir;
+    test::WriteFile(dir / "kestrel.cfg", content);
+    Settings s;
+    ReadConfiguration(dir.path(), s);
+    EXPECT_EQ(s.usersDir, "/bbs/");
+    EXPECT_EQ(s.raPath, "/ra/");
+    EXPECT_TRUE(s.fdHis);
+  }
 }
 
 TEST(ConfigFileTest, CrLfFileAndMissingFile) {

@@ -77,8 +77,7 @@ TEST(DocsTest, ReadmeKeyTableHoldsExactlyTheKeysKestrelReads) {
 }
 
 // examples/kestrel.cfg, the README's complete configuration, is read as
-// Kestrel reads it: CR LF line ends (an LF-only copy would be one line) and
-// every key on a line of its own.
+// Kestrel reads it, with every key on a line of its own.
 TEST(DocsTest, SampleConfigurationSetsEveryKey) {
   std::string config = test::ReadFile(KESTREL_SOURCE_DIR "/examples/kestrel.cfg");
   std::vector<std::string> lines = SplitTextLines(config);

@@ -42,6 +42,24 @@ TEST(ProcessTest, EmptyConfigurationReportsNoUsersAndFinishes) {
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
 }
 
+// A USERS.BBS created because it was missing is warned about on stderr;
+// stdout and the exit code stay those of the run. The kestrel.cfg has LF
+// line ends, as a Linux editor saves it.
+TEST(ProcessTest, WarningForACreatedUsersFileGoesToStderr) {
+  TempDir dir;
+  std::string kestrel = InstallKestrel(dir.path());
+  WriteFile(dir / "kestrel.cfg", "USERS " + dir.path() + "\nANSCALL NONE\nASCCALL NONE\n"
+                                 "ANSMESS NONE\nASCMESS NONE\n");
+  WriteFile(dir / "kestrel.tmp", std::string("\x01\x00\x05\x00", 4));
+  auto result = RunProcess(kestrel, {}, dir.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, std::string(kBanner) + kGettingConfiguration +
+                            "          \xC3\xC4 Processing Data\n" + kFinished);
+  EXPECT_EQ(result.err,
+            "Warning: created an empty " + dir.path() + "users.bbs; is USERS right?\n");
+  EXPECT_EQ(test::FileSize(dir / "users.bbs"), 0);
+}
+
 TEST(ProcessTest, SymlinkMakesItsDirectoryTheProgramDirectory) {
   TempDir install, bbs;
   std::string kestrel = InstallKestrel(install.path());

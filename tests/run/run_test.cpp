@@ -59,8 +59,11 @@ class Board {
   ~Board() { EXPECT_EQ(::chdir(oldCwd_.c_str()), 0); }
 
   // kestrel.cfg with every directory and FrontDoor's log in the board, and
-  // `extra` lines after them.
+  // `extra` lines after them; RemoteAccess's USERS.BBS and LASTCALL.BBS,
+  // which a board always has, empty.
   void Configure(const std::string& extra, bool with_users = true) {
+    WriteFile(dir / "USERS.BBS", "");
+    WriteFile(dir / "LASTCALL.BBS", "");
     std::string cfg;
     if (with_users) cfg += "USERS " + dir.path() + "\r\n";
     cfg += "RAPATH " + dir.path() + "\r\nTEXTFILES " + dir.path() +

@@ -51,6 +51,21 @@ long long FileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
+std::string TreeState(const std::string& dir) {
+  std::vector<std::string> lines;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    struct stat st;
+    if (::lstat(entry.path().c_str(), &st) != 0) continue;
+    lines.push_back(std::filesystem::relative(entry.path(), dir).string() + " " +
+                    (S_ISDIR(st.st_mode) ? "d" : std::to_string(st.st_size)) + " " +
+                    std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string state;
+  for (const std::string& line : lines) state += line + "\n";
+  return state;
+}
+
 std::vector<std::string> DirectoryNames(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -58,6 +73,16 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+int OpenDescriptorCount() {
+  int count = 0;
+  std::error_code ignored;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ignored);
+       it != std::filesystem::directory_iterator(); it.increment(ignored)) {
+    ++count;
+  }
+  return count;
 }
 
 FatalError FatalErrorOf(const std::function<void()>& call) {

@@ -73,6 +73,15 @@ bool FileExists(const std::string& path);
 long long FileSize(const std::string& path);
 // The names in a directory, sorted.
 std::vector<std::string> DirectoryNames(const std::string& dir);
+// Every entry under `dir`, one sorted line each: its path relative to
+// `dir`, "d" or its size, and its modification time in nanoseconds, so two
+// states of a tree compare equal only when nothing was created, removed or
+// written.
+std::string TreeState(const std::string& dir);
+
+// How many file descriptors the process holds open (for checking that a
+// run closes every file it opens).
+int OpenDescriptorCount();
 
 // Runs `call` and returns the fatal error it ends the run with; when it
 // returns without one, an error whose message is kNoFatalError.

@@ -82,42 +82,62 @@ TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
 }
 
 // A read-and-write open the system refuses falls back to writing only, and
-// that refused too, to reading only; other errors do not fall back.
+// that refused too, to reading only; other errors do not fall back. What
+// the fallback cannot do fails with the refusal's message, not as a file
+// that was never opened.
 TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
+  constexpr const char* kFine = test::kNoFatalError;
   struct Case {
     fs::Error error;
     long refusals;
     long opens;
-    const char* open_message;  // nullptr: the open succeeds
-    bool reads, writes;
+    const char* open_message;
+    const char* read_message;
+    const char* write_message;
   } cases[] = {
-      {fs::Error::kAccessDenied, 1, 2, nullptr, false, true},
-      {fs::Error::kAccessDenied, 2, 3, nullptr, true, false},
-      {fs::Error::kAccessDenied, 3, 3, "Path/File access error", false, false},
-      {fs::Error::kIsDirectory, 1, 1, "Path/File access error", false, false},
-      {fs::Error::kSharingViolation, 1, 1, "Permission denied", false, false},
+      {fs::Error::kAccessDenied, 1, 2, kFine, "Path/File access error", kFine},
+      {fs::Error::kAccessDenied, 2, 3, kFine, kFine, "Path/File access error"},
+      {fs::Error::kAccessDenied, 3, 3, "Path/File access error", nullptr, nullptr},
+      {fs::Error::kIsDirectory, 1, 1, "Path/File access error", nullptr, nullptr},
+      {fs::Error::kSharingViolation, 1, 1, "Permission denied", nullptr, nullptr},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "error " << static_cast<int>(c.error) << " refused "
+                                    << c.refusals);
     TempDir dir;
     WriteFile(dir / "f", "12345678");
     fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
     std::string message = test::FatalMessageOf([&] {
       RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
-      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << static_cast<int>(c.error);
+      EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens);
+      EXPECT_FALSE(file.created());
       std::string buffer(8, '?');
-      EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }) == test::kNoFatalError, c.reads)
-          << static_cast<int>(c.error) << " " << c.refusals;
-      if (c.reads) {
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }), c.read_message);
+      if (c.read_message == kFine) {
         EXPECT_EQ(buffer, "12345678");
       }
-      EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }) == test::kNoFatalError, c.writes)
-          << static_cast<int>(c.error) << " " << c.refusals;
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }), c.write_message);
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(message, c.open_message ? c.open_message : test::kNoFatalError) << static_cast<int>(c.error);
-    EXPECT_EQ(ReadFile(dir / "f"), c.writes ? "ab345678" : "12345678") << static_cast<int>(c.error);
+    EXPECT_EQ(message, c.open_message);
+    EXPECT_EQ(ReadFile(dir / "f"), c.write_message == kFine ? "ab345678" : "12345678");
   }
+}
+
+// An open tells whether it created the file.
+TEST(RecordFileTest, CreatedOnlyWhenTheFileWasMissing) {
+  TempDir dir;
+  WriteFile(dir / "USERS.BBS", "");
+  for (auto access : {RecordFile::Access::kReadWrite, RecordFile::Access::kReadOnly}) {
+    RecordFile existing(dir / "users.bbs", 8, access);
+    EXPECT_FALSE(existing.created());
+  }
+  RecordFile created(dir / "lastcall.bbs", 8, RecordFile::Access::kReadOnly);
+  EXPECT_TRUE(created.created());
+  EXPECT_TRUE(test::FileExists(dir / "lastcall.bbs"));
+  RecordFile again(dir / "lastcall.bbs", 8, RecordFile::Access::kReadOnly);
+  EXPECT_FALSE(again.created());
 }
 
 TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {

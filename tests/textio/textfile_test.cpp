@@ -27,8 +27,16 @@ TEST(TextInputTest, LineEnds) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb", {"a", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
-      {"a\nb\nc", {"a\nb\nc"}},          // a lone LF is a character
-      {"a\n\r\nb", {"a\n", "b"}},
+      {"a\nb\nc\n", {"a", "b", "c"}},    // LF alone ends a line too
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\n\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},        // LF CR is two line ends
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      // A UTF-8 byte-order mark is skipped at the very start only.
+      {"\xEF\xBB\xBF" "a\nb", {"a", "b"}},
+      {"\xEF\xBB\xBF", {}},
+      {"a\r\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+      {"\xEF\xBB" "a", {"\xEF\xBB" "a"}},
       {"a\r\nb\x1A" "c\r\n", {"a", "b"}},  // Ctrl-Z ends the file
       {"\x1A" "a", {}},
       {"\r\n", {""}},

@@ -22,6 +22,12 @@ TEST(DemoTest, TheSampleDayRunsToTheEnd) {
   // Into a pipe the consoles come as UTF-8 from the CP437 bytes.
   EXPECT_NE(result.out.find("\n          \xE2\x94\x94\xE2\x94\x80 Finished!\n"),
             std::string::npos);
+  // The check of the set-up before the day finds nothing wrong.
+  EXPECT_NE(result.out.find("\n  ok     1. processing run for node 1 (record 1 of "
+                            "kestrel.tmp), with its line in kestrel.log\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("\n0 errors, "), std::string::npos) << result.out;
   // Seven processing runs: the hidden sysop and the lost carrier add no
   // call, all 25 messages count.
   EXPECT_NE(result.out.find(" --> Lost Carrier               0     0   418    12     2\n"),

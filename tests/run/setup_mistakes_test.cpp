@@ -1,0 +1,232 @@
+// The mistakes of a sysop's first hour on Linux, in whole runs: a
+// kestrel.cfg saved with Linux line ends or a byte-order mark, settings left
+// empty, files refused for permission, RemoteAccess files that are missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "proof/board.h"
+#include "run/run.h"
+#include "support/record_builders.h"
+#include "support/test_support.h"
+
+namespace kestrel {
+namespace {
+
+using test::CapturedConsole;
+using test::FileExists;
+using test::FixedClock;
+using test::ReadFile;
+using test::TempDir;
+using test::TreeState;
+using test::WriteFile;
+
+// The proof board's kestrel.cfg with some of its key lines replaced: a key
+// mapped to "" loses its line, any other text takes the line's place.
+std::string ConfigWith(const std::string& dir,
+                       const std::map<std::string, std::string>& lines) {
+  std::string config = test::BoardConfiguration(dir);
+  std::string out;
+  size_t pos = 0;
+  while (pos < config.size()) {
+    size_t end = config.find("\r\n", pos) + 2;
+    std::string line = config.substr(pos, end - pos);
+    pos = end;
+    std::string key = line.substr(0, line.find(' '));
+    auto it = lines.find(key);
+    if (it == lines.end()) {
+      out += line;
+    } else if (!it->second.empty()) {
+      out += it->second + "\r\n";
+    }
+  }
+  return out;
+}
+
+// A run in the board directory, which is also its current directory.
+class BoardRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char* cwd = ::getcwd(nullptr, 0);
+    old_cwd_ = cwd;
+    std::free(cwd);
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    test::LayBoard(dir_.path());
+  }
+  void TearDown() override {
+    fs::TEST_ResetFaults();
+    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
+  }
+  int RunWith(const std::string& tail) {
+    console_ = CapturedConsole();
+    return kestrel::Run(tail, dir_.path(), clock_, console_);
+  }
+  // The bytes of every file a full run writes.
+  std::map<std::string, std::string> Outputs() {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : test::BoardOutputs()) {
+      files[name] = FileExists(dir_ / name) ? ReadFile(dir_ / name) : "-";
+    }
+    return files;
+  }
+
+  TempDir dir_;
+  std::string old_cwd_;
+  FixedClock clock_{"02-04-1997", "09:05:00"};
+  CapturedConsole console_;
+};
+
+std::string WithLineEnds(const std::string& crlf_text, const std::string& line_end) {
+  std::string out;
+  for (size_t pos = 0; pos < crlf_text.size();) {
+    size_t end = crlf_text.find("\r\n", pos);
+    out += crlf_text.substr(pos, end - pos) + line_end;
+    pos = end + 2;
+  }
+  return out;
+}
+
+// A kestrel.cfg with LF, CR or mixed line ends, or a UTF-8 byte-order mark,
+// counts the call and writes every file exactly as the CR LF one does.
+TEST_F(BoardRunTest, EveryLineEndAndAByteOrderMarkCountTheCallAlike) {
+  const std::string crlf = test::BoardConfiguration(dir_.path());
+  ASSERT_EQ(RunWith(test::kFullRun), 0) << testing::PrintToString(console_.errors);
+  const std::map<std::string, std::string> expected = Outputs();
+  const std::string expected_console = console_.transcript;
+  ASSERT_EQ(expected.at("kestrel.dat"), test::NewHistory());
+
+  const std::string mixed = WithLineEnds(crlf, "\n").replace(0, 14, "; proof board\r");
+  for (const std::string& config :
+       {WithLineEnds(crlf, "\n"), WithLineEnds(crlf, "\r"), mixed,
+        "\xEF\xBB\xBF" + WithLineEnds(crlf, "\n"), "\xEF\xBB\xBF" + crlf}) {
+    SCOPED_TRACE(testing::PrintToString(config.substr(0, 20)));
+    test::LayBoard(dir_.path());
+    WriteFile(dir_ / "kestrel.cfg", config);
+    EXPECT_EQ(RunWith(test::kFullRun), 0);
+    EXPECT_EQ(console_.errors, std::vector<std::string>{});
+    EXPECT_EQ(console_.transcript, expected_console);
+    EXPECT_EQ(Outputs(), expected);
+  }
+}
+
+// A directory or path setting that a step needs, missing, empty or only
+// blanks, ends that step before it opens anything, naming the key; nothing
+// is written, in the board or in the root of the file system.
+TEST_F(BoardRunTest, EmptySettingsEndTheStepThatNeedsThemAndCreateNothing) {
+  struct Case {
+    std::map<std::string, std::string> lines;
+    const char* tail;
+    const char* error;
+  } cases[] = {
+      {{{"RAPATH", "RAPATH "}}, "/B /NOBULL /F /CT /CY", "RAPATH is empty"},
+      {{{"RAPATH", ""}}, "/B /NOBULL /CT", "RAPATH is empty"},
+      {{{"RAPATH", "RAPATH    "}}, "/B /NOBULL /CY", "RAPATH is empty"},
+      {{{"TEXTFILES", "TEXTFILES "}}, "/B /NOBULL /CT", "TEXTFILES is empty"},
+      {{{"TEXTFILES", ""}}, "/B /NOBULL /CY", "TEXTFILES is empty"},
+      {{{"FRODOPATH", "FRODOPATH  "}}, "/B /NOBULL /F", "FRODOPATH is empty"},
+      {{{"FRODOPATH", ""}, {"FDHIS", "FDHIS N"}}, "/B /NOBULL /F", "FRODOPATH is empty"},
+      {{{"FRODOLOG", "FRODOLOG "}}, "/B /NOBULL /F", "FRODOLOG is empty"},
+      {{{"RAPATH", "RAPATH "}, {"TEXTFILES", "TEXTFILES "}, {"FRODOPATH", "FRODOPATH "}},
+       "/B /NOBULL /F /CT /CY", "RAPATH is empty"},
+      {{{"ASCCALL", ""}}, "/B", "ASCCALL is empty"},
+      {{{"ANSMESS", "ANSMESS  "}}, "/B", "ANSMESS is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tail) + ": " + c.error);
+    test::LayBoard(dir_.path());
+    WriteFile(dir_ / "kestrel.cfg", ConfigWith(dir_.path(), c.lines));
+    const std::string before = TreeState(dir_.path());
+    EXPECT_EQ(RunWith(c.tail), 1);
+    EXPECT_EQ(console_.errors,
+              std::vector<std::string>{std::string("Bad file name or number (") + c.error + ")"});
+    EXPECT_EQ(TreeState(dir_.path()), before);
+    EXPECT_EQ(console_.text.find("Finished!"), std::string::npos);
+  }
+  for (const char* name : {"lastcall.bbs", "today.ans", "today.asc", "yest.ans",
+                           "inbound.his", "lastcall.fd", "calls.asc", "mess.ans"}) {
+    EXPECT_FALSE(FileExists(std::string("/") + name)) << name;
+  }
+}
+
+// USERS with nothing but blanks is no USERS setting: the no-users report,
+// and nothing is opened for statistics; "/" would be the root as written.
+TEST_F(BoardRunTest, BlankUsersIsTheNoUsersReport) {
+  for (const char* line : {"USERS ", "USERS     "}) {
+    SCOPED_TRACE(line);
+    WriteFile(dir_ / "kestrel.cfg", ConfigWith(dir_.path(), {{"USERS", line}}));
+    const std::string before = TreeState(dir_.path());
+    EXPECT_EQ(RunWith(""), 0);
+    EXPECT_EQ(console_.text,
+              " Kestrel  \xBF  Version 1.0\n"
+              "          \xC3\xC4 Getting Configuration\n"
+              "          \xC3\xC4 \a\a\a\a\aNo USERS.BBS path defined in config file!\n"
+              "          \xC0\xC4 Finished!\n");
+    EXPECT_EQ(TreeState(dir_.path()), before);
+  }
+  EXPECT_FALSE(FileExists("/users.bbs"));
+}
+
+// A USERS.BBS or LASTCALL.BBS that a run creates because it is missing gets
+// one warning line each, naming the file and the key; the run, its console
+// and its exit code are as before. A missing EXITINFO.BBS (lost carrier)
+// and an empty LASTCALL.BBS are normal and get none.
+TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
+  const std::string users_warning =
+      "Warning: created an empty " + dir_ / "users.bbs" + "; is USERS right?";
+  const std::string lastcall_warning =
+      "Warning: created an empty " + dir_ / "lastcall.bbs" + "; is RAPATH right?";
+  struct Case {
+    std::vector<const char*> remove;
+    const char* tail;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{"USERS.BBS"}, "/NOBULL", {users_warning}},
+      {{"LASTCALL.BBS"}, "/B /NOBULL /CT", {lastcall_warning}},
+      {{"LASTCALL.BBS"}, "/B /NOBULL /F", {lastcall_warning}},
+      {{"LASTCALL.BBS"}, "/B /NOBULL /F /CT /CY", {lastcall_warning}},
+      {{"USERS.BBS", "LASTCALL.BBS"}, "/NOBULL /CY", {users_warning, lastcall_warning}},
+      {{}, "/T /NOBULL", {}},  // EXITINFO.BBS is missing: a lost carrier
+      {{}, "/B /NOBULL /F /CT", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    test::LayBoard(dir_.path());
+    ASSERT_EQ(RunWith(c.tail), 0);
+    const std::string expected_console = console_.transcript;
+    test::LayBoard(dir_.path());
+    for (std::string name : c.remove) {
+      ASSERT_TRUE(std::filesystem::remove(dir_ / name));
+      for (char& ch : name) ch = static_cast<char>(std::tolower(ch));
+      std::filesystem::remove(dir_ / name);  // created by an earlier case
+    }
+    EXPECT_EQ(RunWith(c.tail), 0);
+    EXPECT_EQ(console_.errors, c.warnings);
+    EXPECT_EQ(console_.transcript, expected_console);
+  }
+  // An empty LASTCALL.BBS is the first call of a day: no warning.
+  WriteFile(dir_ / "LASTCALL.BBS", "");
+  EXPECT_EQ(RunWith("/B /NOBULL /F /CT"), 0);
+  EXPECT_EQ(console_.errors, std::vector<std::string>{});
+}
+
+// kestrel.tmp that may only be read (owned by another user): the write
+// after the read-only fallback names the refusal, not a file never opened.
+TEST_F(BoardRunTest, RefusedSnapshotFileSaysPathFileAccessError) {
+  WriteFile(dir_ / "exitinfo.bbs", test::ExitInfoBytes(1, 140));
+  // The opens of a snapshot run: kestrel.cfg, EXITINFO.BBS, kestrel.tmp for
+  // reading and writing, then for writing only; then reading only works.
+  fs::TEST_FailNth(fs::Operation::kOpen, 3, fs::Error::kAccessDenied, 2);
+  EXPECT_EQ(RunWith("/T"), 1);
+  EXPECT_EQ(console_.errors,
+            std::vector<std::string>{"Path/File access error (" + dir_ / "kestrel.tmp)"});
+}
+
+}  // namespace
+}  // namespace kestrel
