@@ -98,6 +98,7 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     WriteCallersWeb(kind == ListKind::kToday ? WebBulletin::kToday
                                              : WebBulletin::kYesterday,
                     WebRowsOf(table), ansi_bytes, plain_bytes, settings, context);
+    WriteWebIndex(settings);
     return;
   }
   if (web) {
