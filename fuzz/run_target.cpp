@@ -72,17 +72,6 @@ bool ConfigurationStaysInside(const std::string& config) {
   return true;
 }
 
-// The process's open file descriptors.
-int OpenDescriptorCount() {
-  int count = 0;
-  std::error_code ignored;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ignored);
-       it != std::filesystem::directory_iterator(); it.increment(ignored)) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
 int WholeRunTarget(const uint8_t* data, size_t size) {
@@ -103,10 +92,10 @@ int WholeRunTarget(const uint8_t* data, size_t size) {
   fs::TEST_ResetFaults();
   test::FixedClock clock(date, time);
   test::CapturedConsole console;
-  const int descriptors = OpenDescriptorCount();
+  const int descriptors = test::OpenDescriptorCount();
   int exit_code = Run(pieces[0], dir, clock, console);
   // Every file is closed, also after a fatal error.
-  FuzzCheck(OpenDescriptorCount() == descriptors);
+  FuzzCheck(test::OpenDescriptorCount() == descriptors);
   std::filesystem::current_path(cwd);
 
   // A run ends with " Finished!" and exit code 0, or with exactly one

@@ -5,7 +5,6 @@
 // leaves every file either as it was or as the run meant to write it,
 // kestrel.dat never half shifted, every bulletin whole and no new file of
 // a bulletin behind.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,15 +39,6 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
     files[name] = StateOf(dir + name);
   }
   return files;
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* dir = ::opendir("/proc/self/fd");
-  if (dir == nullptr) return -1;
-  while (::readdir(dir) != nullptr) ++count;
-  ::closedir(dir);
-  return count;
 }
 
 void ClearDirectory(const TempDir& dir) {
@@ -98,7 +88,7 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
   ASSERT_EQ(after.at("kestrel.dat"), test::NewHistory());
   const std::vector<std::string> names = test::DirectoryNames(dir.path());
 
-  const int descriptors = OpenDescriptors();
+  const int descriptors = test::OpenDescriptorCount();
   long n = 1;
   for (;; ++n) {
     SCOPED_TRACE("operation " + std::to_string(n));
@@ -109,7 +99,7 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
     int exit_code = kestrel::Run(test::kFullRun, dir.path(), clock, console);
     bool failed = fs::TEST_OperationCount(fs::Operation::kAny) >= n;
     fs::TEST_ResetFaults();
-    EXPECT_EQ(OpenDescriptors(), descriptors)
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors)
         << "a file was left open: "
         << (console.errors.empty() ? "" : console.errors[0]);
 

@@ -85,6 +85,16 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
   return names;
 }
 
+int OpenDescriptorCount() {
+  int count = 0;
+  std::error_code ignored;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ignored);
+       it != std::filesystem::directory_iterator(); it.increment(ignored)) {
+    ++count;
+  }
+  return count;
+}
+
 FatalError FatalErrorOf(const std::function<void()>& call) {
   try {
     call();

@@ -92,6 +92,10 @@ std::vector<std::string> DirectoryNames(const std::string& dir);
 // written.
 std::string TreeState(const std::string& dir);
 
+// How many file descriptors the process holds open (for checking that a
+// run closes every file it opens).
+int OpenDescriptorCount();
+
 // Runs `call` and returns the fatal error it ends the run with; when it
 // returns without one, an error whose message is kNoFatalError.
 inline constexpr char kNoFatalError[] = "no fatal error";
