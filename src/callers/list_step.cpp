@@ -96,6 +96,7 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     WriteCallersWeb(kind == ListKind::kToday ? WebBulletin::kToday
                                              : WebBulletin::kYesterday,
                     WebRowsOf(table), ansi_bytes, plain_bytes, settings, context);
+    WriteWebIndex(settings);
     return;
   }
   if (ansi) WriteAnsiCallersList(*ansi, kind, settings.boardName, table);
