@@ -100,12 +100,18 @@ int WholeRunTarget(const uint8_t* data, size_t size) {
 
   // A run ends with " Finished!" and exit code 0, or with exactly one
   // fatal error line and exit code 1; a help or version request prints its
-  // text and ends with 0.
+  // text and ends with 0. Before either, a run may warn of a file it had to
+  // create empty ("Warning: ..."), and nothing else goes to stderr.
   FuzzCheck(exit_code == 0 || exit_code == 1);
+  size_t warnings = 0;
+  while (warnings < console.errors.size() &&
+         console.errors[warnings].rfind("Warning: ", 0) == 0) {
+    ++warnings;
+  }
   if (exit_code == 1) {
-    FuzzCheck(console.errors.size() == 1);
+    FuzzCheck(console.errors.size() == warnings + 1);
   } else {
-    FuzzCheck(console.errors.empty());
+    FuzzCheck(console.errors.size() == warnings);
     const std::string& text = console.text;
     bool finished = text.size() >= 11 &&
                     text.compare(text.size() - 11, 11, " Finished!\n") == 0;
