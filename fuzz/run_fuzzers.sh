@@ -13,7 +13,7 @@ build="$1"
 seconds="$2"
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config numeric format run lastcall graph)
+[ ${#targets[@]} -gt 0 ] || targets=(config numeric format run lastcall graph web)
 
 max_len() {
   case "$1" in

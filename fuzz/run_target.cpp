@@ -6,7 +6,6 @@
 // "frodo.log", and the clock as "mm-dd-yyyy hh:mm:ss". A piece that is not
 // there leaves its file missing; an empty piece makes an empty file. The
 // directory is both the program directory and the current directory.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,29 +86,30 @@ int WholeRunTarget(const uint8_t* data, size_t size) {
   std::string date, time;
   ClockOf(pieces.size() > 11 ? pieces[11] : std::string(), date, time);
 
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  fs::TEST_ResetFaults();
   test::FixedClock clock(date, time);
   test::CapturedConsole console;
-  const int descriptors = test::OpenDescriptorCount();
-  int exit_code = Run(pieces[0], dir, clock, console);
-  // Every file is closed, also after a fatal error.
-  FuzzCheck(test::OpenDescriptorCount() == descriptors);
-  std::filesystem::current_path(cwd);
+  int exit_code;
+  {
+    test::InDirectory in_run(dir);
+    fs::TEST_ResetFaults();
+    const int descriptors = test::OpenDescriptorCount();
+    exit_code = Run(pieces[0], dir, clock, console);
+    // Every file is closed, also after a fatal error.
+    FuzzCheck(test::OpenDescriptorCount() == descriptors);
+  }
 
   // A run ends with " Finished!" and exit code 0, or with exactly one
-  // fatal error line and exit code 1; a help or version request prints its
-  // text and ends with 0. Before either, a run may warn of a file it had to
-  // create empty ("Warning: ..."), and nothing else goes to stderr.
+  // fatal error line, the last, and exit code 1; a help or version request
+  // prints its text and ends with 0. Before that the error output holds
+  // only warnings of files the run created empty.
   FuzzCheck(exit_code == 0 || exit_code == 1);
   size_t warnings = 0;
-  while (warnings < console.errors.size() &&
-         console.errors[warnings].rfind("Warning: ", 0) == 0) {
-    ++warnings;
+  for (const std::string& line : console.errors) {
+    if (line.rfind("Warning: created an empty ", 0) == 0) ++warnings;
   }
   if (exit_code == 1) {
     FuzzCheck(console.errors.size() == warnings + 1);
+    FuzzCheck(console.errors.back().rfind("Warning: ", 0) != 0);
   } else {
     FuzzCheck(console.errors.size() == warnings);
     const std::string& text = console.text;

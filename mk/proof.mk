@@ -4,7 +4,7 @@
 #   make bench         whole runs of a release kestrel, timed side by side
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
-FUZZ_TARGETS ?= config numeric format run lastcall graph
+FUZZ_TARGETS ?= config numeric format run lastcall graph web
 CLANGXX ?= clang++
 
 .PHONY: fuzz fuzz-smoke fuzz-build bench

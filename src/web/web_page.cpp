@@ -33,12 +33,14 @@ constexpr const char kPageCss[] =
     ".s{position:relative;width:800px;margin:20px}\n"
     ".c,.t{font:17px/20px monospace;letter-spacing:calc(10px - 1ch)}\n"
     ".r{display:flex;height:20px}\n"
-    ".r span{flex:none;height:20px;position:relative;overflow:hidden;"
-    "white-space:pre;background:var(--g)}\n"
-    ".r span::before{content:attr(data-t);color:var(--f)}\n"
-    ".r .bf::before,.r .bl::before,.r .br::before,.r .bu::before,"
-    ".r .bd::before{content:\"\";position:absolute;inset:0}\n"
+    ".r i{flex:none;width:10px;height:20px;position:relative;overflow:hidden;"
+    "white-space:pre;font-style:normal;background:var(--g)}\n"
+    ".r i::before{content:attr(data-t);color:var(--f)}\n"
+    ".r .bf::before,.r .bp::before,.r .bl::before,.r .br::before,"
+    ".r .bu::before,.r .bd::before{content:\"\";position:absolute;inset:0}\n"
     ".bf::before{background:var(--f)}\n"
+    ".bp::before{background:linear-gradient(90deg,var(--f) 15px,transparent 0)"
+    " 0 0/20px 20px}\n"
     ".bl::before{background:linear-gradient(90deg,var(--f) 50%,transparent 0)"
     " 0 0/10px 20px}\n"
     ".br::before{background:linear-gradient(90deg,transparent 50%,var(--f) 0)"
@@ -53,8 +55,9 @@ constexpr const char kPageCss[] =
     ".t::selection{background:rgba(85,85,255,.5);color:transparent}\n";
 
 // How a cell is drawn: a character, or one of the five block characters
-// as a coloured area.
-enum class Kind { kEmpty, kText, kFull, kLower, kLeft, kRight, kUpper };
+// as a coloured area. A bar of a graph, "█▌" over and over, is one area
+// of pairs.
+enum class Kind { kEmpty, kText, kFull, kLower, kLeft, kRight, kUpper, kBarPairs };
 
 Kind KindOf(const ScreenCell& cell) {
   switch (cell.byte) {
@@ -79,6 +82,7 @@ bool IsBlank(unsigned char byte) {
 const char* KindClass(Kind kind) {
   switch (kind) {
     case Kind::kFull: return " bf";
+    case Kind::kBarPairs: return " bp";
     case Kind::kLower: return " bd";
     case Kind::kLeft: return " bl";
     case Kind::kRight: return " br";
@@ -96,7 +100,7 @@ struct Run {
 };
 
 void AppendRun(std::string& out, const Run& run) {
-  out += "<span";
+  out += "<i";
   if (run.kind != Kind::kEmpty) {
     out += " class=\"f";
     out += std::to_string(run.look.foreground);
@@ -108,15 +112,17 @@ void AppendRun(std::string& out, const Run& run) {
     out += KindClass(run.kind);
     out += '"';
   }
-  out += " style=\"width:";
-  out += std::to_string(run.width * kCellWidth);
-  out += "px\"";
+  if (run.width != 1) {
+    out += " style=\"width:";
+    out += std::to_string(run.width * kCellWidth);
+    out += "px\"";
+  }
   if (run.kind == Kind::kText) {
     out += " data-t=\"";
     out += HtmlEscape(run.text);
     out += '"';
   }
-  out += "></span>";
+  out += "></i>";
 }
 
 void AppendRow(std::string& out, const ScreenRow& row) {
@@ -139,6 +145,21 @@ void AppendRow(std::string& out, const ScreenRow& row) {
     }
     // A full block covers its background.
     if (kind == Kind::kFull) look.background = 0;
+    // "█▌" pairs: a full block starts them, a left half completes one.
+    if (run.kind == Kind::kBarPairs && look.foreground == run.look.foreground &&
+        look.blink == run.look.blink &&
+        (run.width % 2 == 0 ? kind == Kind::kFull
+                            : kind == Kind::kLeft && look.background == run.look.background)) {
+      ++run.width;
+      continue;
+    }
+    if (run.kind == Kind::kFull && run.width == 1 && kind == Kind::kLeft &&
+        look.foreground == run.look.foreground && look.blink == run.look.blink) {
+      run.kind = Kind::kBarPairs;
+      run.look.background = look.background;
+      ++run.width;
+      continue;
+    }
     bool same = run.width > 0 && kind == run.kind &&
                 (kind == Kind::kEmpty || look == run.look);
     if (!same) {

@@ -325,8 +325,7 @@ TEST_F(GraphFilesTest, NoneInAnyCaseSkipsTheFileAndItsProgressLine) {
   WriteSampleHistory();
   // The settings are relative names, so a file named after them would land
   // in the current directory: make it the test directory.
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir_.path());
+  test::InDirectory in_dir(dir_.path());
   WriteFile(dir_ / "none", "kept");
   WriteFile(dir_ / "NONE", "kept too");
 
@@ -341,7 +340,6 @@ TEST_F(GraphFilesTest, NoneInAnyCaseSkipsTheFileAndItsProgressLine) {
   settings_.ascCallFile = "None";
   std::filesystem::remove(dir_ / "kestrel.dat");
   Step();
-  std::filesystem::current_path(previous);
   EXPECT_EQ(console_.transcript, "");
   EXPECT_EQ(ReadFile(dir_ / "none"), "kept");
   EXPECT_EQ(ReadFile(dir_ / "NONE"), "kept too");

@@ -3,9 +3,7 @@
 #include "run/run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -50,14 +48,6 @@ const std::string kYesterday = Progress(" Writing Yesterday's Callers List");
 // current directory (EXITINFO.BBS is read from there: the board's own).
 class Board {
  public:
-  Board() {
-    char* cwd = ::getcwd(nullptr, 0);
-    oldCwd_ = cwd;
-    std::free(cwd);
-    EXPECT_EQ(::chdir(dir.path().c_str()), 0);
-  }
-  ~Board() { EXPECT_EQ(::chdir(oldCwd_.c_str()), 0); }
-
   // kestrel.cfg with every directory and FrontDoor's log in the board, and
   // `extra` lines after them; RemoteAccess's USERS.BBS and LASTCALL.BBS,
   // which a board always has, empty.
@@ -86,7 +76,7 @@ class Board {
   CapturedConsole console;
 
  private:
-  std::string oldCwd_;
+  test::InDirectory inBoard_{dir.path()};
 };
 
 // Every graph switched off, "NONE" in any case.
@@ -201,8 +191,7 @@ TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
   WriteFile(node_dir / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
   WriteFile(board.dir / "USERS.BBS",
             test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
-  const auto saved_cwd = std::filesystem::current_path();
-  std::filesystem::current_path(node_dir.path());
+  test::InDirectory in_node_dir(node_dir.path());
   for (const char* node : {"/N0", "/N-4", "/N.4"}) {
     std::filesystem::remove(board.dir / "kestrel.tmp");
     std::filesystem::remove(board.dir / "kestrel.dat");
@@ -215,7 +204,6 @@ TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
               test::DayBytes(2450484, 2, 1) + std::string(44 * 8, '\0'))
         << node;
   }
-  std::filesystem::current_path(saved_cwd);
   EXPECT_EQ(board.console.errors, std::vector<std::string>{});
 }
 

@@ -19,12 +19,6 @@ using test::SnapshotBytes;
 // test runs in a directory of its own, apart from the program directory.
 class SnapshotRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(node_dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(saved_cwd_); }
-
   void Snapshot(float node_number) {
     Settings settings;
     settings.usersDir = program_dir_.path();
@@ -35,9 +29,9 @@ class SnapshotRunTest : public ::testing::Test {
   std::string Tmp() const { return program_dir_ / "kestrel.tmp"; }
 
   test::TempDir node_dir_, program_dir_;
+  test::InDirectory in_node_dir_{node_dir_.path()};
   test::CapturedConsole console_;
   test::FixedClock clock_;
-  std::filesystem::path saved_cwd_;
 };
 
 TEST_F(SnapshotRunTest, Node3IntoAnEmptyFileGivesTheTwentyByteFile) {

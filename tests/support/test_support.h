@@ -67,6 +67,19 @@ class CapturedConsole : public Console {
   std::vector<std::string> errors;
 };
 
+// Makes `dir` the current directory while it lives, then goes back to the
+// one before.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
