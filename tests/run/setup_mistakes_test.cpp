@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "proof/board.h"
 #include "run/run.h"
+#include "support/process.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 
@@ -193,6 +194,29 @@ TEST_F(BoardRunTest, RefusedSnapshotFileSaysPathFileAccessError) {
   EXPECT_EQ(RunWith("/T"), 1);
   EXPECT_EQ(console_.errors,
             std::vector<std::string>{"Path/File access error (" + dir_ / "kestrel.tmp)"});
+}
+
+// The real binary with RAPATH, TEXTFILES and FRODOPATH left empty: the
+// first step that needs one ends the run, and nothing is created anywhere.
+TEST(SetupMistakesProcessTest, EmptyDirectoriesCreateNothing) {
+  TempDir dir;
+  std::string kestrel = test::InstallKestrel(dir.path());
+  test::LayBoard(dir.path());
+  WriteFile(dir / "kestrel.cfg",
+            test::BoardConfigurationWith(dir.path(), {{"RAPATH", "RAPATH "},
+                                                      {"TEXTFILES", "TEXTFILES "},
+                                                      {"FRODOPATH", "FRODOPATH "}}));
+  const std::string before = TreeState(dir.path());
+  auto result = test::RunProcess(kestrel, {"/B", "/NOBULL", "/F", "/CT", "/CY"}, dir.path());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Bad file name or number (RAPATH is empty)\n");
+  EXPECT_EQ(result.out, " Kestrel  \xBF  Version 1.0\n"
+                        "          \xC3\xC4 Getting Configuration\n"
+                        "          \xC3\xC4 Writing Last Caller to FrontDoor History File\n");
+  EXPECT_EQ(TreeState(dir.path()), before);
+  for (const char* name : {"lastcall.bbs", "inbound.his", "lastcall.fd", "today.ans"}) {
+    EXPECT_FALSE(FileExists(std::string("/") + name)) << name;
+  }
 }
 
 }  // namespace
