@@ -138,14 +138,28 @@ board "$work/large" 1000000
 truncate -s 1G "$work/large/kestrel.log" "$work/large/INBOUND.HIS" "$work/large/frodo.log"
 board "$disk/small" 1
 board "$disk/floor" 1
+# The same board with its web pages (WEBPATH).
+board "$work/web" 1
+mkdir -p "$work/web/www"
+printf 'WEBPATH %s/www/\r\n' "$work/web" >>"$work/web/kestrel.cfg"
 lists_board "$work/lists"
 lists_board "$work/floor-lists"
+# The callers lists with and without their web pages, of 10,000 callers
+# (a page holds about a kilobyte per caller, built in memory).
+web_callers=10000
+lists_board "$work/lists-10k"
+lists_board "$work/lists-web"
+mkdir -p "$work/lists-web/www"
+printf 'WEBPATH %s/www/\r\n' "$work/lists-web" >>"$work/lists-web/kestrel.cfg"
+lastcall_file "$work/lists-10k/LASTCALL.BBS" "$web_callers"
+ln "$work/lists-10k/LASTCALL.BBS" "$work/lists-web/LASTCALL.BBS"
 lastcall_file "$work/lists/LASTCALL.BBS" "$callers"
 ln "$work/lists/LASTCALL.BBS" "$work/floor-lists/LASTCALL.BBS"
 
 tmpfs_floor="$(floor_args "$work/small" 1)"
 disk_floor="$(floor_args "$disk/small" 1)"
 floor_args "$work/crowded" 1 >/dev/null
+floor_args "$work/web" 1 >/dev/null
 floor_args "$work/large" 1000000 >/dev/null
 "$work/lists/kestrel" /B /NOBULL /CT /CY >/dev/null
 list_sizes=""
@@ -172,6 +186,7 @@ full${t}$work/small/snapshot.sh${t}$work/small/kestrel $full
 floor${t}$work/floor/snapshot.sh${t}$tools/floor full $work/floor $tmpfs_floor
 crowded${t}$work/crowded/snapshot.sh${t}$work/crowded/kestrel $full
 large${t}$work/large/snapshot.sh${t}$work/large/kestrel /N1000000 $full
+web${t}$work/web/snapshot.sh${t}$work/web/kestrel $full
 EOF
 cat >"$spec.disk" <<EOF
 disk_full${t}$disk/small/snapshot.sh${t}$disk/small/kestrel $full
@@ -180,6 +195,10 @@ EOF
 cat >"$spec.lists" <<EOF
 lists${t}-${t}$work/lists/kestrel /B /NOBULL /CT /CY
 floor_lists${t}-${t}$tools/floor lists $work/floor-lists$list_sizes
+EOF
+cat >"$spec.web_lists" <<EOF
+lists_10k${t}-${t}$work/lists-10k/kestrel /B /NOBULL /CT /CY
+lists_web${t}-${t}$work/lists-web/kestrel /B /NOBULL /CT /CY
 EOF
 
 declare -A median low rss
@@ -195,6 +214,8 @@ echo "Timing on disk ($disk): $disk_runs rounds of 2 commands ..."
 measure "$disk_runs" 5 "$spec.disk"
 echo "Timing the callers lists of $callers records: $list_runs rounds of 2 commands ..."
 measure "$list_runs" 1 "$spec.lists"
+echo "Timing the callers lists of $web_callers records with and without WEBPATH: $disk_runs rounds ..."
+measure "$disk_runs" 1 "$spec.web_lists"
 
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f", s * 1000 }'; }
 echo
@@ -205,6 +226,7 @@ row "full run, tmpfs" full
 row "floor of the full run, tmpfs" floor
 row "full run, 20,000 other files, tmpfs" crowded
 row "full run, 1 GiB logs, node 1000000, tmpfs" large
+row "full run with WEBPATH, tmpfs" web
 row "full run, disk" disk_full
 row "floor of the full run, disk" disk_floor
 row "/CT /CY, $callers callers" lists
@@ -228,6 +250,11 @@ target "full run, 20,000 other files / small directory" "$(ratio crowded full)" 
 target "/CT /CY, $callers callers / floor" "$(ratio lists floor_lists)" 1.5 ""
 target "peak memory of /CT /CY, $callers callers" "$(mib lists)" 8 " MiB"
 target "full run, 1 GiB logs, node 1000000 / small files" "$(ratio large full)" 1.1 ""
+target "full run with WEBPATH / without, tmpfs" "$(ratio web full)" 1.2 ""
+per_caller() { awk -v b="$(size "$1")" -v n="$web_callers" 'BEGIN { printf "%.0f", b / n }'; }
+echo "/CT /CY with WEBPATH / without, $web_callers callers: $(ratio lists_web lists_10k)" \
+  "(peak $(mib lists_web) MiB); today.html $(per_caller "$work/lists-web/www/today.html") bytes," \
+  "today.json $(per_caller "$work/lists-web/www/today.json") bytes per caller"
 target "peak memory of a full run" "$(mib full)" 3.5 " MiB"
 echo
 awk -v a="${median[full]}" -v b="${median[version]}" -v l="${median[lists]}" -v n="$callers" \

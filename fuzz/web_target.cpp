@@ -150,7 +150,7 @@ int WebPageTarget(const uint8_t* data, size_t size) {
                                   screen, BulletinText(pieces[2]));
   FuzzCheck(CleanUtf8(page));
   FuzzCheck(page.find("<script") == std::string::npos);
-  FuzzCheck(CountOf(page, "<span") == CountOf(page, "></span>"));
+  FuzzCheck(CountOf(page, "<i") == CountOf(page, "></i>"));
   FuzzCheck(CountOf(page, "<pre") == 1 && CountOf(page, "</pre>") == 1);
   FuzzCheck(CountOf(page, "<title>") == 1 && CountOf(page, "</title>") == 1);
   constexpr std::string_view kTextStart = "<pre class=\"t\">\n";
@@ -161,7 +161,7 @@ int WebPageTarget(const uint8_t* data, size_t size) {
   for (size_t at = page.find("data-t=\""); at != std::string::npos;
        at = page.find("data-t=\"", at)) {
     size_t end = page.find('"', at + 8);
-    FuzzCheck(end != std::string::npos && page.compare(end, 9, "\"></span>") == 0);
+    FuzzCheck(end != std::string::npos && page.compare(end, 6, "\"></i>") == 0);
     FuzzCheck(page.find('<', at) > end);
     at = end;
   }

@@ -13,21 +13,37 @@ namespace {
 // A Baud of 0 is shown as 14400.
 constexpr uint16_t kBaudOfZero = 14400;
 
-CallerEntry EntryOf(const LastCallRecord& record, bool call_handles) {
+// The first n characters of a length-prefixed name field, n its length
+// byte (at most the field's 35), with the bytes that would break a
+// bulletin made blanks: a caller chooses the name, and it must not carry
+// an escape sequence or a line break into the bulletin the next callers
+// read.
+template <class NameField>
+void TakeName(const LastCallRecord& record, NameField field, CallerEntry& entry) {
+  auto characters = FieldBytes(record.bytes, CharactersOf(field));
+  size_t n = LoadByte(record.bytes, Field<NameField::offset, 1>{});
+  if (n > characters.size()) n = characters.size();
+  for (size_t i = 0; i < n; ++i) {
+    char c = static_cast<char>(characters[i]);
+    entry.name[i] = c == 10 || c == 13 || c == 26 || c == 27 ? ' ' : c;
+  }
+  entry.nameLength = static_cast<uint8_t>(n);
+}
+
+template <class TimeField>
+void TakeTime(const LastCallRecord& record, TimeField field, char (&out)[5]) {
+  auto characters = FieldBytes(record.bytes, CharactersOf(field));
+  static_assert(characters.size() == sizeof out);
+  std::memcpy(out, characters.data(), sizeof out);
+}
+
+// Adds the entry of a record; false at the end of the table.
+bool AddToTable(const Settings& settings, const LastCallRecord& record,
+                CallersTable& table) {
   CallerEntry entry;
-  entry.times = record.Times();
-  entry.baud = record.Baud() == 0 ? kBaudOfZero : record.Baud();
-  // A caller chooses the name; it must not carry an escape sequence or a
-  // line break into the bulletin the next callers read.
-  std::string name =
-      BlankControlBytes(call_handles ? record.Handle() : record.Name());
-  entry.nameLength = static_cast<uint8_t>(name.size());
-  std::memcpy(entry.name, name.data(), name.size());
-  std::string log_on = record.LogOn();
-  std::string log_off = record.LogOff();
-  std::memcpy(entry.logOn, log_on.data(), sizeof entry.logOn);
-  std::memcpy(entry.logOff, log_off.data(), sizeof entry.logOff);
-  return entry;
+  RecordTake take = TakeRecord(settings, record, entry);
+  if (take == RecordTake::kEntry) table.push_back(entry);
+  return take != RecordTake::kEnd;
 }
 
 }  // namespace
@@ -68,14 +84,34 @@ std::string CallerEntry::SpanText() const {
   return std::string(RowTexts(1, *this).span());
 }
 
+RecordTake TakeRecord(const Settings& settings, const LastCallRecord& record,
+                      CallerEntry& entry) {
+  entry.times = record.Times();
+  if (entry.times == 0) return RecordTake::kEnd;
+  if (settings.hideSysop && record.Hidden()) return RecordTake::kSkip;
+  entry.baud = record.Baud() == 0 ? kBaudOfZero : record.Baud();
+  if (settings.callHandles) {
+    TakeName(record, kLastCallHandle, entry);
+  } else {
+    TakeName(record, kLastCallName, entry);
+  }
+  TakeTime(record, kLastCallLogOn, entry.logOn);
+  TakeTime(record, kLastCallLogOff, entry.logOff);
+  return RecordTake::kEntry;
+}
+
 CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall) {
   CallersTable table;
   VisitLastCalls(lastcall, [&](const LastCallRecord& record) {
-    if (record.Times() == 0) return false;
-    if (!(settings.hideSysop && record.Hidden())) {
-      table.push_back(EntryOf(record, settings.callHandles));
-    }
-    return true;
+    return AddToTable(settings, record, table);
+  });
+  return table;
+}
+
+CallersTable BuildCallersTable(const Settings& settings, LastCallsOfRun& lastcalls) {
+  CallersTable table;
+  lastcalls.VisitAll(RecordFile::Access::kReadWrite, [&](const LastCallRecord& record) {
+    return AddToTable(settings, record, table);
   });
   return table;
 }

@@ -79,6 +79,15 @@ using CallersTable = std::deque<CallerEntry>;
 // no entry; with `callHandles` (CALLHANDLES Y) the name text is the Handle,
 // even an empty one, otherwise the Name.
 CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall);
+// The same from the LASTCALL.BBS of a run, opened for reading and writing.
+CallersTable BuildCallersTable(const Settings& settings, LastCallsOfRun& lastcalls);
+
+// What one record gives the table, by the rules above: kEnd for a Times of
+// 0, which ends the table; kSkip for a hidden record left out; kEntry when
+// it adds `entry`.
+enum class RecordTake { kEnd, kSkip, kEntry };
+RecordTake TakeRecord(const Settings& settings, const LastCallRecord& record,
+                      CallerEntry& entry);
 
 }  // namespace kestrel
 

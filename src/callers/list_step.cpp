@@ -45,27 +45,30 @@ std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
 }
 
 void CallersListStep(const Settings& settings, const RunContext& context,
-                     ListKind kind) {
+                     ListKind kind, LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
   RequirePathSettings(CallersListPathSettings(settings));
   const bool web = WebPagesWanted(settings);
-  // The whole table is read before a list file is touched, so a failure
-  // reading LASTCALL.BBS leaves the lists of the last step as they were.
-  RecordFile lastcall(LastCallPath(settings), kLastCallRecordSize,
-                      RecordFile::Access::kReadWrite);
-  WarnIfCreated(context.console, lastcall, "RAPATH");
-  const CallersTable table = BuildCallersTable(settings, lastcall);
-
+  // LASTCALL.BBS is opened (created when missing) before a list file.
+  lastcalls.Open(RecordFile::Access::kReadWrite);
   const int mode = settings.callersMode;
-  if (mode != kAnsiOnly && mode != kPlainOnly && mode != kBoth) {
+  const bool known_mode = mode == kAnsiOnly || mode == kPlainOnly || mode == kBoth;
+  // A web page shows the whole table, so it is built first; the lists
+  // alone are written as the callers are read.
+  CallersTable table;
+  if (web || !known_mode) {
+    table = BuildCallersTable(settings, lastcalls);
+  }
+  if (!known_mode) {
     // No list file is opened, so existing ones stay as they are.
     Fatal(kBadFileName, "CALLERS " + std::to_string(mode));
   }
   const ListKindLayout& layout = LayoutOf(kind);
   // Both new files are created before anything is written; each takes the
-  // old one's place when it is closed.
+  // old one's place when it is closed, so a failure reading LASTCALL.BBS
+  // on the way leaves the lists of the last step as they were.
   std::optional<TextFile> ansi;
   std::optional<TextFile> plain;
   if (mode != kPlainOnly) {
@@ -92,17 +95,34 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     if (plain) plain->Print(plain_bytes);
     ansi->Close();
     if (plain) plain->Close();
-    lastcall.Close();
     WriteCallersWeb(kind == ListKind::kToday ? WebBulletin::kToday
                                              : WebBulletin::kYesterday,
                     WebRowsOf(table), ansi_bytes, plain_bytes, settings, context);
+    WriteWebIndex(settings);
     return;
   }
-  if (ansi) WriteAnsiCallersList(*ansi, kind, settings.boardName, table);
-  if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
+  if (web) {
+    if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
+  } else {
+    std::optional<AnsiListWriter> ansi_list;
+    std::optional<PlainListWriter> plain_list;
+    if (ansi) ansi_list.emplace(*ansi, kind, settings.boardName);
+    if (plain) plain_list.emplace(*plain, kind, settings.boardName);
+    CallerEntry entry;
+    lastcalls.VisitAll(RecordFile::Access::kReadWrite,
+                       [&](const LastCallRecord& record) {
+                         RecordTake take = TakeRecord(settings, record, entry);
+                         if (take == RecordTake::kEntry) {
+                           if (ansi_list) ansi_list->Row(entry);
+                           if (plain_list) plain_list->Row(entry);
+                         }
+                         return take != RecordTake::kEnd;
+                       });
+    if (ansi_list) ansi_list->Finish();
+    if (plain_list) plain_list->Finish();
+  }
   if (ansi) ansi->Close();
   if (plain) plain->Close();
-  lastcall.Close();
 }
 
 }  // namespace kestrel

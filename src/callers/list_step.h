@@ -5,16 +5,19 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "records/lastcall.h"
 
 namespace kestrel {
 
 enum class ListKind { kToday, kYesterday };
 
-// Builds the callers table and writes the list files CALLERS asks for
-// (1 ANSI, 2 plain, 3 both), after its progress line.
+// Writes the list files CALLERS asks for (1 ANSI, 2 plain, 3 both) from
+// the callers table of `lastcalls`, the run's LASTCALL.BBS, after its
+// progress line. The rows are written as the records are read, so a list
+// of any length takes the same memory.
 // RAPATH or TEXTFILES empty ends the run before the step opens anything.
 void CallersListStep(const Settings& settings, const RunContext& context,
-                     ListKind kind);
+                     ListKind kind, LastCallsOfRun& lastcalls);
 
 // The directory settings the step opens files by: RAPATH, TEXTFILES.
 std::vector<PathSetting> CallersListPathSettings(const Settings& settings);

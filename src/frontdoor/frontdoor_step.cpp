@@ -21,17 +21,11 @@ std::vector<PathSetting> FrontDoorPathSettings(const Settings& settings) {
   return paths;
 }
 
-void FrontDoorStep(const Settings& settings, const RunContext& context) {
+void FrontDoorStep(const Settings& settings, const RunContext& context,
+                   LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kStepFrontDoor);
   RequirePathSettings(FrontDoorPathSettings(settings));
-  std::optional<LastCaller> last;
-  {
-    RecordFile lastcall(LastCallPath(settings), kLastCallRecordSize,
-                        RecordFile::Access::kReadOnly);
-    WarnIfCreated(context.console, lastcall, "RAPATH");
-    last = ReadLastCaller(lastcall);
-    lastcall.Close();
-  }
+  std::optional<LastCaller> last = ReadLastCaller(lastcalls);
   // A LASTCALL.BBS without a record has no caller to pass on; the run goes
   // on with the callers lists.
   if (!last) return;

@@ -6,12 +6,15 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "records/lastcall.h"
 
 namespace kestrel {
 
 // Shows its progress line first. An empty one of its path settings ends the
-// run before the step opens anything.
-void FrontDoorStep(const Settings& settings, const RunContext& context);
+// run before the step opens anything. The last caller is read from
+// `lastcalls`, the run's LASTCALL.BBS.
+void FrontDoorStep(const Settings& settings, const RunContext& context,
+                   LastCallsOfRun& lastcalls);
 
 // The settings the step opens files by: RAPATH, FRODOPATH with FDHIS or
 // FDLAST, FRODOLOG with FDLOG.

@@ -13,6 +13,22 @@ int MinuteOfDay(std::string_view hh_mm) {
          TimePartValue(hh_mm.substr(3, 2));
 }
 
+// The last caller of a visit over the whole records, and the shown calls
+// among them.
+template <class VisitAll>
+std::optional<LastCaller> LastCallerOf(VisitAll&& visit_all) {
+  LastCaller caller;
+  bool any = false;
+  visit_all([&](const LastCallRecord& record) {
+    if (!record.Hidden()) ++caller.shownCalls;
+    caller.record = record;
+    any = true;
+    return true;
+  });
+  if (!any) return std::nullopt;
+  return caller;
+}
+
 }  // namespace
 
 std::optional<LastCaller> ReadLastCaller(const std::string& path) {
@@ -23,16 +39,13 @@ std::optional<LastCaller> ReadLastCaller(const std::string& path) {
 }
 
 std::optional<LastCaller> ReadLastCaller(const RecordFile& file) {
-  LastCaller caller;
-  bool any = false;
-  VisitLastCalls(file, [&](const LastCallRecord& record) {
-    if (!record.Hidden()) ++caller.shownCalls;
-    caller.record = record;
-    any = true;
-    return true;
+  return LastCallerOf([&](auto&& visit) { VisitLastCalls(file, visit); });
+}
+
+std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls) {
+  return LastCallerOf([&](auto&& visit) {
+    lastcalls.VisitAll(RecordFile::Access::kReadOnly, visit);
   });
-  if (!any) return std::nullopt;
-  return caller;
 }
 
 int TimePartValue(std::string_view two_characters) {

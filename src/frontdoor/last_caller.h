@@ -30,6 +30,8 @@ struct LastCaller {
 std::optional<LastCaller> ReadLastCaller(const std::string& path);
 // The same from a LASTCALL.BBS already open, which stays open.
 std::optional<LastCaller> ReadLastCaller(const RecordFile& file);
+// The same from the run's LASTCALL.BBS.
+std::optional<LastCaller> ReadLastCaller(LastCallsOfRun& lastcalls);
 
 // The value of the two characters of an "hh" or "mm" part of a time, read
 // as a number (blanks and leading zeros allowed, 0 when they do not begin

@@ -39,19 +39,21 @@ WebGraph WebGraphOf(const GraphDays& days, const GraphModel& model,
 
 // One measure: the ANSI graph, the plain graph, and with WEBPATH the page
 // of the ANSI graph just written with the plain graph as its text.
-void WriteMeasure(GraphMeasure measure, const Settings& settings,
+// Gives whether it wrote a page.
+bool WriteMeasure(GraphMeasure measure, const Settings& settings,
                   const GraphModel& model, const GraphDays& days,
                   const GraphSequences& sequences, const RunContext& context,
                   bool web) {
   std::string ansi = WriteAnsiGraph(measure, settings, model, sequences, context);
   std::string plain = WritePlainGraph(measure, settings, model, context);
-  if (!web || ansi.empty()) return;
+  if (!web || ansi.empty()) return false;
   if (plain.empty()) {
     plain = PlainGraphBytes(measure, settings, model, context.clock.DateText());
   }
   WriteGraphWeb(
       measure == GraphMeasure::kCalls ? WebBulletin::kCalls : WebBulletin::kMessages,
       WebGraphOf(days, model, measure, settings), ansi, plain, settings, context);
+  return true;
 }
 
 }  // namespace
@@ -73,8 +75,11 @@ void GraphStep(const Settings& settings, const RunContext& context,
     file.Close();
   }
   GraphModel model = BuildGraphModel(days, context.clock.DateText());
-  WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences, context, web);
-  WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences, context, web);
+  bool calls_page =
+      WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences, context, web);
+  bool messages_page =
+      WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences, context, web);
+  if (calls_page || messages_page) WriteWebIndex(settings);
 }
 
 }  // namespace kestrel

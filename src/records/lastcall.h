@@ -23,10 +23,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/codec.h"
+#include "base/console.h"
 #include "base/settings.h"
 #include "textio/recordfile.h"
 
@@ -87,6 +90,56 @@ void VisitLastCalls(const RecordFile& file, Visit&& visit) {
     }
   }
 }
+
+// The largest LASTCALL.BBS that a run keeps in memory once read: 1 MiB,
+// some 8,800 calls.
+inline constexpr int64_t kKeptLastCallsBytes = 1 << 20;
+
+// LASTCALL.BBS as one run reads it, for the FrontDoor step and both list
+// steps. The first visit opens it; a file of at most kKeptLastCallsBytes
+// is then read in one read and kept, so that the later visits of the run
+// read it no more. A larger one is read in pieces by each visit, so that
+// memory stays the same however many calls the file holds.
+class LastCallsOfRun {
+ public:
+  // The file at LastCallPath(settings), the path formed at the first visit;
+  // when that visit creates the missing file, the console says so.
+  LastCallsOfRun(const Settings& settings, Console& console)
+      : settings_(&settings), console_(&console) {}
+  // The file at `path`.
+  explicit LastCallsOfRun(std::string path) : path_(std::move(path)) {}
+  LastCallsOfRun(const LastCallsOfRun&) = delete;
+  LastCallsOfRun& operator=(const LastCallsOfRun&) = delete;
+
+  // Opens the file with `access` (a missing file is created empty) unless
+  // it is kept or open already; a small file is read and closed at once, a
+  // large one stays open for the next visit.
+  void Open(RecordFile::Access access);
+
+  // Visits the whole records as VisitLastCalls does, after Open(access).
+  // A large file is closed again when the visit ends.
+  template <class Visit>
+  void VisitAll(RecordFile::Access access, Visit&& visit) {
+    Open(access);
+    if (!kept_) {
+      VisitLastCalls(*file_, visit);
+      file_->Close();
+      file_.reset();
+      return;
+    }
+    for (const LastCallRecord& record : records_) {
+      if (!visit(record)) return;
+    }
+  }
+
+ private:
+  const Settings* settings_ = nullptr;
+  Console* console_ = nullptr;
+  std::string path_;
+  bool kept_ = false;
+  std::vector<LastCallRecord> records_;
+  std::optional<RecordFile> file_;  // a large file between Open and its visit
+};
 
 }  // namespace kestrel
 

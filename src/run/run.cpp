@@ -98,9 +98,16 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   ReadConfiguration(context.programDir, settings);
   StatisticsAndGraphs(settings, context);
   const RunPlan plan = PlanOf(settings);
-  if (plan.frontDoor) FrontDoorStep(settings, context);
-  if (plan.todaysCallers) CallersListStep(settings, context, ListKind::kToday);
-  if (plan.yesterdaysCallers) CallersListStep(settings, context, ListKind::kYesterday);
+  // LASTCALL.BBS is read once for the three steps that use it (in pieces
+  // by each of them when it is large).
+  LastCallsOfRun lastcalls(settings, console);
+  if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
+  if (plan.todaysCallers) {
+    CallersListStep(settings, context, ListKind::kToday, lastcalls);
+  }
+  if (plan.yesterdaysCallers) {
+    CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
+  }
   directories.Finish();
   ShowFinished(console);
 }

@@ -24,11 +24,13 @@ class Terminal {
  public:
   void Play(std::string_view bytes);
   Screen TakeScreen() { return std::move(screen_); }
+  void Reserve(size_t rows) { screen_.rows.reserve(rows); }
 
  private:
   void Put(unsigned char byte);
   void Sequence(std::string_view parameters, char final_byte);
   void Graphics(std::string_view parameters);
+  void Apply(int parameter);
 
   Screen screen_;
   Pen pen_;
@@ -36,17 +38,14 @@ class Terminal {
   int column_ = 0;  // 0-80; 80 is past the last column until the next byte
 };
 
-// The numbers of a parameter text "1;33;40", empty ones as 0.
-std::vector<int> Parameters(std::string_view text) {
-  std::vector<int> out(1, 0);
+// The first number of a parameter text ("2" of "2;1"), 0 when empty.
+int FirstParameter(std::string_view text) {
+  int n = 0;
   for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      out.back() = std::min(out.back() * 10 + (c - '0'), kParameterLimit);
-    } else if (c == ';') {
-      out.push_back(0);
-    }
+    if (c == ';') break;
+    if (c >= '0' && c <= '9') n = std::min(n * 10 + (c - '0'), kParameterLimit);
   }
-  return out;
+  return n;
 }
 
 void Terminal::Play(std::string_view bytes) {
@@ -103,12 +102,12 @@ void Terminal::Sequence(std::string_view parameters, char final_byte) {
       Graphics(parameters);
       break;
     case 'C': {
-      int n = std::max(Parameters(parameters)[0], 1);
+      int n = std::max(FirstParameter(parameters), 1);
       column_ = std::min(column_ + n, kScreenColumns - 1);
       break;
     }
     case 'J':
-      if (Parameters(parameters)[0] == 2) {
+      if (FirstParameter(parameters) == 2) {
         screen_.rows.clear();
         row_ = 0;
         column_ = 0;
@@ -120,26 +119,37 @@ void Terminal::Sequence(std::string_view parameters, char final_byte) {
 }
 
 void Terminal::Graphics(std::string_view parameters) {
-  for (int p : Parameters(parameters)) {
-    if (p == 0) {
-      pen_ = Pen{};
-    } else if (p == 1) {
-      pen_.bold = true;
-    } else if (p == 5) {
-      pen_.blink = true;
-    } else if (p == 22) {
-      pen_.bold = false;
-    } else if (p == 25) {
-      pen_.blink = false;
-    } else if (p >= 30 && p <= 37) {
-      pen_.foreground = kPcColourOfAnsi[p - 30];
-    } else if (p == 39) {
-      pen_.foreground = 7;
-    } else if (p >= 40 && p <= 47) {
-      pen_.background = kPcColourOfAnsi[p - 40];
-    } else if (p == 49) {
-      pen_.background = 0;
-    }
+  // Each number in turn, empty ones as 0 ("ESC [ m" is a reset).
+  size_t start = 0;
+  for (;;) {
+    size_t end = parameters.find(';', start);
+    int p = FirstParameter(parameters.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    Apply(p);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+void Terminal::Apply(int p) {
+  if (p == 0) {
+    pen_ = Pen{};
+  } else if (p == 1) {
+    pen_.bold = true;
+  } else if (p == 5) {
+    pen_.blink = true;
+  } else if (p == 22) {
+    pen_.bold = false;
+  } else if (p == 25) {
+    pen_.blink = false;
+  } else if (p >= 30 && p <= 37) {
+    pen_.foreground = kPcColourOfAnsi[p - 30];
+  } else if (p == 39) {
+    pen_.foreground = 7;
+  } else if (p >= 40 && p <= 47) {
+    pen_.background = kPcColourOfAnsi[p - 40];
+  } else if (p == 49) {
+    pen_.background = 0;
   }
 }
 
@@ -147,6 +157,7 @@ void Terminal::Graphics(std::string_view parameters) {
 
 Screen RenderAnsi(std::string_view bytes) {
   Terminal terminal;
+  terminal.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   terminal.Play(bytes);
   return terminal.TakeScreen();
 }

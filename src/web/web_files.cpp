@@ -1,5 +1,6 @@
 #include "web/web_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "base/daynumber.h"
 #include "platform/file_system.h"
 #include "textio/fatal.h"
+#include "textio/file_errors.h"
 #include "textio/path.h"
 #include "textio/text.h"
 #include "textio/textfile.h"
@@ -45,6 +47,37 @@ void WriteWebFile(const std::string& path, std::string_view bytes) {
   ReplaceWholeFile(path, bytes);
 }
 
+// True when the file at `path` holds exactly `bytes`. A page that would
+// not change is left as it is: most runs change only the data, and a page
+// read back costs far less than one replaced. Any failure to read counts
+// as a change.
+bool HoldsAlready(const std::string& path, std::string_view bytes) {
+  fs::Handle handle;
+  if (fs::Open(ResolvePath(NormalizeSeparators(path)), fs::Access::kRead,
+               fs::Creation::kExisting, handle) != fs::Error::kOk) {
+    return false;
+  }
+  int64_t size = 0;
+  bool same = fs::Size(handle, size) == fs::Error::kOk &&
+              size == static_cast<int64_t>(bytes.size());
+  // In pieces, so that a long list's page costs no second copy.
+  char piece[65536];
+  for (size_t at = 0; same && at < bytes.size(); at += sizeof piece) {
+    size_t want = std::min(sizeof piece, bytes.size() - at);
+    size_t done = 0;
+    same = fs::Read(handle, static_cast<int64_t>(at), piece, want, done) ==
+               fs::Error::kOk &&
+           done == want && bytes.compare(at, want, std::string_view(piece, want)) == 0;
+  }
+  fs::Close(handle);
+  return same;
+}
+
+// A page or the index, rewritten only when it changes.
+void WritePage(const std::string& path, std::string_view bytes) {
+  if (!HoldsAlready(path, bytes)) WriteWebFile(path, bytes);
+}
+
 bool Exists(const std::string& path) {
   fs::Entry entry;
   return fs::Look(ResolvePath(NormalizeSeparators(path)), fs::Links::kFollow,
@@ -58,24 +91,15 @@ std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {
   return title;
 }
 
-// The page and data of one bulletin, then the index.
+// The page and data of one bulletin.
 void WriteBulletinFiles(WebBulletin bulletin, std::string_view ansi,
                         std::string_view plain, const std::string& json,
                         const Settings& settings) {
   const BulletinNames& names = NamesOf(bulletin);
   WriteWebFile(JoinPath(settings.webPath, std::string(names.base) + ".json"), json);
-  WriteWebFile(JoinPath(settings.webPath, std::string(names.base) + ".html"),
-               BulletinPage(PageTitle(bulletin, settings.boardName),
-                            RenderAnsi(ansi), BulletinText(plain)));
-  std::vector<IndexLink> links;
-  for (WebBulletin b : kAllBulletins) {
-    const BulletinNames& n = NamesOf(b);
-    std::string page = std::string(n.base) + ".html";
-    if (b != bulletin && !Exists(JoinPath(settings.webPath, page))) continue;
-    links.push_back({page, std::string(n.base) + ".json", n.label});
-  }
-  WriteWebFile(JoinPath(settings.webPath, "index.html"),
-               IndexPage(ScreenText(settings.boardName), links));
+  WritePage(JoinPath(settings.webPath, std::string(names.base) + ".html"),
+            BulletinPage(PageTitle(bulletin, settings.boardName),
+                         RenderAnsi(ansi), BulletinText(plain)));
 }
 
 std::string Head(WebBulletin bulletin, std::string_view board_name,
@@ -89,9 +113,21 @@ std::string Head(WebBulletin bulletin, std::string_view board_name,
 
 }  // namespace
 
+void WriteWebIndex(const Settings& settings) {
+  std::vector<IndexLink> links;
+  for (WebBulletin b : kAllBulletins) {
+    const BulletinNames& n = NamesOf(b);
+    std::string page = std::string(n.base) + ".html";
+    if (!Exists(JoinPath(settings.webPath, page))) continue;
+    links.push_back({page, std::string(n.base) + ".json", n.label});
+  }
+  WritePage(JoinPath(settings.webPath, "index.html"),
+            IndexPage(ScreenText(settings.boardName), links));
+}
+
 bool WebPagesWanted(const Settings& settings) {
   if (!settings.webPathGiven) return false;
-  if (Trim(settings.webPath).empty()) Fatal(kBadFileName, "WEBPATH is empty");
+  RequireSetting(settings.webPath, "WEBPATH");
   return true;
 }
 

@@ -56,6 +56,10 @@ void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
                      std::string_view ansi, std::string_view plain,
                      const Settings& settings, const RunContext& context);
 
+// index.html: a link to each page there is in the directory, with its
+// data. A step calls it once after its pages.
+void WriteWebIndex(const Settings& settings);
+
 // The JSON documents, for the tests.
 std::string GraphJson(WebBulletin bulletin, const WebGraph& graph,
                       std::string_view board_name, std::string_view written);

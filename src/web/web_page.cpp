@@ -1,5 +1,7 @@
 #include "web/web_page.h"
 
+#include <charconv>
+
 #include "web/web_text.h"
 
 namespace kestrel {
@@ -33,12 +35,14 @@ constexpr const char kPageCss[] =
     ".s{position:relative;width:800px;margin:20px}\n"
     ".c,.t{font:17px/20px monospace;letter-spacing:calc(10px - 1ch)}\n"
     ".r{display:flex;height:20px}\n"
-    ".r span{flex:none;height:20px;position:relative;overflow:hidden;"
-    "white-space:pre;background:var(--g)}\n"
-    ".r span::before{content:attr(data-t);color:var(--f)}\n"
-    ".r .bf::before,.r .bl::before,.r .br::before,.r .bu::before,"
-    ".r .bd::before{content:\"\";position:absolute;inset:0}\n"
+    ".r i{flex:none;width:10px;height:20px;position:relative;overflow:hidden;"
+    "white-space:pre;font-style:normal;background:var(--g)}\n"
+    ".r i::before{content:attr(data-t);color:var(--f)}\n"
+    ".r .bf::before,.r .bp::before,.r .bl::before,.r .br::before,"
+    ".r .bu::before,.r .bd::before{content:\"\";position:absolute;inset:0}\n"
     ".bf::before{background:var(--f)}\n"
+    ".bp::before{background:linear-gradient(90deg,var(--f) 15px,transparent 0)"
+    " 0 0/20px 20px}\n"
     ".bl::before{background:linear-gradient(90deg,var(--f) 50%,transparent 0)"
     " 0 0/10px 20px}\n"
     ".br::before{background:linear-gradient(90deg,transparent 50%,var(--f) 0)"
@@ -53,8 +57,9 @@ constexpr const char kPageCss[] =
     ".t::selection{background:rgba(85,85,255,.5);color:transparent}\n";
 
 // How a cell is drawn: a character, or one of the five block characters
-// as a coloured area.
-enum class Kind { kEmpty, kText, kFull, kLower, kLeft, kRight, kUpper };
+// as a coloured area. A bar of a graph, "█▌" over and over, is one area
+// of pairs.
+enum class Kind { kEmpty, kText, kFull, kLower, kLeft, kRight, kUpper, kBarPairs };
 
 Kind KindOf(const ScreenCell& cell) {
   switch (cell.byte) {
@@ -79,6 +84,7 @@ bool IsBlank(unsigned char byte) {
 const char* KindClass(Kind kind) {
   switch (kind) {
     case Kind::kFull: return " bf";
+    case Kind::kBarPairs: return " bp";
     case Kind::kLower: return " bd";
     case Kind::kLeft: return " bl";
     case Kind::kRight: return " br";
@@ -95,28 +101,36 @@ struct Run {
   std::string text;  // the characters of a text run, UTF-8
 };
 
+void AppendNumber(std::string& out, int number) {
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
+
 void AppendRun(std::string& out, const Run& run) {
-  out += "<span";
+  out += "<i";
   if (run.kind != Kind::kEmpty) {
     out += " class=\"f";
-    out += std::to_string(run.look.foreground);
+    AppendNumber(out, run.look.foreground);
     if (run.look.background != 0) {
       out += " g";
-      out += std::to_string(run.look.background);
+      AppendNumber(out, run.look.background);
     }
     if (run.look.blink) out += " k";
     out += KindClass(run.kind);
     out += '"';
   }
-  out += " style=\"width:";
-  out += std::to_string(run.width * kCellWidth);
-  out += "px\"";
+  if (run.width != 1) {
+    out += " style=\"width:";
+    AppendNumber(out, run.width * kCellWidth);
+    out += "px\"";
+  }
   if (run.kind == Kind::kText) {
     out += " data-t=\"";
     out += HtmlEscape(run.text);
     out += '"';
   }
-  out += "></span>";
+  out += "></i>";
 }
 
 void AppendRow(std::string& out, const ScreenRow& row) {
@@ -139,6 +153,21 @@ void AppendRow(std::string& out, const ScreenRow& row) {
     }
     // A full block covers its background.
     if (kind == Kind::kFull) look.background = 0;
+    // "█▌" pairs: a full block starts them, a left half completes one.
+    if (run.kind == Kind::kBarPairs && look.foreground == run.look.foreground &&
+        look.blink == run.look.blink &&
+        (run.width % 2 == 0 ? kind == Kind::kFull
+                            : kind == Kind::kLeft && look.background == run.look.background)) {
+      ++run.width;
+      continue;
+    }
+    if (run.kind == Kind::kFull && run.width == 1 && kind == Kind::kLeft &&
+        look.foreground == run.look.foreground && look.blink == run.look.blink) {
+      run.kind = Kind::kBarPairs;
+      run.look.background = look.background;
+      ++run.width;
+      continue;
+    }
     bool same = run.width > 0 && kind == run.kind &&
                 (kind == Kind::kEmpty || look == run.look);
     if (!same) {
@@ -175,7 +204,8 @@ std::string BulletinPage(std::string_view title, const Screen& screen,
                          std::string_view text) {
   static const std::string css = std::string(kPageCss) + PaletteCss();
   std::string out = Head(title, css);
-  out.reserve(out.size() + screen.rows.size() * 1200 + text.size() * 2);
+  // About a kilobyte a row of cells, and the text with its escapes.
+  out.reserve(out.size() + screen.rows.size() * 1024 + text.size() + text.size() / 4 + 64);
   out += "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>";
   for (const ScreenRow& row : screen.rows) AppendRow(out, row);
   // A line break right after <pre> is not part of its text, so one is

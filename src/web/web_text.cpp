@@ -1,6 +1,7 @@
 #include "web/web_text.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "textio/text.h"
@@ -20,41 +21,39 @@ constexpr std::array<std::string_view, 32> kControlPictures = {
     "\u25B2",       "\u25BC"};
 constexpr std::string_view kHouse = "\u2302";  // byte 127
 
-// The 128 upper characters, each as UTF-8, made once from the text table.
-const std::array<std::string, 128>& UpperGlyphs() {
-  static const std::array<std::string, 128> glyphs = [] {
-    std::array<std::string, 128> out;
-    for (int b = 128; b < 256; ++b) {
-      out[static_cast<size_t>(b - 128)] =
-          Cp437ToUtf8(std::string(1, static_cast<char>(b)));
-    }
-    return out;
-  }();
-  return glyphs;
+// Every byte's character as UTF-8 (at most 3 bytes), made once.
+struct GlyphTable {
+  char bytes[256][3];
+  uint8_t length[256];
+};
+
+void Put(GlyphTable& table, int byte, std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) table.bytes[byte][i] = utf8[i];
+  table.length[byte] = static_cast<uint8_t>(utf8.size());
 }
 
-// ASCII 32-126 as themselves.
-const std::array<std::string, 128>& LowerGlyphs() {
-  static const std::array<std::string, 128> glyphs = [] {
-    std::array<std::string, 128> out;
-    for (int b = 0; b < 128; ++b) {
+const GlyphTable& Glyphs() {
+  static const GlyphTable table = [] {
+    GlyphTable t{};
+    for (int b = 0; b < 256; ++b) {
       if (b < 32) {
-        out[static_cast<size_t>(b)] = std::string(kControlPictures[static_cast<size_t>(b)]);
+        Put(t, b, kControlPictures[static_cast<size_t>(b)]);
       } else if (b == 127) {
-        out[static_cast<size_t>(b)] = std::string(kHouse);
+        Put(t, b, kHouse);
       } else {
-        out[static_cast<size_t>(b)] = std::string(1, static_cast<char>(b));
+        Put(t, b, Cp437ToUtf8(std::string(1, static_cast<char>(b))));
       }
     }
-    return out;
+    return t;
   }();
-  return glyphs;
+  return table;
 }
 
 }  // namespace
 
 std::string_view ScreenGlyph(unsigned char byte) {
-  return byte < 128 ? LowerGlyphs()[byte] : UpperGlyphs()[byte - 128u];
+  const GlyphTable& table = Glyphs();
+  return std::string_view(table.bytes[byte], table.length[byte]);
 }
 
 std::string ScreenText(std::string_view cp437) {
@@ -80,17 +79,23 @@ std::string BulletinText(std::string_view cp437) {
 
 std::string HtmlEscape(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c; break;
+  out.reserve(utf8.size() + utf8.size() / 8);
+  size_t done = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char* reference;
+    switch (utf8[i]) {
+      case '&': reference = "&amp;"; break;
+      case '<': reference = "&lt;"; break;
+      case '>': reference = "&gt;"; break;
+      case '"': reference = "&quot;"; break;
+      case '\'': reference = "&#39;"; break;
+      default: continue;
     }
+    out.append(utf8, done, i - done);
+    out += reference;
+    done = i + 1;
   }
+  out.append(utf8, done, std::string_view::npos);
   return out;
 }
 

@@ -133,7 +133,8 @@ class CallersListTest : public ::testing::Test {
     test::WriteFile(dir_ / "lastcall.bbs", LastCallBytes(callers));
   }
   void Step(ListKind kind = ListKind::kToday) {
-    CallersListStep(settings_, context_, kind);
+    LastCallsOfRun lastcalls(settings_, console_);
+    CallersListStep(settings_, context_, kind, lastcalls);
   }
   std::string Text(const std::string& name) {
     return test::ReadFile(dir_ / ("text/" + name));
@@ -171,6 +172,37 @@ TEST_F(CallersListTest, EmptyTableGivesTheFrameWithNoRow) {
   EXPECT_EQ(Text("today.asc"),
             Lines({kTodayOwlsNestPlainTitle, "  ", kPlainHeader, kPlainBoxTop,
                    kPlainBoxBottom}));
+}
+
+// A LASTCALL.BBS too large to keep in memory is listed as it is read: the
+// rows are numbered on past a hidden record left out, and the first Times
+// of 0 ends the list although calls follow it.
+TEST_F(CallersListTest, ALongFileIsListedAsItIsRead) {
+  std::vector<TestCaller> callers(12000, TestCaller("Caller"));
+  callers[4999] = TestCaller("Hidden").Attribute(1);
+  callers[9999] = TestCaller("Zero").Times(0);
+  WriteCallers(callers);
+  settings_.hideSysop = true;
+  Step(ListKind::kYesterday);
+
+  const Cells row = {"", "Caller                  ", "2400  ", "21:05-21:37 ", "5   "};
+  auto numbered = [&](const char* number) {
+    Cells cells = row;
+    cells.number = number;
+    return cells;
+  };
+  std::vector<std::string> ansi = FileLines("yest.ans");
+  ASSERT_EQ(ansi.size(), 5u + 9998u + 2u);
+  EXPECT_EQ(ansi[5], AnsiRow(kOrdinary, numbered(" 1 ")));
+  EXPECT_EQ(ansi[14], AnsiRow(kTenth, numbered(" 10")));
+  EXPECT_EQ(ansi[5 + 9997], AnsiRow(kOrdinary, numbered(" 99")));  // row 9998
+  EXPECT_EQ(ansi[5 + 9998], kAnsiBoxBottom);
+  EXPECT_EQ(ansi.back(), kAnsiBottomEdge);
+  std::vector<std::string> plain = FileLines("yest.asc");
+  ASSERT_EQ(plain.size(), 4u + 9998u + 1u);
+  EXPECT_EQ(plain[4], PlainRow(numbered(" 1 ")));
+  EXPECT_EQ(plain[4 + 4999], PlainRow(numbered(" 50")));  // row 5000, the record after the hidden one
+  EXPECT_EQ(plain.back(), kPlainBoxBottom);
 }
 
 TEST_F(CallersListTest, TwelveEntriesWithTheirTenthRow) {

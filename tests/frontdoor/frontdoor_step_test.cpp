@@ -30,7 +30,10 @@ class FrontDoorStepTest : public ::testing::Test {
     WriteFile(dir_ / "ra/LASTCALL.BBS", bytes);
   }
   void AllOn() { settings_.fdHis = settings_.fdLog = settings_.fdLast = true; }
-  void Step() { FrontDoorStep(settings_, context_); }
+  void Step() {
+    LastCallsOfRun lastcalls(settings_, console_);
+    FrontDoorStep(settings_, context_, lastcalls);
+  }
   bool Exists(const char* name) { return FileExists(dir_ / name); }
 
   TempDir dir_;

@@ -40,30 +40,35 @@ TEST(WebPageTest, HeadNamesTheBoardAndFetchesNothing) {
 
 // Each run of cells drawn alike is one element 10 pixels a cell wide: text
 // in a data attribute (so that it is no text of the page), the five block
-// characters as coloured areas, blanks on black as empty room, nothing for
-// the blanks at the end of a row.
+// characters and the bars' "█▌" pairs as coloured areas, blanks on black as
+// empty room, nothing for the blanks at the end of a row.
 TEST(WebPageTest, CellsAreRunsOfFixedWidth) {
   Screen screen = RenderAnsi(
       "  \x1B[0;1;37;44mAB \x1B[0;1;5;31;40mNew\x1B[0;1;1;33;40m\xDB\xDB\xDD"
       "\x1B[0;37;47m \x1B[0;1;30;40m\xDC\x1B[0m   \r\n"
       "\r\n"
-      "<&\"'>");
+      "<&\"'>\x1B[0;1;1;33;44m\xDB\xDD\xDB\xDD\xDB\x1B[0;1;1;33;41m\xDD\xDB\xDD");
   std::string page = BulletinPage("t", screen, "plain\ntext");
   EXPECT_EQ(
       Between(page, "<body>", "</html>\n"),
       "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>"
       "<div class=\"r\">"
-      "<span style=\"width:20px\"></span>"
-      "<span class=\"f15 g1\" style=\"width:30px\" data-t=\"AB \"></span>"
-      "<span class=\"f12 k\" style=\"width:30px\" data-t=\"New\"></span>"
-      "<span class=\"f14 bf\" style=\"width:20px\"></span>"
-      "<span class=\"f14 bl\" style=\"width:10px\"></span>"
-      "<span class=\"f7 g7\" style=\"width:10px\" data-t=\" \"></span>"
-      "<span class=\"f8 bd\" style=\"width:10px\"></span>"
+      "<i style=\"width:20px\"></i>"
+      "<i class=\"f15 g1\" style=\"width:30px\" data-t=\"AB \"></i>"
+      "<i class=\"f12 k\" style=\"width:30px\" data-t=\"New\"></i>"
+      "<i class=\"f14 bf\" style=\"width:20px\"></i>"
+      "<i class=\"f14 bl\"></i>"
+      "<i class=\"f7 g7\" data-t=\" \"></i>"
+      "<i class=\"f8 bd\"></i>"
       "</div\n>"
       "<div class=\"r\"></div\n>"
-      "<div class=\"r\"><span class=\"f7\" style=\"width:50px\" "
-      "data-t=\"&lt;&amp;&quot;&#39;&gt;\"></span></div\n>"
+      "<div class=\"r\"><i class=\"f7\" style=\"width:50px\" "
+      "data-t=\"&lt;&amp;&quot;&#39;&gt;\"></i>"
+      // The pairs end where the half block's background changes.
+      "<i class=\"f14 g1 bp\" style=\"width:50px\"></i>"
+      "<i class=\"f14 g4 bl\"></i>"
+      "<i class=\"f14 g4 bp\" style=\"width:20px\"></i>"
+      "</div\n>"
       "</div><pre class=\"t\">\nplain\ntext</pre></main></body>\n</html>\n");
 }
 
