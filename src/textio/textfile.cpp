@@ -146,6 +146,15 @@ void TextFile::OpenReplacement(const std::string& real, fs::Entry entry) {
     target = link;
   }
   if (entry.kind != fs::Kind::kFile && entry.kind != fs::Kind::kMissing) return;
+  if (entry.kind == fs::Kind::kFile) {
+    // A file the system does not let Kestrel write (a read-only bulletin)
+    // stays refused, as when it was written in place; the open changes
+    // nothing in it.
+    fs::Handle probe;
+    fs::Error error = fs::Open(target, fs::Access::kWrite, fs::Creation::kExisting, probe);
+    if (error != fs::Error::kOk) FailFileOperation(error, path_);
+    fs::Close(probe);
+  }
 
   size_t slash = target.rfind('/');
   std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);

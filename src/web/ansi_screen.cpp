@@ -24,6 +24,7 @@ class Terminal {
  public:
   void Play(std::string_view bytes);
   Screen TakeScreen() { return std::move(screen_); }
+  void Reserve(size_t rows) { screen_.rows.reserve(rows); }
 
  private:
   void Put(unsigned char byte);
@@ -156,6 +157,7 @@ void Terminal::Apply(int p) {
 
 Screen RenderAnsi(std::string_view bytes) {
   Terminal terminal;
+  terminal.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   terminal.Play(bytes);
   return terminal.TakeScreen();
 }

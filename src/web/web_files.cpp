@@ -8,6 +8,7 @@
 #include "base/daynumber.h"
 #include "platform/file_system.h"
 #include "textio/fatal.h"
+#include "textio/file_errors.h"
 #include "textio/path.h"
 #include "textio/text.h"
 #include "textio/textfile.h"
@@ -126,7 +127,7 @@ void WriteWebIndex(const Settings& settings) {
 
 bool WebPagesWanted(const Settings& settings) {
   if (!settings.webPathGiven) return false;
-  if (Trim(settings.webPath).empty()) Fatal(kBadFileName, "WEBPATH is empty");
+  RequireSetting(settings.webPath, "WEBPATH");
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "web/web_page.h"
 
+#include <charconv>
+
 #include "web/web_text.h"
 
 namespace kestrel {
@@ -99,14 +101,20 @@ struct Run {
   std::string text;  // the characters of a text run, UTF-8
 };
 
+void AppendNumber(std::string& out, int number) {
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
+
 void AppendRun(std::string& out, const Run& run) {
   out += "<i";
   if (run.kind != Kind::kEmpty) {
     out += " class=\"f";
-    out += std::to_string(run.look.foreground);
+    AppendNumber(out, run.look.foreground);
     if (run.look.background != 0) {
       out += " g";
-      out += std::to_string(run.look.background);
+      AppendNumber(out, run.look.background);
     }
     if (run.look.blink) out += " k";
     out += KindClass(run.kind);
@@ -114,7 +122,7 @@ void AppendRun(std::string& out, const Run& run) {
   }
   if (run.width != 1) {
     out += " style=\"width:";
-    out += std::to_string(run.width * kCellWidth);
+    AppendNumber(out, run.width * kCellWidth);
     out += "px\"";
   }
   if (run.kind == Kind::kText) {
@@ -196,7 +204,8 @@ std::string BulletinPage(std::string_view title, const Screen& screen,
                          std::string_view text) {
   static const std::string css = std::string(kPageCss) + PaletteCss();
   std::string out = Head(title, css);
-  out.reserve(out.size() + screen.rows.size() * 1200 + text.size() * 2);
+  // About a kilobyte a row of cells, and the text with its escapes.
+  out.reserve(out.size() + screen.rows.size() * 1024 + text.size() + text.size() / 4 + 64);
   out += "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>";
   for (const ScreenRow& row : screen.rows) AppendRow(out, row);
   // A line break right after <pre> is not part of its text, so one is

@@ -78,6 +78,29 @@ std::string BoardConfiguration(const std::string& dir) {
          "GOAL 10,0\r\n";
 }
 
+std::string BoardConfigurationWith(const std::string& dir,
+                                   const std::map<std::string, std::string>& lines,
+                                   const std::string& extra) {
+  auto expand = [&](std::string text) {
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+    return text;
+  };
+  const std::string config = BoardConfiguration(dir);
+  std::string out;
+  for (size_t pos = 0; pos < config.size();) {
+    size_t end = config.find("\r\n", pos) + 2;
+    std::string line = config.substr(pos, end - pos);
+    pos = end;
+    auto it = lines.find(line.substr(0, line.find(' ')));
+    if (it == lines.end()) {
+      out += line;
+    } else if (!it->second.empty()) {
+      out += expand(it->second) + "\r\n";
+    }
+  }
+  return out + expand(extra);
+}
+
 void LayBoard(const std::string& dir) {
   WriteFile(dir + "kestrel.cfg", BoardConfiguration(dir));
   WriteFile(dir + "kestrel.tmp", SnapshotBytes(1, 140));

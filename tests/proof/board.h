@@ -6,6 +6,7 @@
 #ifndef KESTREL_TESTS_PROOF_BOARD_H_
 #define KESTREL_TESTS_PROOF_BOARD_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ std::string OldHistory();
 // The history after the board's call was processed: today's record (3
 // messages, 1 call) in front, the oldest day dropped.
 std::string NewHistory();
+
+// The board's kestrel.cfg with some key lines replaced: a key mapped to ""
+// loses its line, any other text takes the line's place ("{dir}" in it
+// stands for `dir`); `extra` lines are added at its end.
+std::string BoardConfigurationWith(const std::string& dir,
+                                   const std::map<std::string, std::string>& lines,
+                                   const std::string& extra = "");
 
 // The text of a kestrel.cfg for a board in `dir` (ending in "/"), with the
 // four graphs, FrontDoor's three outputs and both callers-list files.

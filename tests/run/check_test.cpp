@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,26 +33,6 @@ std::string Expand(std::string text, const std::string& dir) {
   return text;
 }
 
-// The proof board's kestrel.cfg with key lines replaced ("" drops a line)
-// and lines added at its end.
-std::string ConfigWith(const std::string& dir, const std::map<std::string, std::string>& lines,
-                       const std::string& extra = "") {
-  std::string config = test::BoardConfiguration(dir);
-  std::string out;
-  for (size_t pos = 0; pos < config.size();) {
-    size_t end = config.find("\r\n", pos) + 2;
-    std::string line = config.substr(pos, end - pos);
-    pos = end;
-    auto it = lines.find(line.substr(0, line.find(' ')));
-    if (it == lines.end()) {
-      out += line;
-    } else if (!it->second.empty()) {
-      out += Expand(it->second, dir) + "\r\n";
-    }
-  }
-  return out + Expand(extra, dir);
-}
-
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t pos = 0; pos < text.size();) {
@@ -67,14 +46,9 @@ std::vector<std::string> LinesOf(const std::string& text) {
 class CheckTest : public testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = ::getcwd(nullptr, 0);
-    oldCwd_ = cwd;
-    std::free(cwd);
-    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
     test::LayBoard(dir_.path());
     WriteFile(dir_ / "EXITINFO.BBS", std::string(2407, '\0'));
   }
-  void TearDown() override { ASSERT_EQ(::chdir(oldCwd_.c_str()), 0); }
 
   // The check with `tail`; the tree must be as it was.
   int Check(const std::string& tail) {
@@ -91,7 +65,7 @@ class CheckTest : public testing::Test {
   }
 
   TempDir dir_;
-  std::string oldCwd_;
+  test::WorkingDirectory cwd_{dir_.path()};
   FixedClock clock_;
   CapturedConsole console_;
 };
@@ -241,7 +215,7 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(dir_ / "kestrel.cfg", ConfigWith(dir_.path(), c.lines, c.extra));
+    WriteFile(dir_ / "kestrel.cfg", test::BoardConfigurationWith(dir_.path(), c.lines, c.extra));
     EXPECT_EQ(Check(c.tail), c.exit_code);
     for (const char* line : c.shown) {
       EXPECT_TRUE(Shows(line)) << Expand(line, dir_.path()) << "\n--- shown:\n"

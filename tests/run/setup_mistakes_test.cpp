@@ -2,10 +2,8 @@
 // kestrel.cfg saved with Linux line ends or a byte-order mark, settings left
 // empty, files refused for permission, RemoteAccess files that are missing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/file_system.h"
 #include "proof/board.h"
 #include "run/run.h"
+#include "support/process.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 
@@ -28,42 +27,11 @@ using test::TempDir;
 using test::TreeState;
 using test::WriteFile;
 
-// The proof board's kestrel.cfg with some of its key lines replaced: a key
-// mapped to "" loses its line, any other text takes the line's place.
-std::string ConfigWith(const std::string& dir,
-                       const std::map<std::string, std::string>& lines) {
-  std::string config = test::BoardConfiguration(dir);
-  std::string out;
-  size_t pos = 0;
-  while (pos < config.size()) {
-    size_t end = config.find("\r\n", pos) + 2;
-    std::string line = config.substr(pos, end - pos);
-    pos = end;
-    std::string key = line.substr(0, line.find(' '));
-    auto it = lines.find(key);
-    if (it == lines.end()) {
-      out += line;
-    } else if (!it->second.empty()) {
-      out += it->second + "\r\n";
-    }
-  }
-  return out;
-}
-
 // A run in the board directory, which is also its current directory.
 class BoardRunTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char* cwd = ::getcwd(nullptr, 0);
-    old_cwd_ = cwd;
-    std::free(cwd);
-    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
-    test::LayBoard(dir_.path());
-  }
-  void TearDown() override {
-    fs::TEST_ResetFaults();
-    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-  }
+  void SetUp() override { test::LayBoard(dir_.path()); }
+  void TearDown() override { fs::TEST_ResetFaults(); }
   int RunWith(const std::string& tail) {
     console_ = CapturedConsole();
     return kestrel::Run(tail, dir_.path(), clock_, console_);
@@ -78,7 +46,7 @@ class BoardRunTest : public testing::Test {
   }
 
   TempDir dir_;
-  std::string old_cwd_;
+  test::WorkingDirectory cwd_{dir_.path()};
   FixedClock clock_{"02-04-1997", "09:05:00"};
   CapturedConsole console_;
 };
@@ -141,7 +109,7 @@ TEST_F(BoardRunTest, EmptySettingsEndTheStepThatNeedsThemAndCreateNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tail) + ": " + c.error);
     test::LayBoard(dir_.path());
-    WriteFile(dir_ / "kestrel.cfg", ConfigWith(dir_.path(), c.lines));
+    WriteFile(dir_ / "kestrel.cfg", test::BoardConfigurationWith(dir_.path(), c.lines));
     const std::string before = TreeState(dir_.path());
     EXPECT_EQ(RunWith(c.tail), 1);
     EXPECT_EQ(console_.errors,
@@ -160,7 +128,7 @@ TEST_F(BoardRunTest, EmptySettingsEndTheStepThatNeedsThemAndCreateNothing) {
 TEST_F(BoardRunTest, BlankUsersIsTheNoUsersReport) {
   for (const char* line : {"USERS ", "USERS     "}) {
     SCOPED_TRACE(line);
-    WriteFile(dir_ / "kestrel.cfg", ConfigWith(dir_.path(), {{"USERS", line}}));
+    WriteFile(dir_ / "kestrel.cfg", test::BoardConfigurationWith(dir_.path(), {{"USERS", line}}));
     const std::string before = TreeState(dir_.path());
     EXPECT_EQ(RunWith(""), 0);
     EXPECT_EQ(console_.text,
@@ -226,6 +194,29 @@ TEST_F(BoardRunTest, RefusedSnapshotFileSaysPathFileAccessError) {
   EXPECT_EQ(RunWith("/T"), 1);
   EXPECT_EQ(console_.errors,
             std::vector<std::string>{"Path/File access error (" + dir_ / "kestrel.tmp)"});
+}
+
+// The real binary with RAPATH, TEXTFILES and FRODOPATH left empty: the
+// first step that needs one ends the run, and nothing is created anywhere.
+TEST(SetupMistakesProcessTest, EmptyDirectoriesCreateNothing) {
+  TempDir dir;
+  std::string kestrel = test::InstallKestrel(dir.path());
+  test::LayBoard(dir.path());
+  WriteFile(dir / "kestrel.cfg",
+            test::BoardConfigurationWith(dir.path(), {{"RAPATH", "RAPATH "},
+                                                      {"TEXTFILES", "TEXTFILES "},
+                                                      {"FRODOPATH", "FRODOPATH "}}));
+  const std::string before = TreeState(dir.path());
+  auto result = test::RunProcess(kestrel, {"/B", "/NOBULL", "/F", "/CT", "/CY"}, dir.path());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Bad file name or number (RAPATH is empty)\n");
+  EXPECT_EQ(result.out, " Kestrel  \xBF  Version 1.0\n"
+                        "          \xC3\xC4 Getting Configuration\n"
+                        "          \xC3\xC4 Writing Last Caller to FrontDoor History File\n");
+  EXPECT_EQ(TreeState(dir.path()), before);
+  for (const char* name : {"lastcall.bbs", "inbound.his", "lastcall.fd", "today.ans"}) {
+    EXPECT_FALSE(FileExists(std::string("/") + name)) << name;
+  }
 }
 
 }  // namespace

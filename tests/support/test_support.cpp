@@ -61,6 +61,16 @@ long long FileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
+WorkingDirectory::WorkingDirectory(const std::string& dir)
+    : old_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(dir);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(old_, ignored);
+}
+
 std::string TreeState(const std::string& dir) {
   std::vector<std::string> lines;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {

@@ -32,6 +32,19 @@ class TempDir {
   std::string path_;
 };
 
+// The current directory changed to `dir` for the object's life (EXITINFO.BBS
+// and relative paths are taken from it), then changed back.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& dir);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::string old_;
+};
+
 class FixedClock : public Clock {
  public:
   FixedClock(std::string date = "02-04-1997", std::string time = "09:05:00")

@@ -162,7 +162,9 @@ TEST(TextReplaceTest, AFailureLeavesTheOldFileAndNoNewOne) {
     const char* left;  // what the file holds afterwards
   } cases[] = {
       {"lookup", fs::Operation::kLook, 1, fs::Error::kIoError, "Device I/O error", "old"},
-      {"creating the new file", fs::Operation::kOpen, 1, fs::Error::kAccessDenied,
+      {"a read-only file", fs::Operation::kOpen, 1, fs::Error::kAccessDenied,
+       "Path/File access error", "old"},
+      {"creating the new file", fs::Operation::kOpen, 2, fs::Error::kAccessDenied,
        "Path/File access error", "old"},
       {"its permissions", fs::Operation::kWrite, 1, fs::Error::kAccessDenied,
        "Path/File access error", "old"},
