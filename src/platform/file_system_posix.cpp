@@ -217,7 +217,9 @@ Error CreateTemporary(const std::string& directory, const std::string& name,
     std::snprintf(part, sizeof part, ".%ld-%lu%08lx.tmp",
                   static_cast<long>(::getpid()), ++counter,
                   static_cast<unsigned long>(random() & 0xFFFFFFFFu));
-    path = directory + "." + name + part;
+    // The name's first 64 bytes keep the temporary within the system's
+    // longest name however long the file's own name is.
+    path = directory + "." + name.substr(0, 64) + part;
     error = OpenFd(path, O_WRONLY | O_CREAT | O_EXCL, handle);
   }
   return error;

@@ -109,8 +109,13 @@ TEST(PosixFileSystemTest, TemporariesAreNewAndNeverShared) {
     EXPECT_TRUE(paths.insert(path).second) << path;
     fs::Close(handle);
   }
+  // A file with the longest name the system takes still has its
+  // temporary.
   fs::Handle handle;
   std::string path;
+  EXPECT_EQ(fs::CreateTemporary(dir.path(), std::string(255, 'n'), handle, path),
+            fs::Error::kOk);
+  fs::Close(handle);
   EXPECT_EQ(fs::CreateTemporary(dir / "missing/", "x", handle, path),
             fs::Error::kNotFound);
 }
