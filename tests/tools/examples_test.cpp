@@ -92,9 +92,8 @@ class ExamplesTest : public ::testing::Test {
       std::filesystem::create_directory(dir_ / sub);
     }
     ASSERT_EQ(::symlink(KESTREL_BINARY, (dir_ / "kestrel").c_str()), 0);
-    // The web pages go to the board's www/ in place of the web server's.
-    test::WriteFile(dir_ / "kestrel.cfg",
-                    Replaced(Example("kestrel.cfg"), "/var/www/bbs/", dir_ / "www/"));
+    // The example's web pages go to the board's www/.
+    test::WriteFile(dir_ / "kestrel.cfg", Example("kestrel.cfg"));
     WriteUsers(sample::SampleUsers());
     test::WriteFile(dir_ / "ra/LASTCALL.BBS", "");
   }
