@@ -201,11 +201,11 @@ lists_10k${t}-${t}$work/lists-10k/kestrel /B /NOBULL /CT /CY
 lists_web${t}-${t}$work/lists-web/kestrel /B /NOBULL /CT /CY
 EOF
 
-declare -A median low rss
+declare -A median low rss cpu
 measure() {
-  local name m l r
-  while read -r name m l r; do
-    median[$name]=$m low[$name]=$l rss[$name]=$r
+  local name m l r c
+  while read -r name m l r c; do
+    median[$name]=$m low[$name]=$l rss[$name]=$r cpu[$name]=$c
   done < <("$tools/timer" "$@")
 }
 echo "Timing on tmpfs: $runs rounds of 5 commands ..."
@@ -219,8 +219,8 @@ measure "$disk_runs" 1 "$spec.web_lists"
 
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f", s * 1000 }'; }
 echo
-printf '%-44s %12s %12s %10s\n' "run (median of the rounds)" "median (ms)" "lowest (ms)" "peak KiB"
-row() { printf '%-44s %12s %12s %10s\n' "$1" "$(ms "${median[$2]}")" "$(ms "${low[$2]}")" "${rss[$2]}"; }
+printf '%-44s %12s %12s %10s %10s\n' "run (median of the rounds)" "median (ms)" "lowest (ms)" "cpu (ms)" "peak KiB"
+row() { printf '%-44s %12s %12s %10s %10s\n' "$1" "$(ms "${median[$2]}")" "$(ms "${low[$2]}")" "$(ms "${cpu[$2]}")" "${rss[$2]}"; }
 row "kestrel --version, tmpfs" version
 row "full run, tmpfs" full
 row "floor of the full run, tmpfs" floor
@@ -241,13 +241,23 @@ target() {
   printf '%-52s %8s   at most %-6s %s\n' "$1" "$2$4" "$3$4" "$verdict"
 }
 ratio() { awk -v a="${median[$1]}" -v b="${median[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
+# The same ratio of the lowest times and of the processor times, for a
+# loaded machine.
+others() {
+  awk -v a="${low[$1]}" -v b="${low[$2]}" -v c="${cpu[$1]}" -v d="${cpu[$2]}" \
+    'BEGIN { printf "   (lowest %.2f, cpu %.2f)\n", a / b, (d > 0 ? c / d : 0) }'
+}
 mib() { awk -v k="${rss[$1]}" 'BEGIN { printf "%.1f", k / 1024 }'; }
 echo
 printf '%-52s %8s   %-14s %s\n' "target" "measured" "target" ""
 target "full run / floor, tmpfs" "$(ratio full floor)" 1.2 ""
+others full floor
 target "full run / floor, disk" "$(ratio disk_full disk_floor)" 1.1 ""
+others disk_full disk_floor
 target "full run, 20,000 other files / small directory" "$(ratio crowded full)" 1.1 ""
+others crowded full
 target "/CT /CY, $callers callers / floor" "$(ratio lists floor_lists)" 1.5 ""
+others lists floor_lists
 target "peak memory of /CT /CY, $callers callers" "$(mib lists)" 8 " MiB"
 target "full run, 1 GiB logs, node 1000000 / small files" "$(ratio large full)" 1.1 ""
 target "full run with WEBPATH / without, tmpfs" "$(ratio web full)" 1.2 ""

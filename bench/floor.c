@@ -39,7 +39,8 @@
 
 enum { kPiece = 65536 };
 
-static char piece[kPiece];
+static char piece[kPiece];  /* filler, written */
+static char input[kPiece];  /* what is read */
 static const char *board;
 static int replace_whole;
 static int board_fd = -1; /* the board's directory, flushed once */
@@ -144,7 +145,7 @@ static void full_run(char **argv) {
 
   /* kestrel.cfg */
   int fd = open_file("kestrel.cfg", O_RDONLY);
-  read_at(fd, piece, kPiece, 0, "kestrel.cfg");
+  read_at(fd, input, kPiece, 0, "kestrel.cfg");
   close(fd);
 
   /* The processing run: kestrel.dat under its lock until the call is
@@ -170,7 +171,7 @@ static void full_run(char **argv) {
 
   /* LASTCALL.BBS, read once for the FrontDoor step and both lists. */
   fd = open_file("LASTCALL.BBS", O_RDONLY);
-  read_at(fd, piece, kPiece, 0, "LASTCALL.BBS");
+  read_at(fd, input, kPiece, 0, "LASTCALL.BBS");
   close(fd);
 
   fd = open_file("INBOUND.HIS", O_RDWR | O_CREAT);
@@ -197,7 +198,7 @@ static void full_run(char **argv) {
 static void lists_run(char **argv) {
   int fd = open_file("LASTCALL.BBS", O_RDONLY);
   for (off_t at = 0;; at += kPiece) {
-    ssize_t n = pread(fd, piece, kPiece, at);
+    ssize_t n = pread(fd, input, kPiece, at);
     if (n < 0) die("read", "LASTCALL.BBS");
     if (n < kPiece) break;
   }

@@ -9,8 +9,9 @@
  * split at blanks and started without a shell, with standard output sent
  * to /dev/null. A run is timed from just before its fork to just after its
  * wait. WARMUP rounds are run first and not counted. Prints one line a
- * command: NAME, the median and the lowest time in seconds, and the
- * largest peak resident memory of its runs in KiB. A command that exits
+ * command: NAME, the median and the lowest time in seconds, the largest
+ * peak resident memory of its runs in KiB, and the median processor time
+ * (user and system) in seconds, which a loaded machine moves less. A command that exits
  * with another code than 0 stops the timer with exit code 1.
  */
 #define _GNU_SOURCE
@@ -30,6 +31,7 @@ struct command {
   char *prepare[kMaxWords];
   char *run[kMaxWords];
   double *times;
+  double *cpu;
   long max_rss;
 };
 
@@ -48,8 +50,9 @@ static double now(void) {
   return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-/* Runs the words; returns the seconds taken and adds the peak memory. */
-static double run(char **words, long *max_rss) {
+/* Runs the words; returns the seconds taken, sets the processor seconds
+ * and adds the peak memory. */
+static double run(char **words, long *max_rss, double *cpu) {
   double start = now();
   pid_t pid = fork();
   if (pid < 0) {
@@ -75,12 +78,20 @@ static double run(char **words, long *max_rss) {
     exit(1);
   }
   if (max_rss != NULL && usage.ru_maxrss > *max_rss) *max_rss = usage.ru_maxrss;
+  if (cpu != NULL) {
+    *cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
   return seconds;
 }
 
 static int by_value(const void *a, const void *b) {
   double x = *(const double *)a, y = *(const double *)b;
   return x < y ? -1 : x > y;
+}
+
+static double median_of(const double *sorted, int n) {
+  return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
 int main(int argc, char **argv) {
@@ -111,6 +122,7 @@ int main(int argc, char **argv) {
     if (strcmp(c->prepare[0], "-") == 0) c->prepare[0] = NULL;
     split(strdup(command), c->run);
     c->times = calloc((size_t)runs, sizeof(double));
+    c->cpu = calloc((size_t)runs, sizeof(double));
     c->max_rss = 0;
   }
   fclose(spec);
@@ -119,17 +131,21 @@ int main(int argc, char **argv) {
     for (int k = 0; k < n; ++k) {
       int i = (k + (round < 0 ? 0 : round)) % n;
       struct command *c = &commands[i];
-      if (c->prepare[0] != NULL) run(c->prepare, NULL);
-      double seconds = run(c->run, round < 0 ? NULL : &c->max_rss);
-      if (round >= 0) c->times[round] = seconds;
+      if (c->prepare[0] != NULL) run(c->prepare, NULL, NULL);
+      double cpu = 0;
+      double seconds = run(c->run, round < 0 ? NULL : &c->max_rss, &cpu);
+      if (round >= 0) {
+        c->times[round] = seconds;
+        c->cpu[round] = cpu;
+      }
     }
   }
   for (int i = 0; i < n; ++i) {
     struct command *c = &commands[i];
     qsort(c->times, (size_t)runs, sizeof(double), by_value);
-    double median = runs % 2 ? c->times[runs / 2]
-                             : (c->times[runs / 2 - 1] + c->times[runs / 2]) / 2;
-    printf("%s %.9f %.9f %ld\n", c->name, median, c->times[0], c->max_rss);
+    qsort(c->cpu, (size_t)runs, sizeof(double), by_value);
+    printf("%s %.9f %.9f %ld %.9f\n", c->name, median_of(c->times, runs),
+           c->times[0], c->max_rss, median_of(c->cpu, runs));
   }
   return 0;
 }

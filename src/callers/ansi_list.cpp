@@ -121,10 +121,9 @@ AnsiListWriter::AnsiListWriter(TextFile& file, ListKind kind,
                  BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
 }
 
-void AnsiListWriter::Row(const CallerEntry& entry) {
-  RowTexts texts(++row_, entry);
+void AnsiListWriter::Row(const RowTexts& texts) {
   const FormatTemplate& templ =
-      IsTenthRow(row_) ? (texts.newCaller() ? tenthNewCaller_ : tenth_)
+      IsTenthRow(texts.row()) ? (texts.newCaller() ? tenthNewCaller_ : tenth_)
                        : (texts.newCaller() ? newCaller_ : ordinary_);
   file_.PrintLineWith([&](std::string& line) {
     templ.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
@@ -143,7 +142,8 @@ void WriteAnsiCallersList(TextFile& file, ListKind kind,
                           const std::string& board_name,
                           const CallersTable& table) {
   AnsiListWriter writer(file, kind, board_name);
-  for (const CallerEntry& entry : table) writer.Row(entry);
+  size_t row = 0;
+  for (const CallerEntry& entry : table) writer.Row(RowTexts(++row, entry));
   writer.Finish();
 }
 

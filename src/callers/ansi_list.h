@@ -22,7 +22,8 @@ class AnsiListWriter {
   AnsiListWriter(const AnsiListWriter&) = delete;
   AnsiListWriter& operator=(const AnsiListWriter&) = delete;
 
-  void Row(const CallerEntry& entry);
+  // The row of `texts`, numbered as they say.
+  void Row(const RowTexts& texts);
   void Finish();
 
  private:
@@ -32,7 +33,6 @@ class AnsiListWriter {
   FormatTemplate newCaller_;
   FormatTemplate tenth_;
   FormatTemplate tenthNewCaller_;
-  size_t row_ = 0;
 };
 
 // The whole list of a table.

@@ -49,7 +49,7 @@ bool AddToTable(const Settings& settings, const LastCallRecord& record,
 }  // namespace
 
 RowTexts::RowTexts(size_t row, const CallerEntry& entry)
-    : name_(entry.name), nameLength_(entry.nameLength) {
+    : row_(row), name_(entry.name), nameLength_(entry.nameLength) {
   number_[0] = ' ';
   numberLength_ = static_cast<size_t>(
       std::to_chars(number_ + 1, number_ + sizeof number_, row).ptr - number_);

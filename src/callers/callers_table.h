@@ -56,8 +56,10 @@ class RowTexts {
   std::string_view calls() const { return {calls_, callsLength_}; }
   // The calls text is "New".
   bool newCaller() const { return newCaller_; }
+  size_t row() const { return row_; }
 
  private:
+  size_t row_;
   char number_[24];
   size_t numberLength_;
   const char* name_;

@@ -109,12 +109,14 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     if (ansi) ansi_list.emplace(*ansi, kind, settings.boardName);
     if (plain) plain_list.emplace(*plain, kind, settings.boardName);
     CallerEntry entry;
+    size_t row = 0;
     lastcalls.VisitAll(RecordFile::Access::kReadWrite,
                        [&](const LastCallRecord& record) {
                          RecordTake take = TakeRecord(settings, record, entry);
                          if (take == RecordTake::kEntry) {
-                           if (ansi_list) ansi_list->Row(entry);
-                           if (plain_list) plain_list->Row(entry);
+                           RowTexts texts(++row, entry);
+                           if (ansi_list) ansi_list->Row(texts);
+                           if (plain_list) plain_list->Row(texts);
                          }
                          return take != RecordTake::kEnd;
                        });

@@ -32,8 +32,7 @@ PlainListWriter::PlainListWriter(TextFile& file, ListKind kind,
   file.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
 }
 
-void PlainListWriter::Row(const CallerEntry& entry) {
-  RowTexts texts(++row_, entry);
+void PlainListWriter::Row(const RowTexts& texts) {
   file_.PrintLineWith([&](std::string& line) {
     rowTemplate_.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
                                   texts.span(), texts.calls()});
@@ -48,7 +47,8 @@ void WritePlainCallersList(TextFile& file, ListKind kind,
                            const std::string& board_name,
                            const CallersTable& table) {
   PlainListWriter writer(file, kind, board_name);
-  for (const CallerEntry& entry : table) writer.Row(entry);
+  size_t row = 0;
+  for (const CallerEntry& entry : table) writer.Row(RowTexts(++row, entry));
   writer.Finish();
 }
 

@@ -22,13 +22,13 @@ class PlainListWriter {
   PlainListWriter(const PlainListWriter&) = delete;
   PlainListWriter& operator=(const PlainListWriter&) = delete;
 
-  void Row(const CallerEntry& entry);
+  // The row of `texts`, numbered as they say.
+  void Row(const RowTexts& texts);
   void Finish();
 
  private:
   TextFile& file_;
   FormatTemplate rowTemplate_;
-  size_t row_ = 0;
 };
 
 // The whole list of a table.

@@ -56,25 +56,42 @@ GoalLine GoalLineOf(float goal, int scale_step) {
   return line;
 }
 
-std::string GraphCell(const MeasureGraph& graph, const GoalLine& goal, int row,
-                      int column) {
+namespace {
+
+// Appends the two characters of a cell (see GraphCell).
+void AppendCell(std::string& out, const MeasureGraph& graph,
+                const GoalLine& goal, int row, int column) {
   bool goal_row = row == goal.row;
   if (goal_row && column >= 2 && column <= 1 + goal.halfWidth) {
-    // Characters 2c - 2 and 2c - 1, counted from 1.
-    std::string piece = goal.label.substr(static_cast<size_t>(2 * column - 3), 2);
-    piece.resize(2, ' ');
-    return piece;
+    // Characters 2c - 2 and 2c - 1, counted from 1; a blank past the end.
+    for (size_t at : {static_cast<size_t>(2 * column - 3),
+                      static_cast<size_t>(2 * column - 2)}) {
+      out += at < goal.label.size() ? goal.label[at] : ' ';
+    }
+  } else if (row <= graph.barHeight[static_cast<size_t>(column - 1)]) {
+    out += kBarCell;
+  } else if (goal_row) {
+    out += kGoalCell;
+  } else {
+    out.append(2, ' ');
   }
-  if (row <= graph.barHeight[static_cast<size_t>(column - 1)]) return kBarCell;
-  if (goal_row) return kGoalCell;
-  return "  ";
+}
+
+}  // namespace
+
+std::string GraphCell(const MeasureGraph& graph, const GoalLine& goal, int row,
+                      int column) {
+  std::string cell;
+  AppendCell(cell, graph, goal, row, column);
+  return cell;
 }
 
 std::string GraphRowCells(const MeasureGraph& graph, const GoalLine& goal,
                           int row) {
   std::string cells;
+  cells.reserve(2 * kGraphColumns);
   for (int column = 1; column <= kGraphColumns; ++column) {
-    cells += GraphCell(graph, goal, row, column);
+    AppendCell(cells, graph, goal, row, column);
   }
   return cells;
 }

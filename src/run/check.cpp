@@ -40,6 +40,23 @@ namespace {
 
 enum class Level { kOk, kNote, kError };
 
+// A finding as the console gets it: control bytes, which may come with a
+// value or a path from kestrel.cfg, written as \xNN so that none reaches
+// the terminal.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 32 || c == 127) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // The report on the console: headings, and one line per finding with its
 // level in front ("ok", "note", "error") so that it reads the same in a
 // pipe as in colour.
@@ -60,7 +77,7 @@ class Report {
     console_.SetColour(kColours[index]);
     console_.Write(kLabels[index]);
     console_.SetColour(7);
-    console_.Write(text);
+    console_.Write(Escaped(text));
     console_.Write("\n");
     if (level == Level::kNote) ++notes_;
     if (level == Level::kError) ++errors_;
@@ -77,21 +94,8 @@ class Report {
 };
 
 // A text from kestrel.cfg or the command line as the report shows it: in
-// double quotes, control bytes written as \xNN so that none reaches the
-// terminal.
-std::string Shown(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c < 32 || c == 127) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+// double quotes (its control bytes are escaped with the whole line).
+std::string Shown(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string Ends(const std::string& line) { return "a run ends with " + Shown(line); }
 

@@ -163,7 +163,8 @@ void ParseConfiguration(const std::vector<std::string>& lines,
     if (!line.empty() && line[0] == ';') continue;
     for (const Key& key : Keys()) {
       if (line.size() >= key.name.size() &&
-          UpperCase(line.substr(0, key.name.size())) == key.name) {
+          EqualsIgnoringCase(std::string_view(line).substr(0, key.name.size()),
+                             key.name)) {
         TakeValue(key, line, settings);
         if (key.given != nullptr) settings.*key.given = true;
       }

@@ -82,6 +82,10 @@ FormatTemplate::FormatTemplate(std::string_view templ) : text_(templ) {
     fields_.push_back({field.start, field.length, field.digits});
     if (field.digits) stringFieldsOnly_ = false;
   }
+  blanked_ = text_;
+  for (const Field& field : fields_) {
+    std::memset(blanked_.data() + field.start, ' ', field.length);
+  }
 }
 
 void FormatTemplate::AppendTo(
@@ -93,14 +97,15 @@ void FormatTemplate::AppendTo(
   if (texts.size() == fields_.size() && stringFieldsOnly_) {
     // Each text fills its field to the width: the template itself, with
     // the fields overwritten.
+    // The fields of `blanked_` are blanks already: only the texts are
+    // copied in.
     size_t at = out.size();
-    out.append(text_);
+    out.append(blanked_);
     char* line = out.data() + at;
     auto field = fields_.begin();
     for (std::string_view text : texts) {
       size_t shown = text.size() < field->length ? text.size() : field->length;
       if (shown > 0) std::memcpy(line + field->start, text.data(), shown);
-      std::memset(line + field->start + shown, ' ', field->length - shown);
       ++field;
     }
     return;

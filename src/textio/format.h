@@ -60,6 +60,7 @@ class FormatTemplate {
   };
 
   std::string text_;
+  std::string blanked_;  // the template with blanks in its fields
   std::vector<Field> fields_;
   bool stringFieldsOnly_ = true;
 };

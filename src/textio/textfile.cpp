@@ -1,6 +1,7 @@
 #include "textio/textfile.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
@@ -61,18 +62,19 @@ std::string ReadTextBytes(const std::string& path) {
     FailFileOperation(error, path);
   }
   std::string content;
-  std::string buffer(kWriteOutSize, '\0');
+  // Not filled first: the read fills it.
+  std::unique_ptr<char[]> buffer(new char[kWriteOutSize]);
   for (;;) {
     size_t n = 0;
-    error = fs::Read(handle, static_cast<int64_t>(content.size()), buffer.data(),
-                     buffer.size(), n);
+    error = fs::Read(handle, static_cast<int64_t>(content.size()), buffer.get(),
+                     kWriteOutSize, n);
     if (error != fs::Error::kOk) {
       fs::Close(handle);
       FailFileOperation(error, path);
     }
-    content.append(buffer.data(), n);
+    content.append(buffer.get(), n);
     // Nothing after a Ctrl-Z is read; a short read is the end of the file.
-    if (n < buffer.size()) break;
+    if (n < kWriteOutSize) break;
     if (content.find('\x1A', content.size() - n) != std::string::npos) break;
   }
   fs::Close(handle);

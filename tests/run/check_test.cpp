@@ -301,10 +301,15 @@ TEST(CheckProcessTest, PlainTextInAPipeAndItsExitCodes) {
   EXPECT_EQ(TreeState(dir.path()), before);
 
   WriteFile(dir / "kestrel.cfg",
-            test::BoardConfiguration(dir.path()) + "BOARD\x1B[2JNAME x\r\n");
+            test::BoardConfigurationWith(dir.path(),
+                                         {{"ANSCALL", "ANSCALL {dir}calls\x1B[2J.ans"}},
+                                         "BOARD\x1B[2JNAME x\r\n"));
   result = test::RunProcess(kestrel, {"--check", "/B", "/F"}, dir.path());
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("  note   line 22 \"BOARD\\x1B[2JNAME x\": no key, ignored\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("  ok     ANSCALL     \"" + dir.path() + "calls\\x1B[2J.ans\" (line 4)\n"),
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);

@@ -2,6 +2,7 @@
 // kestrel.cfg saved with Linux line ends or a byte-order mark, settings left
 // empty, files refused for permission, RemoteAccess files that are missing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -217,6 +218,53 @@ TEST(SetupMistakesProcessTest, EmptyDirectoriesCreateNothing) {
   for (const char* name : {"lastcall.bbs", "inbound.his", "lastcall.fd", "today.ans"}) {
     EXPECT_FALSE(FileExists(std::string("/") + name)) << name;
   }
+}
+
+// A board whose files belong to root, run by another user (nobody): the
+// kestrel.tmp it may only read is refused at its write, with the message of
+// the refused open.
+TEST(SetupMistakesProcessTest, AnotherUsersSnapshotFileIsAnAccessError) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv(1) to run as another user";
+  }
+  TempDir dir;
+  std::string kestrel = test::InstallKestrel(dir.path());
+  test::LayBoard(dir.path());
+  WriteFile(dir / "exitinfo.bbs", test::ExitInfoBytes(1, 140));
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  std::filesystem::permissions(kestrel, std::filesystem::perms::others_exec |
+                                            std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534",
+                                              "--clear-groups", kestrel};
+  auto probe = as_nobody;
+  probe.push_back("--version");
+  if (test::RunProcess("/usr/bin/setpriv", probe, dir.path()).exit_code != 0) {
+    GTEST_SKIP() << "nobody cannot reach the temporary directory";
+  }
+  const std::string before = TreeState(dir.path());
+  auto run = as_nobody;
+  run.push_back("/T");
+  auto result = test::RunProcess("/usr/bin/setpriv", run, dir.path());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Path/File access error (" + dir.path() + "kestrel.tmp)\n");
+  EXPECT_EQ(TreeState(dir.path()), before);
+
+  // The check tells it before any run.
+  auto check = as_nobody;
+  check.insert(check.end(), {"--check", "/T"});
+  result = test::RunProcess("/usr/bin/setpriv", check, dir.path());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("  error  kestrel.tmp " + dir.path() +
+                            "kestrel.tmp: this user may not have it read and written; a run "
+                            "ends with \"Path/File access error (" +
+                            dir.path() + "kestrel.tmp)\"\n"),
+            std::string::npos)
+      << result.out;
 }
 
 }  // namespace
