@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "proof/board.h"
+#include "run/run.h"
 #include "support/process.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
@@ -55,7 +56,8 @@ bool CleanUtf8(const std::string& text) {
 }
 
 // A full run with WEBPATH writes the nine files and leaves every other
-// output byte for byte as the same run without it.
+// output byte for byte as the same run without it. Both runs read the same
+// fixed clock, so that even the times in the logs must agree.
 TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   test::TempDir plain_board;
   test::TempDir web_board;
@@ -65,25 +67,20 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   test::WriteFile(web_board / "kestrel.cfg",
                   test::BoardConfiguration(web_board.path()) + "WEBPATH " +
                       web_board.path() + "www\r\n");
-  std::string plain_kestrel = test::InstallKestrel(plain_board.path());
-  std::string web_kestrel = test::InstallKestrel(web_board.path());
-  test::ProcessResult without =
-      test::RunProcess(plain_kestrel, {"/L", "/F", "/CT", "/CY"}, plain_board.path());
-  test::ProcessResult with =
-      test::RunProcess(web_kestrel, {"/L", "/F", "/CT", "/CY"}, web_board.path());
-  ASSERT_EQ(without.exit_code, 0) << without.err;
-  ASSERT_EQ(with.exit_code, 0) << with.err;
-  EXPECT_EQ(with.out, without.out);
+  auto full_run = [](const test::TempDir& board, test::CapturedConsole& console) {
+    test::InDirectory cwd(board.path());
+    test::FixedClock clock;
+    return kestrel::Run("/L /F /CT /CY", board.path(), clock, console);
+  };
+  test::CapturedConsole without;
+  test::CapturedConsole with;
+  ASSERT_EQ(full_run(plain_board, without), 0) << without.text;
+  ASSERT_EQ(full_run(web_board, with), 0) << with.text;
+  EXPECT_EQ(with.transcript, without.transcript);
+  EXPECT_EQ(with.errors, without.errors);
 
   for (const std::string& name : test::BoardOutputs()) {
-    std::string a = test::ReadFile(plain_board / name);
-    std::string b = test::ReadFile(web_board / name);
-    if (name == "frodo.log" || name == "kestrel.log") {
-      // Their lines carry the time of the run.
-      EXPECT_EQ(a.size(), b.size()) << name;
-    } else {
-      EXPECT_EQ(a, b) << name;
-    }
+    EXPECT_EQ(test::ReadFile(plain_board / name), test::ReadFile(web_board / name)) << name;
   }
   EXPECT_EQ(FilesIn(web_board / "www"),
             std::set<std::string>(std::begin(kWebFiles), std::end(kWebFiles)));
