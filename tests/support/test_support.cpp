@@ -31,16 +31,6 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-WorkingDirectory::WorkingDirectory(const std::string& dir)
-    : old_(std::filesystem::current_path().string()) {
-  std::filesystem::current_path(dir);
-}
-
-WorkingDirectory::~WorkingDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(old_, ignored);
-}
-
 std::vector<std::string> DirectoryNames(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
