@@ -99,6 +99,10 @@ std::vector<std::string> DirectoryNames(const std::string& dir);
 // written.
 std::string TreeState(const std::string& dir);
 
+// True for well-formed UTF-8 (no overlong two-byte form) without control
+// characters, LF aside: what a web page or JSON document may hold.
+bool CleanUtf8(std::string_view text);
+
 // How many file descriptors the process holds open (for checking that a
 // run closes every file it opens).
 int OpenDescriptorCount();

@@ -37,24 +37,6 @@ std::set<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-// Well-formed UTF-8 with no control character but LF.
-bool CleanUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    if (length == 1 && ((lead < 0x20 && lead != '\n') || lead == 0x7F)) return false;
-    if (length == 2 && lead < 0xC2) return false;  // overlong
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // A full run with WEBPATH writes the nine files and leaves every other
 // output byte for byte as the same run without it. Both runs read the same
 // fixed clock, so that even the times in the logs must agree.
@@ -86,7 +68,7 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
             std::set<std::string>(std::begin(kWebFiles), std::end(kWebFiles)));
   for (const char* name : kWebFiles) {
     std::string bytes = test::ReadFile(web_board / "www/" + name);
-    EXPECT_TRUE(CleanUtf8(bytes)) << name;
+    EXPECT_TRUE(test::CleanUtf8(bytes)) << name;
   }
   std::string index = test::ReadFile(web_board / "www/index.html");
   for (const char* link : {"href=\"calls.html\"", "href=\"mess.html\"",
@@ -184,7 +166,7 @@ TEST(WebRunTest, HostileNamesStayText) {
   EXPECT_FALSE(test::FileExists(dir / "today.asc"));
 
   std::string page = test::ReadFile(dir / "web/today.html");
-  EXPECT_TRUE(CleanUtf8(page));
+  EXPECT_TRUE(test::CleanUtf8(page));
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("Sysop"), std::string::npos);
@@ -204,7 +186,7 @@ TEST(WebRunTest, HostileNamesStayText) {
             std::string::npos);
 
   std::string json = test::ReadFile(dir / "web/today.json");
-  EXPECT_TRUE(CleanUtf8(json));
+  EXPECT_TRUE(test::CleanUtf8(json));
   EXPECT_NE(json.find("  \"board\": \"<b>Owl</b> & \\\"Co\\\"\",\n"), std::string::npos);
   EXPECT_NE(json.find("{\"number\": 1, \"name\": \"<script>alert(1)</scrip\", "
                       "\"baud\": 2400, \"logon\": \"21:05\", \"logoff\": \"21:37\", "
