@@ -212,10 +212,11 @@ class CountingProxy:
     """Accepts connections on a local port and notes the request of each,
     labelled with the page being drawn; answers none.
 
-    A connection that the browser closes without sending a byte asked for
-    nothing: Chromium opens such spare connections to its proxy ahead of
-    any need (more of them on a busy machine) and closes them unused. They
-    are kept apart from the requests."""
+    A connection closed before it sent a byte asked for nothing. On a busy
+    machine Chromium now and then exits while one of its own background
+    connections has sent nothing yet; a page's requests, on the other hand,
+    are all sent before its load ends, so before its screenshot or DOM.
+    Such connections are counted apart from the requests."""
 
     def __init__(self):
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -480,6 +481,8 @@ def main():
         parser.feed(index.stdout.decode("utf-8"))
         check(not parser.fetching, "index: fetching elements " + repr(parser.fetching))
         proxy.settle()
+        if proxy.unused:
+            print("note: %d connections to the proxy sent no request" % proxy.unused)
         check(not page_requests(proxy.requests),
               "fetched (page, request): " + repr(page_requests(proxy.requests)))
     finally:
