@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -56,7 +57,9 @@ RandomKills::RandomKills(int wanted, unsigned seed, long long run_us,
 bool RandomKills::HoldsBoardFile(int pid) const {
   std::string fds = "/proc/" + std::to_string(pid) + "/fd";
   DIR* d = ::opendir(fds.c_str());
-  if (d == nullptr) return false;
+  // A system that hides another process's files cannot tell: the kill is
+  // taken as landed, as without /proc.
+  if (d == nullptr) return errno == EACCES || errno == EPERM;
   bool holds = false;
   while (dirent* entry = ::readdir(d)) {
     char target[4096];
