@@ -107,15 +107,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The dependencies as dpkg-shlibdeps (package dpkg-dev) finds them in the
-# binary; without it, the libraries the binary is linked with: the C
-# library alone when the release build carries its C++ runtime (see the
-# kestrel target).
+# binary; without it, the libraries the binary is linked with: none when
+# the release build is linked statically (see the kestrel target).
 find_program(KESTREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KESTREL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 elseif(NOT KESTREL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
        AND CMAKE_BUILD_TYPE STREQUAL "Release")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  # Nothing to depend on.
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()

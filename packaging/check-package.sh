@@ -14,7 +14,10 @@ if [ $# -ne 1 ]; then
 fi
 deb=$1
 
-lintian --fail-on error,warning --display-info --show-overrides "$deb"
+# The overridden tags are shown with their reasons; the verdict comes from a
+# run without --show-overrides, which would count an overridden error.
+lintian --fail-on none --display-info --show-overrides "$deb"
+lintian --fail-on error,warning "$deb" >/dev/null
 
 listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for file in ./usr/bin/kestrel ./usr/share/man/man1/kestrel.1.gz \
