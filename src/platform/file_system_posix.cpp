@@ -211,11 +211,13 @@ Error CreateTemporary(const std::string& directory, const std::string& name,
   // killed run) is passed over.
   static std::mt19937 random(std::random_device{}());
   static unsigned long counter = 0;
+  // Asked once a run: the run never forks.
+  static const long pid = static_cast<long>(::getpid());
   Error error = Error::kExists;
   for (int attempt = 0; attempt < 100 && error == Error::kExists; ++attempt) {
     char part[64];
     std::snprintf(part, sizeof part, ".%ld-%lu%08lx.tmp",
-                  static_cast<long>(::getpid()), ++counter,
+                  pid, ++counter,
                   static_cast<unsigned long>(random() & 0xFFFFFFFFu));
     // The name's first 64 bytes keep the temporary within the system's
     // longest name however long the file's own name is.

@@ -79,10 +79,15 @@ void WritePage(const std::string& path, std::string_view bytes) {
 }
 
 bool Exists(const std::string& path) {
+  std::string normal = NormalizeSeparators(path);
   fs::Entry entry;
-  return fs::Look(ResolvePath(NormalizeSeparators(path)), fs::Links::kFollow,
-                  entry) == fs::Error::kOk &&
-         entry.kind == fs::Kind::kFile;
+  std::string real = ResolvePath(normal, normal, &entry);
+  // The lookup's own entry settles it unless the name is a link.
+  if (entry.kind == fs::Kind::kLink &&
+      fs::Look(real, fs::Links::kFollow, entry) != fs::Error::kOk) {
+    return false;
+  }
+  return entry.kind == fs::Kind::kFile;
 }
 
 std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {
