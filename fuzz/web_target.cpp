@@ -10,6 +10,7 @@
 
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
+#include "support/test_support.h"
 #include "textio/text.h"
 #include "web/ansi_screen.h"
 #include "web/web_files.h"
@@ -19,25 +20,6 @@
 namespace kestrel::fuzz {
 
 namespace {
-
-// Well-formed UTF-8 (no overlong two-byte forms) with no control character
-// but LF.
-bool CleanUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    if (length == 1 && ((lead < 0x20 && lead != '\n') || lead == 0x7F)) return false;
-    if (length == 2 && lead < 0xC2) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 size_t CountOf(std::string_view text, std::string_view what) {
   size_t n = 0;
@@ -148,7 +130,7 @@ int WebPageTarget(const uint8_t* data, size_t size) {
   }
   std::string page = BulletinPage("Calls per day \u2013 " + ScreenText(board),
                                   screen, BulletinText(pieces[2]));
-  FuzzCheck(CleanUtf8(page));
+  FuzzCheck(test::CleanUtf8(page));
   FuzzCheck(page.find("<script") == std::string::npos);
   FuzzCheck(CountOf(page, "<i") == CountOf(page, "></i>"));
   FuzzCheck(CountOf(page, "<pre") == 1 && CountOf(page, "</pre>") == 1);
@@ -165,7 +147,8 @@ int WebPageTarget(const uint8_t* data, size_t size) {
     FuzzCheck(page.find('<', at) > end);
     at = end;
   }
-  FuzzCheck(CleanUtf8(IndexPage(ScreenText(board), {{"a.html", "a.json", ScreenText(board)}})));
+  FuzzCheck(test::CleanUtf8(
+      IndexPage(ScreenText(board), {{"a.html", "a.json", ScreenText(board)}})));
 
   std::vector<WebCaller> rows;
   for (size_t i = 3; i < pieces.size(); ++i) {
@@ -174,7 +157,7 @@ int WebPageTarget(const uint8_t* data, size_t size) {
   }
   std::string callers = CallersJson(WebBulletin::kToday, rows, board, "T");
   size_t json_rows = 0;
-  FuzzCheck(CleanUtf8(callers));
+  FuzzCheck(test::CleanUtf8(callers));
   FuzzCheck(JsonDocument(callers, json_rows));
   FuzzCheck(json_rows == rows.size());
   WebGraph graph;
@@ -183,7 +166,7 @@ int WebPageTarget(const uint8_t* data, size_t size) {
   }
   graph.goal = static_cast<float>(NumericValue(board));
   std::string days = GraphJson(WebBulletin::kCalls, graph, board, "T");
-  FuzzCheck(CleanUtf8(days));
+  FuzzCheck(test::CleanUtf8(days));
   FuzzCheck(JsonDocument(days, json_rows));
   return 0;
 }

@@ -15,10 +15,12 @@ int32_t DayNumberOf(int16_t day, int16_t month, int16_t year) {
 }
 
 Date DateOfDayNumber(int32_t n) {
-  int32_t t = n - 2415020;  // days since 1 January 1900
-  int32_t y = 1900 + (4 * t) / 1461;
-  int32_t r = t - (1461 * (y - 1900)) / 4;
-  int32_t month, day;
+  // In 64 bits: a damaged kestrel.dat may hold any day number, and in 32
+  // bits the first two steps overflow for those far from today's.
+  int64_t t = int64_t{n} - 2415020;  // days since 1 January 1900
+  int64_t y = 1900 + (4 * t) / 1461;
+  int64_t r = t - (1461 * (y - 1900)) / 4;
+  int64_t month, day;
   if (r < 60) {
     if (y % 4 == 0) r += 1;
     if (r <= 31) {
@@ -32,6 +34,8 @@ Date DateOfDayNumber(int32_t n) {
     month = (100 * r + 3225) / 3060;
     day = r - (3060 * month - 3240) / 100;
   }
+  // Outside 1900 to 2099 the date is no real one; the year keeps its low
+  // 16 bits.
   return {static_cast<int16_t>(day), static_cast<int16_t>(month),
           static_cast<int16_t>(y)};
 }

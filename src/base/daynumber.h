@@ -18,7 +18,8 @@ struct Date {
 
 // Day and month are not tested: day 0 of March is the last day of February.
 int32_t DayNumberOf(int16_t day, int16_t month, int16_t year);
-// The exact inverse of DayNumberOf for every date of 1900 to 2099.
+// The exact inverse of DayNumberOf for every date of 1900 to 2099. Any other
+// day number gives some date that is no real one (and never overflows).
 Date DateOfDayNumber(int32_t day_number);
 // -1 when bit n (0 = least significant) of the 16-bit value is set, else 0.
 int16_t BitTest(int16_t value, int n);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace kestrel {
 namespace {
 
@@ -21,6 +23,20 @@ TEST(DayNumberTest, Table) {
         << c.day << "." << c.month << "." << c.year;
     EXPECT_EQ(DateOfDayNumber(c.number), (Date{c.day, c.month, c.year})) << c.number;
   }
+  // Any 32-bit day number, as a damaged kestrel.dat may hold one: the
+  // same steps in exact arithmetic, the year cut to its low 16 bits. No
+  // real date, but none of the steps overflows (the sanitizers would say
+  // so); -534455892 and 539285931 are the last that fit in 32-bit steps.
+  struct Far {
+    int32_t number;
+    Date date;
+  } far[] = {
+      {INT32_MIN, {-278, 1, 14039}},   {-534455893, {-164, 1, -26180}},
+      {-534455892, {-163, 1, -26180}}, {0, {-353, 1, -4711}},
+      {539285931, {12, 6, 29980}},     {539285932, {13, 6, 29980}},
+      {INT32_MAX, {30, 10, -23463}},
+  };
+  for (const Far& f : far) EXPECT_EQ(DateOfDayNumber(f.number), f.date) << f.number;
 }
 
 TEST(DayNumberTest, DaysOutsideTheMonthAreNotTested) {

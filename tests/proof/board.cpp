@@ -1,5 +1,6 @@
 #include "proof/board.h"
 
+#include "run/run.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 
@@ -136,6 +137,11 @@ const std::vector<std::string>& BoardOutputs() {
       "yest.ans",    "yest.asc",
   };
   return outputs;
+}
+
+int BoardTest::RunWith(const std::string& tail) {
+  console_ = CapturedConsole();
+  return kestrel::Run(tail, dir_.path(), clock_, console_);
 }
 
 }  // namespace kestrel::test

@@ -6,9 +6,13 @@
 #ifndef KESTREL_TESTS_PROOF_BOARD_H_
 #define KESTREL_TESTS_PROOF_BOARD_H_
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace kestrel::test {
 
@@ -46,6 +50,21 @@ const std::vector<std::string>& BoardOutputs();
 
 // The tail of a full run.
 inline constexpr const char kFullRun[] = "/L /F /CT /CY";
+
+// The board laid in a fresh directory that is also the current directory
+// (where EXITINFO.BBS is looked for), for runs in this process with the
+// fixed clock and a captured console.
+class BoardTest : public testing::Test {
+ protected:
+  void SetUp() override { LayBoard(dir_.path()); }
+  // A run with the command tail, on a console cleared first.
+  int RunWith(const std::string& tail);
+
+  TempDir dir_;
+  InDirectory cwd_{dir_.path()};
+  FixedClock clock_;
+  CapturedConsole console_;
+};
 
 }  // namespace kestrel::test
 

@@ -4,17 +4,15 @@
 // KESTREL_STRESS=full makes the runs many more.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "proof/board.h"
+#include "proof/random_kills.h"
 #include "support/process.h"
 #include "support/test_support.h"
 
@@ -137,32 +135,18 @@ TEST(BulletinTest, RunsKilledAtRandomMomentsLeaveWholeBulletins) {
   std::set<std::string> versions;
   nodes.AddVersions(versions);
 
-  // How long a run takes here, to spread the kills over it.
-  long long run_us = 0;
-  for (int i = 0; i < 3; ++i) {
-    auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(test::Wait(test::Start({nodes.program(i % 2), {"/B", "/CT"}, nodes.dir(i % 2)})), 0);
-    long long us = std::chrono::duration_cast<std::chrono::microseconds>(
-                       std::chrono::steady_clock::now() - started)
-                       .count();
-    if (i == 0 || us < run_us) run_us = us;
-  }
-
-  const int kills = test::FullStress() ? 400 : 60;
-  const unsigned seed = 20261223;
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> moment(0, run_us + run_us / 5);
-  int killed = 0;
-  for (int k = 0; k < kills; ++k) {
-    SCOPED_TRACE("kill " + std::to_string(k) + ", seed " + std::to_string(seed));
-    int node = k % 2;
-    int pid = test::Start({nodes.program(node), {"/B", "/CT"}, nodes.dir(node)});
-    struct timespec pause = {0, static_cast<long>(moment(random) * 1000)};
-    ::nanosleep(&pause, nullptr);
-    ::kill(pid, SIGKILL);
-    int status = test::Wait(pid);
+  // Leaks are the other tests' business: a killed run has none to report,
+  // and without the leak check at its end a run's time is its work.
+  auto run = [&](int node) {
+    return test::Launch{nodes.program(node), {"/B", "/CT"}, nodes.dir(node), "", "",
+                        {"ASAN_OPTIONS=detect_leaks=0"}};
+  };
+  test::RandomKills kills(test::FullStress() ? 400 : 60, 20261223,
+                          test::QuickestRunMicroseconds(run(0), 3), nodes.board());
+  while (kills.More()) {
+    SCOPED_TRACE("kill " + std::to_string(kills.attempts()) + ": " + kills.Summary());
+    int status = kills.KillOne(run(kills.attempts() % 2));
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
-    if (status != 0) ++killed;
     for (const std::string& name : Bulletins()) {
       std::string bytes = ReadFile(nodes.board() + name);
       if (versions.count(bytes) == 0) nodes.AddVersions(versions);  // a new date
@@ -170,7 +154,7 @@ TEST(BulletinTest, RunsKilledAtRandomMomentsLeaveWholeBulletins) {
     }
     if (testing::Test::HasFailure()) break;
   }
-  EXPECT_GT(killed, kills / 5) << "the kills came too late to prove much";
+  EXPECT_GE(kills.midRun(), kills.wanted() / 5) << kills.Summary();
 
   // The new files that killed runs left behind do not stand in the way of
   // the next runs.

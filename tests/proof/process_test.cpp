@@ -8,14 +8,13 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "proof/board.h"
+#include "proof/random_kills.h"
 #include "support/process.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
@@ -114,41 +113,25 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
             test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
   const std::string snapshot = test::SnapshotBytes(1, 140);
 
-  // How long a processing run takes here (the quickest of three after the
-  // first, which creates the files), to spread the kills over it.
-  long long run_us = 0;
-  for (int i = 0; i < 4; ++i) {
-    WriteFile(dir / "kestrel.tmp", snapshot);
-    auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(test::Wait(test::Start({kestrel, {"/L"}, dir.path()})), 0);
-    long long us = std::chrono::duration_cast<std::chrono::microseconds>(
-                       std::chrono::steady_clock::now() - started)
-                       .count();
-    if (i == 1 || (i > 1 && us < run_us)) run_us = us;
-  }
-
-  const int calls = test::FullStress() ? 400 : 60;
-  const unsigned seed = 20261222;
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> moment(0, run_us + run_us / 5);
+  // The first run creates the files; a killed run has no leaks to report,
+  // and without the leak check at its end a run's time is its work.
+  const test::Launch run = {kestrel, {"/L"}, dir.path(), "", "", {"ASAN_OPTIONS=detect_leaks=0"}};
+  WriteFile(dir / "kestrel.tmp", snapshot);
+  ASSERT_EQ(test::Wait(test::Start(run)), 0);
+  long long run_us = test::QuickestRunMicroseconds(
+      run, 3, [&] { WriteFile(dir / "kestrel.tmp", snapshot); });
+  test::RandomKills kills(test::FullStress() ? 400 : 60, 20261222, run_us, dir.path());
   History last = CheckHistory(ReadFile(dir / "kestrel.dat"));
   ASSERT_EQ(last.calls, 4);
-  int killed = 0;
-  for (int call = 0; call < calls; ++call) {
-    SCOPED_TRACE("call " + std::to_string(call) + ", seed " +
-                 std::to_string(seed));
+  while (kills.More()) {
+    SCOPED_TRACE("call " + std::to_string(kills.attempts()) + ": " + kills.Summary());
     WriteFile(dir / "kestrel.tmp", snapshot);
-    int pid = test::Start({kestrel, {"/L"}, dir.path()});
-    struct timespec pause = {0, static_cast<long>(moment(random) * 1000)};
-    ::nanosleep(&pause, nullptr);
-    ::kill(pid, SIGKILL);
-    int status = test::Wait(pid);
+    int status = kills.KillOne(run);
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
     History now = CheckHistory(ReadFile(dir / "kestrel.dat"));
     if (status == 0) {
       EXPECT_EQ(now.calls, last.calls + 1) << "a completed run";
     } else {
-      ++killed;
       EXPECT_TRUE(now.calls == last.calls || now.calls == last.calls + 1)
           << last.calls << " became " << now.calls;
     }
@@ -156,7 +139,7 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
     last = now;
     if (testing::Test::HasFailure()) break;
   }
-  EXPECT_GT(killed, calls / 5) << "the kills came too late to prove much";
+  EXPECT_GE(kills.midRun(), kills.wanted() / 5) << kills.Summary();
 
   // kestrel.log: the header, then whole call lines whose day totals rise
   // one call at a time (a killed run may have counted without its line).

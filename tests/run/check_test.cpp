@@ -21,7 +21,6 @@ namespace {
 
 using test::CapturedConsole;
 using test::FileExists;
-using test::FixedClock;
 using test::ReadFile;
 using test::TempDir;
 using test::TreeState;
@@ -43,18 +42,17 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
-class CheckTest : public testing::Test {
+class CheckTest : public test::BoardTest {
  protected:
   void SetUp() override {
-    test::LayBoard(dir_.path());
+    test::BoardTest::SetUp();
     WriteFile(dir_ / "EXITINFO.BBS", std::string(2407, '\0'));
   }
 
   // The check with `tail`; the tree must be as it was.
   int Check(const std::string& tail) {
     const std::string before = TreeState(dir_.path());
-    console_ = CapturedConsole();
-    int code = kestrel::Run("--check " + tail, dir_.path(), clock_, console_);
+    int code = RunWith("--check " + tail);
     EXPECT_EQ(TreeState(dir_.path()), before) << "the check changed the board";
     EXPECT_EQ(console_.errors, std::vector<std::string>{});
     return code;
@@ -63,11 +61,6 @@ class CheckTest : public testing::Test {
     std::vector<std::string> lines = LinesOf(console_.text);
     return std::find(lines.begin(), lines.end(), Expand(line, dir_.path())) != lines.end();
   }
-
-  TempDir dir_;
-  test::WorkingDirectory cwd_{dir_.path()};
-  FixedClock clock_;
-  CapturedConsole console_;
 };
 
 TEST_F(CheckTest, CorrectBoardIsAllOkAndNothingIsWritten) {

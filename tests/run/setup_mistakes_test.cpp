@@ -20,23 +20,16 @@
 namespace kestrel {
 namespace {
 
-using test::CapturedConsole;
 using test::FileExists;
-using test::FixedClock;
 using test::ReadFile;
 using test::TempDir;
 using test::TreeState;
 using test::WriteFile;
 
-// A run in the board directory, which is also its current directory.
-class BoardRunTest : public testing::Test {
+// Runs in the board directory, which is also their current directory.
+class BoardRunTest : public test::BoardTest {
  protected:
-  void SetUp() override { test::LayBoard(dir_.path()); }
   void TearDown() override { fs::TEST_ResetFaults(); }
-  int RunWith(const std::string& tail) {
-    console_ = CapturedConsole();
-    return kestrel::Run(tail, dir_.path(), clock_, console_);
-  }
   // The bytes of every file a full run writes.
   std::map<std::string, std::string> Outputs() {
     std::map<std::string, std::string> files;
@@ -45,11 +38,6 @@ class BoardRunTest : public testing::Test {
     }
     return files;
   }
-
-  TempDir dir_;
-  test::WorkingDirectory cwd_{dir_.path()};
-  FixedClock clock_{"02-04-1997", "09:05:00"};
-  CapturedConsole console_;
 };
 
 std::string WithLineEnds(const std::string& crlf_text, const std::string& line_end) {

@@ -32,19 +32,6 @@ class TempDir {
   std::string path_;
 };
 
-// The current directory changed to `dir` for the object's life (EXITINFO.BBS
-// and relative paths are taken from it), then changed back.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& dir);
-  ~WorkingDirectory();
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  std::string old_;
-};
-
 class FixedClock : public Clock {
  public:
   FixedClock(std::string date = "02-04-1997", std::string time = "09:05:00")
@@ -87,8 +74,8 @@ inline constexpr char kConsoleLineEnd[] = "\r\n";
 inline constexpr char kConsoleLineEnd[] = "\n";
 #endif
 
-// Makes `dir` the current directory while it lives, then goes back to the
-// one before.
+// Makes `dir` the current directory while it lives (EXITINFO.BBS and
+// relative paths are taken from it), then goes back to the one before.
 class InDirectory {
  public:
   explicit InDirectory(const std::string& dir);
@@ -111,6 +98,10 @@ std::vector<std::string> DirectoryNames(const std::string& dir);
 // states of a tree compare equal only when nothing was created, removed or
 // written.
 std::string TreeState(const std::string& dir);
+
+// True for well-formed UTF-8 (no overlong two-byte form) without control
+// characters, LF aside: what a web page or JSON document may hold.
+bool CleanUtf8(std::string_view text);
 
 // How many file descriptors the process holds open (for checking that a
 // run closes every file it opens).

@@ -3,7 +3,7 @@
 
 Plays the demo board with WEBPATH set, then renders each bulletin page in
 headless Chromium, with every request sent to a local proxy that only
-counts them, and checks:
+notes them, and checks:
   - the colour at the centre of known cells of the screenshot: a bar cell
     has the bar colour, a goal cell the goal colour, the background is
     black, a list row's name has the name colour;
@@ -161,6 +161,7 @@ class MainText(html.parser.HTMLParser):
         self.in_title = False
         self.lang = None
         self.fetching = []
+        self.in_style = False
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
@@ -168,38 +169,64 @@ class MainText(html.parser.HTMLParser):
             self.lang = attrs.get("lang")
         if tag == "title":
             self.in_title = True
-        if tag in ("script", "img", "link", "iframe", "object", "embed"):
+        if tag == "style":
+            self.in_style = True
+        if tag in ("script", "img", "link", "iframe", "object", "embed", "video",
+                   "audio", "source", "track", "picture", "base"):
             self.fetching.append(tag)
-        for name in ("src", "href"):
+        for name in ("src", "href", "srcset", "data", "poster", "background"):
             if name in attrs and tag != "a":
                 self.fetching.append(tag + " " + name)
+        if tag == "meta" and (attrs.get("http-equiv") or "").lower() == "refresh":
+            self.fetching.append("meta refresh")
+        self.check_css(tag + " style", attrs.get("style") or "")
         if tag == "main" or self.depth:
             self.depth += 1
 
     def handle_endtag(self, tag):
         if tag == "title":
             self.in_title = False
+        if tag == "style":
+            self.in_style = False
         if self.depth:
             self.depth -= 1
 
     def handle_data(self, data):
         if self.in_title:
             self.title += data
+        if self.in_style:
+            self.check_css("style", data)
         if self.depth:
             self.text.append(data)
+
+    def check_css(self, where, css):
+        # What in a style sheet can fetch: url(), image-set() and @import.
+        for word in ("url(", "image-set(", "@import"):
+            if word in css.lower():
+                self.fetching.append(where + " " + word)
 
 
 # --- the browser -----------------------------------------------------------
 
 class CountingProxy:
-    """Accepts connections on a local port and counts them; answers none."""
+    """Accepts connections on a local port and notes the request of each,
+    labelled with the page being drawn; answers none.
+
+    A connection that the browser closes without sending a byte asked for
+    nothing: Chromium opens such spare connections to its proxy ahead of
+    any need (more of them on a busy machine) and closes them unused. They
+    are kept apart from the requests."""
 
     def __init__(self):
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.sock.bind(("127.0.0.1", 0))
         self.sock.listen(16)
         self.port = self.sock.getsockname()[1]
+        self.page = ""
         self.requests = []
+        self.unused = 0
+        self.lock = threading.Lock()
+        self.readers = []
         self.thread = threading.Thread(target=self.serve, daemon=True)
         self.thread.start()
 
@@ -209,24 +236,53 @@ class CountingProxy:
                 conn, _ = self.sock.accept()
             except OSError:
                 return
-            conn.settimeout(2)
-            try:
-                first = conn.recv(4096).split(b"\r\n", 1)[0]
-            except OSError:
-                first = b"?"
-            self.requests.append(first.decode("latin-1"))
-            conn.close()
+            reader = threading.Thread(target=self.read, args=(conn, self.page), daemon=True)
+            with self.lock:
+                self.readers.append(reader)
+            reader.start()
+
+    def read(self, conn, page):
+        # Up to the end of the request's head, however slowly it comes; the
+        # browser's exit closes the connection at the latest.
+        conn.settimeout(300)
+        head = b""
+        try:
+            while b"\r\n\r\n" not in head and len(head) < 65536:
+                piece = conn.recv(4096)
+                if not piece:
+                    break
+                head += piece
+        except OSError:
+            pass
+        conn.close()
+        with self.lock:
+            if head:
+                self.requests.append((page, head.decode("latin-1")))
+            else:
+                self.unused += 1
+
+    def settle(self):
+        """Waits until every connection so far is read."""
+        with self.lock:
+            readers = list(self.readers)
+        for reader in readers:
+            reader.join(timeout=300)
 
 
 # Chromium's own services, which it calls whatever page it shows (the
-# component updater, the account service, the network clock); a page
-# never asks for them.
+# component updater, the account service, the network clock). A request to
+# one of them can only be the browser's own while the page has nothing
+# that fetches (no such element or attribute, no url() or @import in its
+# styles), which check_page makes sure of.
 BROWSER_SERVICES = ("update.googleapis.com", "accounts.google.com",
                     "clients2.google.com/time/")
 
 
 def page_requests(requests):
-    return [r for r in requests if not any(s in r for s in BROWSER_SERVICES)]
+    """The request lines that are not the browser's own, with their page."""
+    lines = [(page, head.split("\r\n", 1)[0]) for page, head in requests]
+    return [(page, line) for page, line in lines
+            if not any(s in line for s in BROWSER_SERVICES)]
 
 
 def chromium_binary():
@@ -237,20 +293,37 @@ def chromium_binary():
     return None
 
 
-def browser(chromium, profile, proxy, extra, url):
-    args = [chromium, "--headless", "--disable-gpu", "--disable-quic",
-            "--no-first-run", "--disable-background-networking",
-            "--disable-component-update", "--disable-sync",
-            "--disable-extensions", "--disable-default-apps", "--no-pings",
-            "--disable-features=NetworkTimeServiceQuerying",
-            "--user-data-dir=" + profile, "--hide-scrollbars",
-            "--force-device-scale-factor=1",
-            "--proxy-server=http://127.0.0.1:%d" % proxy.port,
-            "--proxy-bypass-list=<-loopback>"]
-    if os.geteuid() == 0:
-        args.append("--no-sandbox")  # the sandbox refuses to run as root
-    result = subprocess.run(args + extra + [url], capture_output=True, timeout=120)
+def browser(chromium, work, proxy, extra, url, done):
+    """Chromium run headless on `url` with a fresh profile; `done(result)`
+    tells whether it did its work. A browser that crashed, hung or left
+    nothing (as a busy machine makes it now and then) is started anew, up
+    to three times in all; the last run is returned."""
+    for attempt in range(1, 4):
+        args = [chromium, "--headless", "--disable-gpu", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                "--disable-extensions", "--disable-default-apps", "--no-pings",
+                "--disable-features=NetworkTimeServiceQuerying",
+                "--user-data-dir=" + tempfile.mkdtemp(dir=work), "--hide-scrollbars",
+                "--force-device-scale-factor=1",
+                "--proxy-server=http://127.0.0.1:%d" % proxy.port,
+                "--proxy-bypass-list=<-loopback>"]
+        if os.geteuid() == 0:
+            args.append("--no-sandbox")  # the sandbox refuses to run as root
+        proxy.page = os.path.basename(url)
+        try:
+            result = subprocess.run(args + extra + [url], capture_output=True, timeout=180)
+        except subprocess.TimeoutExpired as e:
+            result = subprocess.CompletedProcess(e.cmd, -1, e.stdout or b"", e.stderr or b"")
+        if done(result):
+            break
+        print("note: Chromium run %d of %s %s failed (exit %d), started anew"
+              % (attempt, os.path.basename(url), " ".join(extra), result.returncode))
     return result
+
+
+def dumped(result):
+    return result.returncode == 0 and b"</html>" in result.stdout
 
 
 # --- the checks ------------------------------------------------------------
@@ -259,18 +332,20 @@ def check_page(chromium, work, proxy, web, bulletins, base, save):
     page = os.path.join(web, base + ".html")
     url = "file://" + page
     shot = os.path.join(work, base + ".png")
-    profile = tempfile.mkdtemp(dir=work)
     # The window holds the whole screen: the ANSI bulletin's rows and the
     # margins around them.
     with open(os.path.join(bulletins, base + ".ans"), "rb") as f:
         rows = f.read().count(b"\r\n") + 1
     height = max(2 * ORIGIN + CELL_H * rows, 2 * ORIGIN + CELL_H * 16)
-    result = browser(chromium, profile, proxy,
-                     ["--screenshot=" + shot, "--window-size=840,%d" % height], url)
+    if os.path.exists(shot):
+        os.remove(shot)
+    result = browser(chromium, work, proxy,
+                     ["--screenshot=" + shot, "--window-size=840,%d" % height], url,
+                     lambda r: r.returncode == 0 and os.path.exists(shot))
     check(result.returncode == 0 and os.path.exists(shot),
           "%s: no screenshot (%s)" % (base, result.stderr.decode(errors="replace")[-300:]))
-    dom = browser(chromium, tempfile.mkdtemp(dir=work), proxy, ["--dump-dom"], url)
-    check(dom.returncode == 0, base + ": --dump-dom failed")
+    dom = browser(chromium, work, proxy, ["--dump-dom"], url, dumped)
+    check(dumped(dom), base + ": --dump-dom failed")
     parser = MainText()
     parser.feed(dom.stdout.decode("utf-8"))
     check(parser.lang == "en", base + ": no lang=\"en\"")
@@ -396,13 +471,17 @@ def main():
             check_page(chromium, work, proxy, web, bulletins, base,
                        saves.get(base))
         # The index: every page reached through it.
-        index = browser(chromium, tempfile.mkdtemp(dir=work), proxy, ["--dump-dom"],
-                        "file://" + os.path.join(web, "index.html"))
+        index = browser(chromium, work, proxy, ["--dump-dom"],
+                        "file://" + os.path.join(web, "index.html"), dumped)
         for page in ("calls.html", "mess.html", "today.html", "yest.html"):
             check(('href="%s"' % page) in index.stdout.decode("utf-8"),
                   "index.html does not link " + page)
+        parser = MainText()
+        parser.feed(index.stdout.decode("utf-8"))
+        check(not parser.fetching, "index: fetching elements " + repr(parser.fetching))
+        proxy.settle()
         check(not page_requests(proxy.requests),
-              "fetched: " + repr(page_requests(proxy.requests)))
+              "fetched (page, request): " + repr(page_requests(proxy.requests)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

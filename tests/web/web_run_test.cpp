@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "proof/board.h"
+#include "run/run.h"
 #include "support/process.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
@@ -36,26 +37,9 @@ std::set<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-// Well-formed UTF-8 with no control character but LF.
-bool CleanUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    if (length == 1 && ((lead < 0x20 && lead != '\n') || lead == 0x7F)) return false;
-    if (length == 2 && lead < 0xC2) return false;  // overlong
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // A full run with WEBPATH writes the nine files and leaves every other
-// output byte for byte as the same run without it.
+// output byte for byte as the same run without it. Both runs read the same
+// fixed clock, so that even the times in the logs must agree.
 TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   test::TempDir plain_board;
   test::TempDir web_board;
@@ -65,31 +49,26 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   test::WriteFile(web_board / "kestrel.cfg",
                   test::BoardConfiguration(web_board.path()) + "WEBPATH " +
                       web_board.path() + "www\r\n");
-  std::string plain_kestrel = test::InstallKestrel(plain_board.path());
-  std::string web_kestrel = test::InstallKestrel(web_board.path());
-  test::ProcessResult without =
-      test::RunProcess(plain_kestrel, {"/L", "/F", "/CT", "/CY"}, plain_board.path());
-  test::ProcessResult with =
-      test::RunProcess(web_kestrel, {"/L", "/F", "/CT", "/CY"}, web_board.path());
-  ASSERT_EQ(without.exit_code, 0) << without.err;
-  ASSERT_EQ(with.exit_code, 0) << with.err;
-  EXPECT_EQ(with.out, without.out);
+  auto full_run = [](const test::TempDir& board, test::CapturedConsole& console) {
+    test::InDirectory cwd(board.path());
+    test::FixedClock clock;
+    return kestrel::Run("/L /F /CT /CY", board.path(), clock, console);
+  };
+  test::CapturedConsole without;
+  test::CapturedConsole with;
+  ASSERT_EQ(full_run(plain_board, without), 0) << without.text;
+  ASSERT_EQ(full_run(web_board, with), 0) << with.text;
+  EXPECT_EQ(with.transcript, without.transcript);
+  EXPECT_EQ(with.errors, without.errors);
 
   for (const std::string& name : test::BoardOutputs()) {
-    std::string a = test::ReadFile(plain_board / name);
-    std::string b = test::ReadFile(web_board / name);
-    if (name == "frodo.log" || name == "kestrel.log") {
-      // Their lines carry the time of the run.
-      EXPECT_EQ(a.size(), b.size()) << name;
-    } else {
-      EXPECT_EQ(a, b) << name;
-    }
+    EXPECT_EQ(test::ReadFile(plain_board / name), test::ReadFile(web_board / name)) << name;
   }
   EXPECT_EQ(FilesIn(web_board / "www"),
             std::set<std::string>(std::begin(kWebFiles), std::end(kWebFiles)));
   for (const char* name : kWebFiles) {
     std::string bytes = test::ReadFile(web_board / "www/" + name);
-    EXPECT_TRUE(CleanUtf8(bytes)) << name;
+    EXPECT_TRUE(test::CleanUtf8(bytes)) << name;
   }
   std::string index = test::ReadFile(web_board / "www/index.html");
   for (const char* link : {"href=\"calls.html\"", "href=\"mess.html\"",
@@ -187,7 +166,7 @@ TEST(WebRunTest, HostileNamesStayText) {
   EXPECT_FALSE(test::FileExists(dir / "today.asc"));
 
   std::string page = test::ReadFile(dir / "web/today.html");
-  EXPECT_TRUE(CleanUtf8(page));
+  EXPECT_TRUE(test::CleanUtf8(page));
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("Sysop"), std::string::npos);
@@ -207,7 +186,7 @@ TEST(WebRunTest, HostileNamesStayText) {
             std::string::npos);
 
   std::string json = test::ReadFile(dir / "web/today.json");
-  EXPECT_TRUE(CleanUtf8(json));
+  EXPECT_TRUE(test::CleanUtf8(json));
   EXPECT_NE(json.find("  \"board\": \"<b>Owl</b> & \\\"Co\\\"\",\n"), std::string::npos);
   EXPECT_NE(json.find("{\"number\": 1, \"name\": \"<script>alert(1)</scrip\", "
                       "\"baud\": 2400, \"logon\": \"21:05\", \"logoff\": \"21:37\", "
