@@ -315,7 +315,9 @@ Error CreateTemporary(const std::string& directory, const std::string& name, Han
     char part[64];
     std::snprintf(part, sizeof part, ".%lu-%lu%08lx.tmp", ::GetCurrentProcessId(), counter,
                   static_cast<unsigned long>(mixed & 0xFFFFFFFFu));
-    path = directory + "." + name + part;
+    // The name's first 64 bytes keep the temporary within the system's
+    // longest name however long the file's own name is.
+    path = directory + "." + name.substr(0, 64) + part;
     HANDLE native = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

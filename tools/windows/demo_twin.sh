@@ -20,10 +20,13 @@ mirror=$scratch/mirror
 [ -x "$board/kestrel/kestrel-linux" ] || cp "$kestrel" "$board/kestrel/kestrel-linux"
 
 # The board as it stands, kept to begin again when a second turns between
-# the two runs.
+# the two runs (on a busy machine a Wine start can take most of a second).
 rm -rf "$before"
 cp -a "$board" "$before"
-for attempt in 1 2 3 4 5 6 7 8 9 10; do
+attempts=30
+attempt=0
+while [ "$attempt" -lt "$attempts" ]; do
+  attempt=$((attempt + 1))
   rm -rf "$mirror"
   cp -a "$before" "$mirror"
   if [ "$attempt" -gt 1 ]; then
@@ -35,7 +38,7 @@ for attempt in 1 2 3 4 5 6 7 8 9 10; do
   rm -f "$mirror/kestrel/kestrel" "$mirror/kestrel/kestrel-linux"
   cp "$exe" "$mirror/kestrel/kestrel.exe"
   # Both runs at once, started early in a second.
-  while [ "$(date +%N | cut -c1)" -ge 2 ]; do sleep 0.02; done
+  while [ "$(date +%N | cut -c1)" -ge 1 ]; do sleep 0.02; done
   second=$(date +%s)
   (cd "$mirror/$node" && exec wine "$mirror/kestrel/kestrel.exe" "$@") >"$scratch/wine.out" 2>&1 &
   wine_pid=$!
@@ -44,7 +47,7 @@ for attempt in 1 2 3 4 5 6 7 8 9 10; do
   wine_status=0
   wait "$wine_pid" || wine_status=$?
   [ "$(date +%s)" = "$second" ] && break
-  if [ "$attempt" -eq 10 ]; then
+  if [ "$attempt" -eq "$attempts" ]; then
     echo "demo_twin: $node $*: the two runs never fitted into one second" >&2
     exit 1
   fi
