@@ -247,6 +247,10 @@ TEST(StressTest, TwentyFrontDoorStepsAppendWholeRecords) {
     pids.push_back(test::Start({kestrel, {"/B", "/NOBULL", "/F"}, dir.path()}));
   }
   for (int pid : pids) EXPECT_EQ(test::Wait(pid), 0);
+  time_t later = ::time(nullptr);
+  struct tm after;
+  ::localtime_r(&later, &after);
+  if (after.tm_mday != today.tm_mday) GTEST_SKIP() << "the date changed during the runs";
 
   // The last caller of the board's LASTCALL.BBS: Night Owl of Springfield,
   // on at 08:30, off at 08:59.
