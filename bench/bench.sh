@@ -178,9 +178,9 @@ check_floor() {
 check_floor "$work/small" "$work/floor" "$tmpfs_floor"
 check_floor "$disk/small" "$disk/floor" "$disk_floor"
 
-spec="$work/spec"
+groups="$work/groups"
 t=$'\t'
-cat >"$spec.tmpfs" <<EOF
+cat >"$groups.tmpfs" <<EOF
 version${t}-${t}$work/small/kestrel --version
 full${t}$work/small/snapshot.sh${t}$work/small/kestrel $full
 floor${t}$work/floor/snapshot.sh${t}$tools/floor full $work/floor $tmpfs_floor
@@ -188,15 +188,15 @@ crowded${t}$work/crowded/snapshot.sh${t}$work/crowded/kestrel $full
 large${t}$work/large/snapshot.sh${t}$work/large/kestrel /N1000000 $full
 web${t}$work/web/snapshot.sh${t}$work/web/kestrel $full
 EOF
-cat >"$spec.disk" <<EOF
+cat >"$groups.disk" <<EOF
 disk_full${t}$disk/small/snapshot.sh${t}$disk/small/kestrel $full
 disk_floor${t}$disk/floor/snapshot.sh${t}$tools/floor full $disk/floor $disk_floor
 EOF
-cat >"$spec.lists" <<EOF
+cat >"$groups.lists" <<EOF
 lists${t}-${t}$work/lists/kestrel /B /NOBULL /CT /CY
 floor_lists${t}-${t}$tools/floor lists $work/floor-lists$list_sizes
 EOF
-cat >"$spec.web_lists" <<EOF
+cat >"$groups.web_lists" <<EOF
 lists_10k${t}-${t}$work/lists-10k/kestrel /B /NOBULL /CT /CY
 lists_web${t}-${t}$work/lists-web/kestrel /B /NOBULL /CT /CY
 EOF
@@ -209,13 +209,13 @@ measure() {
   done < <("$tools/timer" "$@")
 }
 echo "Timing on tmpfs: $runs rounds of 5 commands ..."
-measure "$runs" 10 "$spec.tmpfs"
+measure "$runs" 10 "$groups.tmpfs"
 echo "Timing on disk ($disk): $disk_runs rounds of 2 commands ..."
-measure "$disk_runs" 5 "$spec.disk"
+measure "$disk_runs" 5 "$groups.disk"
 echo "Timing the callers lists of $callers records: $list_runs rounds of 2 commands ..."
-measure "$list_runs" 1 "$spec.lists"
+measure "$list_runs" 1 "$groups.lists"
 echo "Timing the callers lists of $web_callers records with and without WEBPATH: $disk_runs rounds ..."
-measure "$disk_runs" 1 "$spec.web_lists"
+measure "$disk_runs" 1 "$groups.web_lists"
 
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f", s * 1000 }'; }
 echo

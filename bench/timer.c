@@ -101,8 +101,8 @@ int main(int argc, char **argv) {
   }
   int runs = atoi(argv[1]);
   int warmup = atoi(argv[2]);
-  FILE *spec = fopen(argv[3], "r");
-  if (spec == NULL || runs < 1) {
+  FILE *groups = fopen(argv[3], "r");
+  if (groups == NULL || runs < 1) {
     perror(argv[3]);
     return 2;
   }
@@ -110,7 +110,7 @@ int main(int argc, char **argv) {
   int n = 0;
   char *line = NULL;
   size_t capacity = 0;
-  while (n < kMaxCommands && getline(&line, &capacity, spec) > 0) {
+  while (n < kMaxCommands && getline(&line, &capacity, groups) > 0) {
     line[strcspn(line, "\n")] = '\0';
     char *name = strtok(line, "\t");
     char *prepare = strtok(NULL, "\t");
@@ -125,7 +125,7 @@ int main(int argc, char **argv) {
     c->cpu = calloc((size_t)runs, sizeof(double));
     c->max_rss = 0;
   }
-  fclose(spec);
+  fclose(groups);
 
   for (int round = -warmup; round < runs; ++round) {
     for (int k = 0; k < n; ++k) {

@@ -16,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "platform/fault_plan.h"
 #include "platform/win32.h"
 
 namespace kestrel::fs {
@@ -83,39 +84,6 @@ std::wstring WidePath(const std::string& path) {
 
 namespace {
 
-constexpr int kOperationKinds = static_cast<int>(Operation::kRemove) + 1;
-
-struct FaultPlan {
-  Operation kind = Operation::kAny;
-  long failAt = 0;
-  long times = 0;  // failures left from failAt on
-  Error error = Error::kOk;
-  Operation failing = Operation::kAny;  // the kind that failed first
-  long counts[kOperationKinds] = {};
-};
-
-FaultPlan& Plan() {
-  static FaultPlan plan;
-  return plan;
-}
-
-// Counts one operation; the error the test plan makes it fail with, or kOk.
-Error Injected(Operation kind) {
-  FaultPlan& plan = Plan();
-  ++plan.counts[static_cast<int>(Operation::kAny)];
-  ++plan.counts[static_cast<int>(kind)];
-  if (plan.failAt == 0) return Error::kOk;
-  if (plan.failing != Operation::kAny) {
-    if (kind != plan.failing) return Error::kOk;
-  } else {
-    if (plan.counts[static_cast<int>(plan.kind)] != plan.failAt) return Error::kOk;
-    if (plan.kind != Operation::kAny && plan.kind != kind) return Error::kOk;
-    plan.failing = kind;
-  }
-  if (--plan.times <= 0) plan.failAt = 0;
-  return plan.error;
-}
-
 Error LastError() { return ErrorOfWindows(::GetLastError()); }
 
 HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
@@ -144,19 +112,6 @@ bool IsDeviceName(const std::string& path) {
 
 }  // namespace
 
-void TEST_FailNth(Operation kind, long n, Error error, long times) {
-  TEST_ResetFaults();
-  Plan().kind = kind;
-  Plan().failAt = n;
-  Plan().times = times;
-  Plan().error = error;
-}
-
-void TEST_ResetFaults() { Plan() = FaultPlan(); }
-
-long TEST_OperationCount(Operation kind) {
-  return Plan().counts[static_cast<int>(kind)];
-}
 
 Error Look(const std::string& path, Links links, Entry& entry) {
   if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
