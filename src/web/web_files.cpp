@@ -61,8 +61,8 @@ bool HoldsAlready(const std::string& path, std::string_view bytes) {
   bool same = fs::Size(handle, size) == fs::Error::kOk &&
               size == static_cast<int64_t>(bytes.size());
   // In pieces, so that a long list's page costs no second copy; a piece
-  // holds a page of a graph or a short list whole.
-  char piece[16384];
+  // stays within the stack the page was made with.
+  char piece[4096];
   for (size_t at = 0; same && at < bytes.size(); at += sizeof piece) {
     size_t want = std::min(sizeof piece, bytes.size() - at);
     size_t done = 0;

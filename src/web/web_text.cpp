@@ -95,7 +95,7 @@ inline char* PutGlyph(char* at, const Glyph& glyph) {
 // `lines`, CR LF becomes LF.
 void AppendThrough(std::string& out, std::string_view cp437,
                    const GlyphTable& table, bool lines) {
-  constexpr size_t kPiece = 1024;
+  constexpr size_t kPiece = 512;
   char buffer[(kPiece + 1) * sizeof(Glyph)];
   size_t i = 0;
   while (i < cp437.size()) {
