@@ -8,6 +8,7 @@
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/config.h"
+#include "platform/system.h"
 #include "base/context.h"
 #include "base/settings.h"
 #include "stats/processing.h"
@@ -38,12 +39,14 @@ std::string UsageText() {
          "Node scripts: kestrel /T /N1 during the call, kestrel /N1 /L /CT after\n"
          "it, and kestrel /B /CY nightly just after midnight, before any call.\n"
          "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the program\n"
-         "directory, the one kestrel is started from: start it through a copy or a\n"
-         "symlink in the BBS directory. EXITINFO.BBS is read from the current one.\n"
+         "directory, the one kestrel is started from: start it through " +
+         std::string(os::kUsageStarter) +
+         " in the BBS directory. EXITINFO.BBS is read from the current one.\n"
          "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
          "\n"
          "  --check [switches]  what that run would do, what is set up wrong; no writes\n"
-         "  --help, /?  this summary     --version  the version     man kestrel\n";
+         "  --help, /?  this summary     --version  the version     " +
+         os::kUsageManual + "\n";
 }
 
 RunPlan PlanOf(const Settings& settings) {
