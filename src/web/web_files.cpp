@@ -100,15 +100,22 @@ std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {
   return title;
 }
 
-// The page and data of one bulletin.
-void WriteBulletinFiles(WebBulletin bulletin, std::string_view ansi,
-                        std::string_view plain, const std::string& json,
-                        const Settings& settings) {
-  const BulletinNames& names = NamesOf(bulletin);
-  WriteWebFile(JoinPath(settings.webPath, std::string(names.base) + ".json"), json);
-  WritePage(JoinPath(settings.webPath, std::string(names.base) + ".html"),
-            BulletinPage(PageTitle(bulletin, settings.boardName),
-                         RenderAnsi(ansi), plain));
+void WriteData(WebBulletin bulletin, const std::string& json,
+               const Settings& settings) {
+  WriteWebFile(JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".json"),
+               json);
+}
+
+// The page of one bulletin.
+void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
+                       std::string_view plain, const Settings& settings) {
+  std::string page;
+  {
+    Screen screen = RenderAnsi(ansi);
+    page = BulletinPage(PageTitle(bulletin, settings.boardName), screen, plain);
+  }
+  WritePage(JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html"),
+            page);
 }
 
 template <size_t N>
@@ -305,9 +312,9 @@ void WriteGraphWeb(WebBulletin bulletin, const WebGraph& graph,
                    const Settings& settings, const RunContext& context) {
   std::string written =
       LocalIsoTime(context.clock.DateText(), context.clock.TimeText());
-  WriteBulletinFiles(bulletin, ansi, plain,
-                     GraphJson(bulletin, graph, settings.boardName, written),
-                     settings);
+  WriteData(bulletin, GraphJson(bulletin, graph, settings.boardName, written),
+            settings);
+  WriteBulletinPage(bulletin, ansi, plain, settings);
 }
 
 void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
@@ -315,9 +322,9 @@ void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
                      const Settings& settings, const RunContext& context) {
   std::string written =
       LocalIsoTime(context.clock.DateText(), context.clock.TimeText());
-  WriteBulletinFiles(bulletin, ansi, plain,
-                     CallersJson(bulletin, rows, settings.boardName, written),
-                     settings);
+  WriteData(bulletin, CallersJson(bulletin, rows, settings.boardName, written),
+            settings);
+  WriteBulletinPage(bulletin, ansi, plain, settings);
 }
 
 }  // namespace kestrel

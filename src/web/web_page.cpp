@@ -128,7 +128,7 @@ constexpr size_t kRunRoom = 64;
 constexpr size_t kRowRoom =
     kScreenColumns * kRunRoom + kScreenColumns * 8 + 64;
 
-char* PutRun(char* at, const Run& run, const ScreenRow& row) {
+char* PutRun(char* at, Run run, const ScreenRow& row) {
   at = PutLiteral(at, "<i");
   if (run.kind != Kind::kEmpty) {
     at = PutLiteral(at, " class=\"f");
@@ -245,15 +245,18 @@ void AppendHead(std::string& out, std::string_view title, std::string_view css) 
   AppendLiteral(out, "</style>\n</head>\n");
 }
 
-}  // namespace
+// Room for a page of `rows` rows of cells: a graph's rows take a few
+// hundred bytes each, a long callers list's about a kilobyte; the text's
+// characters up to three bytes. Room beyond what is written costs a short
+// page more memory touched.
+size_t PageRoom(std::string_view title, size_t rows, std::string_view plain) {
+  const size_t row_room = rows <= 64 ? 320 : 1024;
+  return sizeof kHeadStart + sizeof kPageCss + title.size() * 2 + 256 +
+         rows * row_room + plain.size() * 3 + 64;
+}
 
-std::string BulletinPage(std::string_view title, const Screen& screen,
-                         std::string_view plain) {
-  std::string out;
-  // About 200 bytes a row of cells at the most in a graph, and the text
-  // with its characters of up to three bytes.
-  out.reserve(sizeof kHeadStart + sizeof kPageCss + title.size() * 2 + 256 +
-              screen.rows.size() * 320 + plain.size() * 3 + 64);
+void AppendBulletinPage(std::string& out, std::string_view title,
+                        const Screen& screen, std::string_view plain) {
   AppendHead(out, title, std::string_view(kPageCss, sizeof kPageCss - 1));
   AppendLiteral(out, "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>");
   for (const ScreenRow& row : screen.rows) AppendRow(out, row);
@@ -262,6 +265,15 @@ std::string BulletinPage(std::string_view title, const Screen& screen,
   AppendLiteral(out, "</div><pre class=\"t\">\n");
   AppendHtmlBulletinText(out, plain);
   AppendLiteral(out, "</pre></main></body>\n</html>\n");
+}
+
+}  // namespace
+
+std::string BulletinPage(std::string_view title, const Screen& screen,
+                         std::string_view plain) {
+  std::string out;
+  out.reserve(PageRoom(title, screen.rows.size(), plain));
+  AppendBulletinPage(out, title, screen, plain);
   return out;
 }
 
