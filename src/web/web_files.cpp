@@ -42,9 +42,14 @@ constexpr WebBulletin kAllBulletins[] = {WebBulletin::kCalls,
                                          WebBulletin::kYesterday};
 
 // Written whole, as the bulletins are: a web server serves the old page
-// or the new one, never a part.
+// or the new one, never a part. Handed over in pieces, so that a long
+// list's page is not copied whole once more on its way to the file.
 void WriteWebFile(const std::string& path, std::string_view bytes) {
-  ReplaceWholeFile(path, bytes);
+  TextFile file(path, TextFile::Mode::kReplace);
+  for (size_t at = 0; at < bytes.size(); at += kWriteOutSize) {
+    file.Print(bytes.substr(at, kWriteOutSize));
+  }
+  file.Close();
 }
 
 // True when the file at `path` holds exactly `bytes`. A page that would
@@ -106,16 +111,30 @@ void WriteData(WebBulletin bulletin, const std::string& json,
                json);
 }
 
-// The page of one bulletin.
+// The page of one bulletin. A page of up to this many rows is made whole
+// and left alone when it would not change; a longer one (a callers list of
+// more than some thousand callers) is written as it is made, so that it is
+// never held whole.
+constexpr size_t kRowsOfAWholePage = 2000;
+
 void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
                        std::string_view plain, const Settings& settings) {
+  const std::string path =
+      JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html");
+  const std::string title = PageTitle(bulletin, settings.boardName);
   std::string page;
   {
     Screen screen = RenderAnsi(ansi);
-    page = BulletinPage(PageTitle(bulletin, settings.boardName), screen, plain);
+    if (screen.rows.size() > kRowsOfAWholePage) {
+      TextFile file(path, TextFile::Mode::kReplace);
+      StreamBulletinPage(title, screen, plain,
+                         [&file](std::string_view piece) { file.Print(piece); });
+      file.Close();
+      return;
+    }
+    page = BulletinPage(title, screen, plain);
   }
-  WritePage(JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html"),
-            page);
+  WritePage(path, page);
 }
 
 template <size_t N>

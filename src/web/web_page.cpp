@@ -1,5 +1,6 @@
 #include "web/web_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -255,16 +256,42 @@ size_t PageRoom(std::string_view title, size_t rows, std::string_view plain) {
          rows * row_room + plain.size() * 3 + 64;
 }
 
+// The page appended to `out`; with `put`, what is made is handed to it and
+// taken out of `out` whenever it reaches a piece.
 void AppendBulletinPage(std::string& out, std::string_view title,
-                        const Screen& screen, std::string_view plain) {
+                        const Screen& screen, std::string_view plain,
+                        const std::function<void(std::string_view)>* put) {
+  constexpr size_t kPiece = 65536;
+  auto hand_over = [&](size_t least) {
+    if (put != nullptr && out.size() >= least) {
+      (*put)(out);
+      out.clear();
+    }
+  };
   AppendHead(out, title, std::string_view(kPageCss, sizeof kPageCss - 1));
   AppendLiteral(out, "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>");
-  for (const ScreenRow& row : screen.rows) AppendRow(out, row);
+  for (const ScreenRow& row : screen.rows) {
+    AppendRow(out, row);
+    hand_over(kPiece);
+  }
   // A line break right after <pre> is not part of its text, so one is
   // always written and the text's own first line stays.
   AppendLiteral(out, "</div><pre class=\"t\">\n");
-  AppendHtmlBulletinText(out, plain);
+  if (put == nullptr) {
+    AppendHtmlBulletinText(out, plain);
+  } else {
+    // The text a piece at a time; a piece never ends in a CR, so that a
+    // CR LF stays one line end.
+    for (size_t at = 0; at < plain.size();) {
+      size_t end = std::min(plain.size(), at + kPiece / 4);
+      while (end < plain.size() && plain[end - 1] == '\r') ++end;
+      AppendHtmlBulletinText(out, plain.substr(at, end - at));
+      hand_over(kPiece);
+      at = end;
+    }
+  }
   AppendLiteral(out, "</pre></main></body>\n</html>\n");
+  hand_over(0);
 }
 
 }  // namespace
@@ -273,8 +300,16 @@ std::string BulletinPage(std::string_view title, const Screen& screen,
                          std::string_view plain) {
   std::string out;
   out.reserve(PageRoom(title, screen.rows.size(), plain));
-  AppendBulletinPage(out, title, screen, plain);
+  AppendBulletinPage(out, title, screen, plain, nullptr);
   return out;
+}
+
+void StreamBulletinPage(std::string_view title, const Screen& screen,
+                        std::string_view plain,
+                        const std::function<void(std::string_view)>& put) {
+  std::string out;
+  out.reserve(65536 + 8192);
+  AppendBulletinPage(out, title, screen, plain, &put);
 }
 
 std::string IndexPage(std::string_view board_name,
