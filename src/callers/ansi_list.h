@@ -9,7 +9,7 @@
 
 #include "callers/callers_table.h"
 #include "callers/list_step.h"
-#include "textio/format.h"
+#include "callers/list_kind.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -22,17 +22,17 @@ class AnsiListWriter {
   AnsiListWriter(const AnsiListWriter&) = delete;
   AnsiListWriter& operator=(const AnsiListWriter&) = delete;
 
-  // The row of `texts`, numbered as they say.
-  void Row(const RowTexts& texts);
+  // The row of `cells`, numbered as they say.
+  void Row(const RowCells& cells);
   void Finish();
 
  private:
   TextFile& file_;
-  // The row template of each class, parsed once.
-  FormatTemplate ordinary_;
-  FormatTemplate newCaller_;
-  FormatTemplate tenth_;
-  FormatTemplate tenthNewCaller_;
+  // The row line of each class, laid down once.
+  RowLine ordinary_;
+  RowLine newCaller_;
+  RowLine tenth_;
+  RowLine tenthNewCaller_;
 };
 
 // The whole list of a table.

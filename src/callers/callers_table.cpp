@@ -27,6 +27,7 @@ void TakeName(const LastCallRecord& record, NameField field, CallerEntry& entry)
     char c = static_cast<char>(characters[i]);
     entry.name[i] = c == 10 || c == 13 || c == 26 || c == 27 ? ' ' : c;
   }
+  std::memset(entry.name + n, ' ', sizeof entry.name - n);
   entry.nameLength = static_cast<uint8_t>(n);
 }
 
@@ -65,6 +66,35 @@ RowTexts::RowTexts(size_t row, const CallerEntry& entry)
   } else {
     callsLength_ = static_cast<size_t>(
         std::to_chars(calls_, calls_ + sizeof calls_, entry.times).ptr - calls_);
+  }
+}
+
+namespace {
+
+// `text` cut or filled with blanks to the cell.
+template <size_t kWidth>
+void PutCell(char (&cell)[kWidth], const char* text, const char* end) {
+  const auto length = static_cast<size_t>(end - text);
+  for (size_t i = 0; i < kWidth; ++i) cell[i] = i < length ? text[i] : ' ';
+}
+
+}  // namespace
+
+RowCells::RowCells(size_t number_of_row, const CallerEntry& entry)
+    : row(number_of_row), newCaller(entry.times == 1) {
+  char text[24];
+  text[0] = ' ';
+  PutCell(number, text, std::to_chars(text + 1, text + sizeof text, number_of_row).ptr);
+  static_assert(sizeof name <= sizeof entry.name);
+  std::memcpy(name, entry.name, sizeof name);  // blanks past its length
+  PutCell(baud, text, std::to_chars(text, text + sizeof text, entry.baud).ptr);
+  std::memcpy(span, entry.logOn, sizeof entry.logOn);
+  span[5] = '-';
+  std::memcpy(span + 6, entry.logOff, sizeof entry.logOff);
+  if (newCaller) {
+    std::memcpy(calls, "New", 3);
+  } else {
+    PutCell(calls, text, std::to_chars(text, text + sizeof text, entry.times).ptr);
   }
 }
 

@@ -3,10 +3,13 @@
 #ifndef KESTREL_CALLERS_LIST_KIND_H_
 #define KESTREL_CALLERS_LIST_KIND_H_
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "callers/callers_table.h"
 #include "callers/list_step.h"
 
 namespace kestrel {
@@ -32,6 +35,31 @@ std::string RowNumberText(size_t row);
 // the first corner to the blank after the last: " ┌───┐ ┌──…" with
 // `left` and `right` as the corners (┌ ┐ on top, └ ┘ at the bottom).
 std::string BoxEdge(char left, char right);
+
+// A row line of a list laid down once: its literals, with blanks where the
+// five cells go. A row is this line with its cells copied over the blanks.
+class RowLine {
+ public:
+  // `literals` are the bytes before the number cell, between each cell and
+  // the next, and after the calls cell.
+  explicit RowLine(const std::array<std::string, 6>& literals);
+
+  // Appends the row of `cells`, without its line end.
+  void AppendTo(std::string& out, const RowCells& cells) const {
+    const size_t start = out.size();
+    out.append(line_);
+    char* row = out.data() + start;
+    std::memcpy(row + at_[0], cells.number, sizeof cells.number);
+    std::memcpy(row + at_[1], cells.name, sizeof cells.name);
+    std::memcpy(row + at_[2], cells.baud, sizeof cells.baud);
+    std::memcpy(row + at_[3], cells.span, sizeof cells.span);
+    std::memcpy(row + at_[4], cells.calls, sizeof cells.calls);
+  }
+
+ private:
+  std::string line_;
+  std::array<size_t, 5> at_{};
+};
 
 }  // namespace kestrel
 

@@ -1,5 +1,6 @@
 #include "callers/list_step.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,64 @@ std::vector<WebCaller> WebRowsOf(const CallersTable& table) {
   return rows;
 }
 
+bool KnownMode(int mode) {
+  return mode == kAnsiOnly || mode == kPlainOnly || mode == kBoth;
+}
+
+// The list files of one kind that CALLERS asks for, being written: both
+// new files are created before anything is written, and each takes the old
+// one's place at Close(); until then, or when the object goes without
+// Close(), the old lists stay as they were.
+class KindLists {
+ public:
+  KindLists(const Settings& settings, ListKind kind) {
+    const ListKindLayout& layout = LayoutOf(kind);
+    if (settings.callersMode != kPlainOnly) {
+      ansi_.emplace(JoinPath(settings.textFiles, layout.ansiFile),
+                    TextFile::Mode::kReplace);
+    }
+    if (settings.callersMode != kAnsiOnly) {
+      plain_.emplace(JoinPath(settings.textFiles, layout.plainFile),
+                     TextFile::Mode::kReplace);
+    }
+    if (ansi_) ansiList_.emplace(*ansi_, kind, settings.boardName);
+    if (plain_) plainList_.emplace(*plain_, kind, settings.boardName);
+  }
+
+  void Row(const RowCells& cells) {
+    if (ansiList_) ansiList_->Row(cells);
+    if (plainList_) plainList_->Row(cells);
+  }
+
+  // The lines below the rows, then each file in its old one's place.
+  void Close() {
+    if (ansiList_) ansiList_->Finish();
+    if (plainList_) plainList_->Finish();
+    if (ansi_) ansi_->Close();
+    if (plain_) plain_->Close();
+  }
+
+ private:
+  std::optional<TextFile> ansi_;
+  std::optional<TextFile> plain_;
+  std::optional<AnsiListWriter> ansiList_;
+  std::optional<PlainListWriter> plainList_;
+};
+
+// Calls `row(cells)` for each entry of the callers table of `lastcalls` as
+// its record is read, numbered from 1.
+template <class Row>
+void VisitRows(const Settings& settings, LastCallsOfRun& lastcalls, Row&& row) {
+  CallerEntry entry;
+  size_t number = 0;
+  lastcalls.VisitAll(RecordFile::Access::kReadWrite,
+                     [&](const LastCallRecord& record) {
+                       RecordTake take = TakeRecord(settings, record, entry);
+                       if (take == RecordTake::kEntry) row(RowCells(++number, entry));
+                       return take != RecordTake::kEnd;
+                     });
+}
+
 }  // namespace
 
 std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
@@ -54,7 +113,7 @@ void CallersListStep(const Settings& settings, const RunContext& context,
   // LASTCALL.BBS is opened (created when missing) before a list file.
   lastcalls.Open(RecordFile::Access::kReadWrite);
   const int mode = settings.callersMode;
-  const bool known_mode = mode == kAnsiOnly || mode == kPlainOnly || mode == kBoth;
+  const bool known_mode = KnownMode(mode);
   // A web page shows the whole table, so it is built first; the lists
   // alone are written as the callers are read.
   CallersTable table;
@@ -64,6 +123,13 @@ void CallersListStep(const Settings& settings, const RunContext& context,
   if (!known_mode) {
     // No list file is opened, so existing ones stay as they are.
     Fatal(kBadFileName, "CALLERS " + std::to_string(mode));
+  }
+  if (!web) {
+    // The rows are written as the callers are read.
+    KindLists lists(settings, kind);
+    VisitRows(settings, lastcalls, [&](const RowCells& cells) { lists.Row(cells); });
+    lists.Close();
+    return;
   }
   const ListKindLayout& layout = LayoutOf(kind);
   // Both new files are created before anything is written; each takes the
@@ -101,30 +167,45 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     WriteWebIndex(settings);
     return;
   }
-  if (web) {
-    if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
-  } else {
-    std::optional<AnsiListWriter> ansi_list;
-    std::optional<PlainListWriter> plain_list;
-    if (ansi) ansi_list.emplace(*ansi, kind, settings.boardName);
-    if (plain) plain_list.emplace(*plain, kind, settings.boardName);
-    CallerEntry entry;
-    size_t row = 0;
-    lastcalls.VisitAll(RecordFile::Access::kReadWrite,
-                       [&](const LastCallRecord& record) {
-                         RecordTake take = TakeRecord(settings, record, entry);
-                         if (take == RecordTake::kEntry) {
-                           RowTexts texts(++row, entry);
-                           if (ansi_list) ansi_list->Row(texts);
-                           if (plain_list) plain_list->Row(texts);
-                         }
-                         return take != RecordTake::kEnd;
-                       });
-    if (ansi_list) ansi_list->Finish();
-    if (plain_list) plain_list->Finish();
-  }
+  if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
   if (ansi) ansi->Close();
   if (plain) plain->Close();
+}
+
+void CallersListsStep(const Settings& settings, const RunContext& context,
+                      LastCallsOfRun& lastcalls) {
+  if (WebPagesWanted(settings) || !KnownMode(settings.callersMode)) {
+    CallersListStep(settings, context, ListKind::kToday, lastcalls);
+    CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
+    return;
+  }
+  // Both kinds list the same rows: one reading of LASTCALL.BBS writes the
+  // lists of both. What yesterday's lists meet is kept until today's are
+  // in place and yesterday's step is shown, where a step of its own would
+  // have met it; a failure of today's ends the run at once, as before.
+  ShowProgress(context.console, kStepTodaysCallers);
+  RequirePathSettings(CallersListPathSettings(settings));
+  lastcalls.Open(RecordFile::Access::kReadWrite);
+  KindLists today(settings, ListKind::kToday);
+  std::optional<KindLists> yesterday;
+  std::exception_ptr yesterday_failure;
+  auto for_yesterday = [&](auto&& work) {
+    try {
+      if (!yesterday_failure) work();
+    } catch (const FatalError&) {
+      yesterday_failure = std::current_exception();
+      yesterday.reset();  // its new files are removed
+    }
+  };
+  for_yesterday([&] { yesterday.emplace(settings, ListKind::kYesterday); });
+  VisitRows(settings, lastcalls, [&](const RowCells& cells) {
+    today.Row(cells);
+    if (yesterday) for_yesterday([&] { yesterday->Row(cells); });
+  });
+  today.Close();
+  ShowProgress(context.console, kStepYesterdaysCallers);
+  if (yesterday_failure) std::rethrow_exception(yesterday_failure);
+  yesterday->Close();
 }
 
 }  // namespace kestrel

@@ -9,7 +9,7 @@
 
 #include "callers/callers_table.h"
 #include "callers/list_step.h"
-#include "textio/format.h"
+#include "callers/list_kind.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -22,13 +22,13 @@ class PlainListWriter {
   PlainListWriter(const PlainListWriter&) = delete;
   PlainListWriter& operator=(const PlainListWriter&) = delete;
 
-  // The row of `texts`, numbered as they say.
-  void Row(const RowTexts& texts);
+  // The row of `cells`, numbered as they say.
+  void Row(const RowCells& cells);
   void Finish();
 
  private:
   TextFile& file_;
-  FormatTemplate rowTemplate_;
+  RowLine rowLine_;
 };
 
 // The whole list of a table.

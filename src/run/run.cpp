@@ -102,10 +102,11 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   // by each of them when it is large).
   LastCallsOfRun lastcalls(settings, console);
   if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
-  if (plan.todaysCallers) {
+  if (plan.todaysCallers && plan.yesterdaysCallers) {
+    CallersListsStep(settings, context, lastcalls);
+  } else if (plan.todaysCallers) {
     CallersListStep(settings, context, ListKind::kToday, lastcalls);
-  }
-  if (plan.yesterdaysCallers) {
+  } else if (plan.yesterdaysCallers) {
     CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
   }
   directories.Finish();
