@@ -55,10 +55,6 @@ RowLine RowLineOf(const RowColours& colours) {
   return RowLine(literals);
 }
 
-// Rows 10, 20, ... 90: the row number divided by 10 is one digit. Row 100
-// and later are ordinary again.
-bool IsTenthRow(size_t row) { return row % 10 == 0 && row >= 10 && row <= 90; }
-
 std::string TitleLine(ListKind kind, const std::string& board_name) {
   std::string line = "\x1B[2J";
   // A board name too long for the centre leaves the cursor where the
@@ -116,13 +112,6 @@ AnsiListWriter::AnsiListWriter(TextFile& file, ListKind kind,
   file.PrintLine(HeaderRow());
   file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
                  BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
-}
-
-void AnsiListWriter::Row(const RowCells& cells) {
-  const RowLine& line =
-      IsTenthRow(cells.row) ? (cells.newCaller ? tenthNewCaller_ : tenth_)
-                            : (cells.newCaller ? newCaller_ : ordinary_);
-  file_.PrintLineWith([&](std::string& text) { line.AppendTo(text, cells); });
 }
 
 void AnsiListWriter::Finish() {

@@ -23,7 +23,13 @@ class AnsiListWriter {
   AnsiListWriter& operator=(const AnsiListWriter&) = delete;
 
   // The row of `cells`, numbered as they say.
-  void Row(const RowCells& cells);
+  void Row(const RowCells& cells) {
+    // Rows 10, 20, ... 90 are tenth rows; row 100 and later are ordinary.
+    const bool tenth = cells.row % 10 == 0 && cells.row >= 10 && cells.row <= 90;
+    const RowLine& line = tenth ? (cells.newCaller ? tenthNewCaller_ : tenth_)
+                                : (cells.newCaller ? newCaller_ : ordinary_);
+    file_.PrintLineWith([&](std::string& text) { line.AppendTo(text, cells); });
+  }
   void Finish();
 
  private:

@@ -33,10 +33,6 @@ PlainListWriter::PlainListWriter(TextFile& file, ListKind kind,
   file.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
 }
 
-void PlainListWriter::Row(const RowCells& cells) {
-  file_.PrintLineWith([&](std::string& text) { rowLine_.AppendTo(text, cells); });
-}
-
 void PlainListWriter::Finish() {
   file_.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
 }

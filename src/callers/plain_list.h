@@ -23,7 +23,9 @@ class PlainListWriter {
   PlainListWriter& operator=(const PlainListWriter&) = delete;
 
   // The row of `cells`, numbered as they say.
-  void Row(const RowCells& cells);
+  void Row(const RowCells& cells) {
+    file_.PrintLineWith([&](std::string& text) { rowLine_.AppendTo(text, cells); });
+  }
   void Finish();
 
  private:

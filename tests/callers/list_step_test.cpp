@@ -434,6 +434,36 @@ TEST_F(CallersListTest, NameBytesThatWouldBreakTheBulletinAreBlanks) {
   EXPECT_EQ(plain[4], PlainRow(cells));
 }
 
+// Baud and Times at the ends of their ranges: a text longer than its cell
+// shows its first characters, a negative Times its sign first.
+TEST_F(CallersListTest, FieldsAtTheEndsOfTheirRangesAreCutToTheirCells) {
+  struct Case {
+    int baud;
+    long long times;
+    const char* baudCell;
+    const char* callsCell;
+  } cases[] = {
+      {1, 2, "1     ", "2   "},
+      {65535, 999, "65535 ", "999 "},
+      {300, 1000, "300   ", "100 "},
+      {1200, 2147483647, "1200  ", "214 "},
+      {2400, -5, "2400  ", "-5  "},
+      {2400, -1234, "2400  ", "-12 "},
+      {2400, -2147483648LL, "2400  ", "-21 "},
+  };
+  std::vector<TestCaller> callers;
+  for (const Case& c : cases) callers.push_back(TestCaller("Edge").Baud(c.baud).Times(c.times));
+  WriteCallers(callers);
+  Step();
+  std::vector<std::string> plain = FileLines("today.asc");
+  ASSERT_EQ(plain.size(), 5u + std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Cells cells{" " + std::to_string(i + 1) + " ", NameCell("Edge"),
+                      cases[i].baudCell, "21:05-21:37 ", cases[i].callsCell};
+    EXPECT_EQ(plain[4 + i], PlainRow(cells)) << "row " << i + 1;
+  }
+}
+
 // The screen geometry of both panels, whatever the texts of the rows: the
 // plain lines from the header to the box bottom are 69 characters, the
 // ANSI panel lines 72 cells (█ in cells 6 and 72), and every row has its
