@@ -1,5 +1,6 @@
 #include "callers/ansi_list.h"
 
+#include <algorithm>
 #include <array>
 
 #include "callers/list_kind.h"
@@ -112,6 +113,11 @@ AnsiListWriter::AnsiListWriter(TextFile& file, ListKind kind,
   file.PrintLine(HeaderRow());
   file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
                  BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
+}
+
+size_t AnsiListWriter::longestRow() const {
+  return std::max({ordinary_.size(), newCaller_.size(), tenth_.size(),
+                   tenthNewCaller_.size()});
 }
 
 void AnsiListWriter::Finish() {

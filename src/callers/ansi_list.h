@@ -24,15 +24,26 @@ class AnsiListWriter {
 
   // The row of `cells`, numbered as they say.
   void Row(const RowCells& cells) {
-    // Rows 10, 20, ... 90 are tenth rows; row 100 and later are ordinary.
-    const bool tenth = cells.row % 10 == 0 && cells.row >= 10 && cells.row <= 90;
-    const RowLine& line = tenth ? (cells.newCaller ? tenthNewCaller_ : tenth_)
-                                : (cells.newCaller ? newCaller_ : ordinary_);
-    file_.PrintLineWith([&](std::string& text) { line.AppendTo(text, cells); });
+    file_.PrintLineWith([&](std::string& text) { LineOf(cells).AppendTo(text, cells); });
   }
   void Finish();
 
+  // The same row and its line end laid down at `out`, which has room for
+  // longestRow() bytes, for lists that print rows laid down elsewhere;
+  // gives its length.
+  size_t PutRow(char* out, const RowCells& cells) const {
+    return LineOf(cells).PutAt(out, cells);
+  }
+  size_t longestRow() const;
+
  private:
+  const RowLine& LineOf(const RowCells& cells) const {
+    // Rows 10, 20, ... 90 are tenth rows; row 100 and later are ordinary.
+    const bool tenth = cells.row % 10 == 0 && cells.row >= 10 && cells.row <= 90;
+    return tenth ? (cells.newCaller ? tenthNewCaller_ : tenth_)
+                 : (cells.newCaller ? newCaller_ : ordinary_);
+  }
+
   TextFile& file_;
   // The row line of each class, laid down once.
   RowLine ordinary_;

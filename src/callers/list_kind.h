@@ -11,6 +11,7 @@
 
 #include "callers/callers_table.h"
 #include "callers/list_step.h"
+#include "textio/textfile.h"
 
 namespace kestrel {
 
@@ -48,7 +49,22 @@ class RowLine {
   void AppendTo(std::string& out, const RowCells& cells) const {
     const size_t start = out.size();
     out.append(line_);
-    char* row = out.data() + start;
+    PutCells(out.data() + start, cells);
+  }
+
+  // The bytes of a row with its line end.
+  size_t size() const { return line_.size() + 2; }
+  // Lays the row of `cells` and its line end down at `out`, which has room
+  // for size() bytes; gives size().
+  size_t PutAt(char* out, const RowCells& cells) const {
+    std::memcpy(out, line_.data(), line_.size());
+    PutCells(out, cells);
+    std::memcpy(out + line_.size(), kLineEnd, 2);
+    return line_.size() + 2;
+  }
+
+ private:
+  void PutCells(char* row, const RowCells& cells) const {
     std::memcpy(row + at_[0], cells.number, sizeof cells.number);
     std::memcpy(row + at_[1], cells.name, sizeof cells.name);
     std::memcpy(row + at_[2], cells.baud, sizeof cells.baud);
@@ -56,7 +72,6 @@ class RowLine {
     std::memcpy(row + at_[4], cells.calls, sizeof cells.calls);
   }
 
- private:
   std::string line_;
   std::array<size_t, 5> at_{};
 };

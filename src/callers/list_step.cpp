@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "callers/ansi_list.h"
@@ -63,10 +64,13 @@ class KindLists {
     if (plain_) plainList_.emplace(*plain_, kind, settings.boardName);
   }
 
-  void Row(const RowCells& cells) {
-    if (ansiList_) ansiList_->Row(cells);
-    if (plainList_) plainList_->Row(cells);
+  const AnsiListWriter* ansiList() const { return ansiList_ ? &*ansiList_ : nullptr; }
+  const PlainListWriter* plainList() const {
+    return plainList_ ? &*plainList_ : nullptr;
   }
+  // Rows laid down by the writers of this kind or of another.
+  void PrintAnsiRows(std::string_view rows) { ansi_->Print(rows); }
+  void PrintPlainRows(std::string_view rows) { plain_->Print(rows); }
 
   // The lines below the rows, then each file in its old one's place.
   void Close() {
@@ -95,6 +99,56 @@ void VisitRows(const Settings& settings, LastCallsOfRun& lastcalls, Row&& row) {
                        if (take == RecordTake::kEntry) row(RowCells(++number, entry));
                        return take != RecordTake::kEnd;
                      });
+}
+
+// Rows laid down one after the other, handed on in pieces of about 64 KiB.
+class RowPieces {
+ public:
+  explicit RowPieces(size_t longest_row)
+      : bytes_(kWriteOutSize + longest_row, '\0'), longest_(longest_row) {}
+
+  // Lays a row down with `put(out)`, which gives its length; true when the
+  // piece is full.
+  template <class Put>
+  bool Add(Put&& put) {
+    used_ += put(bytes_.data() + used_);
+    return used_ + longest_ > bytes_.size();
+  }
+  // What was laid down since the last Clear().
+  std::string_view piece() const { return {bytes_.data(), used_}; }
+  void Clear() { used_ = 0; }
+
+ private:
+  std::string bytes_;
+  size_t used_ = 0;
+  size_t longest_;
+};
+
+// Lays down the rows of the callers table of `lastcalls` as its records are
+// read, each once, in the lists of `lists`' kind, and hands them on in
+// pieces: `print_ansi(piece)` and `print_plain(piece)` for the list files
+// CALLERS asks for. The lists of the other kind have the same rows.
+template <class PrintAnsi, class PrintPlain>
+void LayRows(const Settings& settings, LastCallsOfRun& lastcalls, const KindLists& lists,
+             PrintAnsi&& print_ansi, PrintPlain&& print_plain) {
+  const AnsiListWriter* ansi = lists.ansiList();
+  const PlainListWriter* plain = lists.plainList();
+  std::optional<RowPieces> ansi_rows;
+  std::optional<RowPieces> plain_rows;
+  if (ansi) ansi_rows.emplace(ansi->longestRow());
+  if (plain) plain_rows.emplace(plain->longestRow());
+  VisitRows(settings, lastcalls, [&](const RowCells& cells) {
+    if (ansi && ansi_rows->Add([&](char* out) { return ansi->PutRow(out, cells); })) {
+      print_ansi(ansi_rows->piece());
+      ansi_rows->Clear();
+    }
+    if (plain && plain_rows->Add([&](char* out) { return plain->PutRow(out, cells); })) {
+      print_plain(plain_rows->piece());
+      plain_rows->Clear();
+    }
+  });
+  if (ansi) print_ansi(ansi_rows->piece());
+  if (plain) print_plain(plain_rows->piece());
 }
 
 }  // namespace
@@ -127,7 +181,10 @@ void CallersListStep(const Settings& settings, const RunContext& context,
   if (!web) {
     // The rows are written as the callers are read.
     KindLists lists(settings, kind);
-    VisitRows(settings, lastcalls, [&](const RowCells& cells) { lists.Row(cells); });
+    LayRows(
+        settings, lastcalls, lists,
+        [&](std::string_view rows) { lists.PrintAnsiRows(rows); },
+        [&](std::string_view rows) { lists.PrintPlainRows(rows); });
     lists.Close();
     return;
   }
@@ -198,10 +255,16 @@ void CallersListsStep(const Settings& settings, const RunContext& context,
     }
   };
   for_yesterday([&] { yesterday.emplace(settings, ListKind::kYesterday); });
-  VisitRows(settings, lastcalls, [&](const RowCells& cells) {
-    today.Row(cells);
-    if (yesterday) for_yesterday([&] { yesterday->Row(cells); });
-  });
+  LayRows(
+      settings, lastcalls, today,
+      [&](std::string_view rows) {
+        today.PrintAnsiRows(rows);
+        if (yesterday) for_yesterday([&] { yesterday->PrintAnsiRows(rows); });
+      },
+      [&](std::string_view rows) {
+        today.PrintPlainRows(rows);
+        if (yesterday) for_yesterday([&] { yesterday->PrintPlainRows(rows); });
+      });
   today.Close();
   ShowProgress(context.console, kStepYesterdaysCallers);
   if (yesterday_failure) std::rethrow_exception(yesterday_failure);

@@ -28,6 +28,14 @@ class PlainListWriter {
   }
   void Finish();
 
+  // The same row and its line end laid down at `out`, which has room for
+  // longestRow() bytes, for lists that print rows laid down elsewhere;
+  // gives its length.
+  size_t PutRow(char* out, const RowCells& cells) const {
+    return rowLine_.PutAt(out, cells);
+  }
+  size_t longestRow() const { return rowLine_.size(); }
+
  private:
   TextFile& file_;
   RowLine rowLine_;
