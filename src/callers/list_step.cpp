@@ -44,7 +44,7 @@ std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
   return {{"RAPATH", settings.raPath}, {"TEXTFILES", settings.textFiles}};
 }
 
-void CallersListStep(const Settings& settings, const RunContext& context,
+WebPages CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind, LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
@@ -95,11 +95,13 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     if (plain) plain->Print(plain_bytes);
     ansi->Close();
     if (plain) plain->Close();
-    WriteCallersWeb(kind == ListKind::kToday ? WebBulletin::kToday
-                                             : WebBulletin::kYesterday,
-                    WebRowsOf(table), ansi_bytes, plain_bytes, settings, context);
-    WriteWebIndex(settings);
-    return;
+    const WebBulletin bulletin =
+        kind == ListKind::kToday ? WebBulletin::kToday : WebBulletin::kYesterday;
+    WriteCallersWeb(bulletin, WebRowsOf(table), ansi_bytes, plain_bytes,
+                    settings, context);
+    WebPages pages;
+    pages.Set(bulletin);
+    return pages;
   }
   if (web) {
     if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
@@ -125,6 +127,7 @@ void CallersListStep(const Settings& settings, const RunContext& context,
   }
   if (ansi) ansi->Close();
   if (plain) plain->Close();
+  return {};
 }
 
 }  // namespace kestrel

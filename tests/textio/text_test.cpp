@@ -83,6 +83,11 @@ TEST(TextTest, BlankControlBytes) {
             std::string("a b c d [2Je\0f\a", 13));
 }
 
+TEST(TextTest, EscapeControlBytes) {
+  EXPECT_EQ(EscapeControlBytes(std::string("/bbs/\x1B[2J\0x\x7F\x1F y\xC3\\", 17)),
+            "/bbs/\\x1B[2J\\x00x\\x7F\\x1F y\xC3\\");
+}
+
 TEST(TextTest, Cp437ToUtf8) {
   struct Case {
     std::string byte;
