@@ -129,7 +129,7 @@ int WebPageTarget(const uint8_t* data, size_t size) {
     }
   }
   std::string page = BulletinPage("Calls per day \u2013 " + ScreenText(board),
-                                  screen, BulletinText(pieces[2]));
+                                  screen, pieces[2]);
   FuzzCheck(test::CleanUtf8(page));
   FuzzCheck(page.find("<script") == std::string::npos);
   FuzzCheck(CountOf(page, "<i") == CountOf(page, "></i>"));

@@ -38,7 +38,8 @@ void TerminalConsole::ClearScreen() {
 
 void TerminalConsole::Error(std::string_view line) {
   if (colours_) os::SetTerminalColour(os::kTerminalColours);
-  os::WriteErrorLine(line);
+  // The line may carry a path from kestrel.cfg.
+  os::WriteErrorLine(EscapeControlBytes(line));
 }
 
 void TerminalConsole::WaitForKey() { os::WaitForKey(); }

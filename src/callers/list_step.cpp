@@ -157,7 +157,7 @@ std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
   return {{"RAPATH", settings.raPath}, {"TEXTFILES", settings.textFiles}};
 }
 
-void CallersListStep(const Settings& settings, const RunContext& context,
+WebPages CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind, LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
@@ -186,7 +186,7 @@ void CallersListStep(const Settings& settings, const RunContext& context,
         [&](std::string_view rows) { lists.PrintAnsiRows(rows); },
         [&](std::string_view rows) { lists.PrintPlainRows(rows); });
     lists.Close();
-    return;
+    return {};
   }
   const ListKindLayout& layout = LayoutOf(kind);
   // Both new files are created before anything is written; each takes the
@@ -218,20 +218,24 @@ void CallersListStep(const Settings& settings, const RunContext& context,
     if (plain) plain->Print(plain_bytes);
     ansi->Close();
     if (plain) plain->Close();
-    WriteCallersWeb(kind == ListKind::kToday ? WebBulletin::kToday
-                                             : WebBulletin::kYesterday,
-                    WebRowsOf(table), ansi_bytes, plain_bytes, settings, context);
-    WriteWebIndex(settings);
-    return;
+    const WebBulletin bulletin =
+        kind == ListKind::kToday ? WebBulletin::kToday : WebBulletin::kYesterday;
+    WriteCallersWeb(bulletin, WebRowsOf(table), ansi_bytes, plain_bytes,
+                    settings, context);
+    WebPages pages;
+    pages.Set(bulletin);
+    return pages;
   }
   if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
   if (ansi) ansi->Close();
   if (plain) plain->Close();
+  return {};
 }
 
 void CallersListsStep(const Settings& settings, const RunContext& context,
                       LastCallsOfRun& lastcalls) {
-  if (WebPagesWanted(settings) || !KnownMode(settings.callersMode)) {
+  if (!KnownMode(settings.callersMode)) {
+    // Today's step ends the run.
     CallersListStep(settings, context, ListKind::kToday, lastcalls);
     CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
     return;

@@ -6,6 +6,7 @@
 #include "base/context.h"
 #include "base/settings.h"
 #include "records/lastcall.h"
+#include "web/web_files.h"
 
 namespace kestrel {
 
@@ -16,12 +17,15 @@ enum class ListKind { kToday, kYesterday };
 // progress line. The rows are written as the records are read, so a list
 // of any length takes the same memory.
 // RAPATH or TEXTFILES empty ends the run before the step opens anything.
-void CallersListStep(const Settings& settings, const RunContext& context,
+// With WEBPATH an ANSI list written has its page and data beside it; gives
+// the pages written.
+WebPages CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind, LastCallsOfRun& lastcalls);
 
-// Today's lists, then yesterday's, as the two steps one after the other
-// give them: the same progress lines, files and errors, each at the same
-// place. Without WEBPATH both are written from one reading of LASTCALL.BBS.
+// Today's lists, then yesterday's, without WEBPATH, as the two steps one
+// after the other give them: the same progress lines, files and errors,
+// each at the same place, both kinds written from one reading of
+// LASTCALL.BBS.
 void CallersListsStep(const Settings& settings, const RunContext& context,
                       LastCallsOfRun& lastcalls);
 

@@ -58,7 +58,7 @@ bool WriteMeasure(GraphMeasure measure, const Settings& settings,
 
 }  // namespace
 
-void GraphStep(const Settings& settings, const RunContext& context,
+WebPages GraphStep(const Settings& settings, const RunContext& context,
                const DayHistory* history) {
   RequirePathSettings(GraphPathSettings(settings));
   const bool web = WebPagesWanted(settings);
@@ -75,11 +75,14 @@ void GraphStep(const Settings& settings, const RunContext& context,
     file.Close();
   }
   GraphModel model = BuildGraphModel(days, context.clock.DateText());
-  bool calls_page =
-      WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences, context, web);
-  bool messages_page =
-      WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences, context, web);
-  if (calls_page || messages_page) WriteWebIndex(settings);
+  WebPages pages;
+  if (WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences, context, web)) {
+    pages.Set(WebBulletin::kCalls);
+  }
+  if (WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences, context, web)) {
+    pages.Set(WebBulletin::kMessages);
+  }
+  return pages;
 }
 
 }  // namespace kestrel

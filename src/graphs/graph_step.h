@@ -8,6 +8,7 @@
 #include "base/context.h"
 #include "base/settings.h"
 #include "records/dayrecord.h"
+#include "web/web_files.h"
 
 namespace kestrel {
 
@@ -16,8 +17,9 @@ namespace kestrel {
 // messages, plain messages. The days are those of `history` when given (the
 // history a processing run of this run just wrote), otherwise read from
 // kestrel.dat. An empty one of those paths ends the run before the step
-// opens anything.
-void GraphStep(const Settings& settings, const RunContext& context,
+// opens anything. With WEBPATH each ANSI graph written has its page and
+// data beside it; gives the pages written.
+WebPages GraphStep(const Settings& settings, const RunContext& context,
                const DayHistory* history = nullptr);
 
 // The graph path settings that are not "NONE", in the order of writing.

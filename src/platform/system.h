@@ -16,6 +16,17 @@ std::string CommandTail(int argc, char** argv);
 // when it cannot be found.
 std::string ProgramDirectory(int argc, char** argv);
 
+// The words of the usage text that differ by platform: what in the BBS
+// directory starts kestrel so that it is the program directory (with the
+// line break the text has there), and where the manual is.
+#ifdef _WIN32
+inline constexpr char kUsageStarter[] = "a copy of\nkestrel.exe";
+inline constexpr char kUsageManual[] = "readme.txt";
+#else
+inline constexpr char kUsageStarter[] = "a copy or a\nsymlink";
+inline constexpr char kUsageManual[] = "man kestrel";
+#endif
+
 // An environment variable; nothing when it is not set.
 std::optional<std::string> Environment(const std::string& name);
 

@@ -40,23 +40,6 @@ namespace {
 
 enum class Level { kOk, kNote, kError };
 
-// A finding as the console gets it: control bytes, which may come with a
-// value or a path from kestrel.cfg, written as \xNN so that none reaches
-// the terminal.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 32 || c == 127) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // The report on the console: headings, and one line per finding with its
 // level in front ("ok", "note", "error") so that it reads the same in a
 // pipe as in colour.
@@ -77,7 +60,7 @@ class Report {
     console_.SetColour(kColours[index]);
     console_.Write(kLabels[index]);
     console_.SetColour(7);
-    console_.Write(Escaped(text));
+    console_.Write(EscapeControlBytes(text));
     console_.Write("\n");
     if (level == Level::kNote) ++notes_;
     if (level == Level::kError) ++errors_;

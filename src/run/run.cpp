@@ -8,12 +8,14 @@
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/config.h"
+#include "platform/system.h"
 #include "base/context.h"
 #include "base/settings.h"
 #include "stats/processing.h"
 #include "stats/snapshot.h"
 #include "textio/fatal.h"
 #include "textio/textfile.h"
+#include "web/web_files.h"
 
 namespace kestrel {
 
@@ -37,12 +39,14 @@ std::string UsageText() {
          "Node scripts: kestrel /T /N1 during the call, kestrel /N1 /L /CT after\n"
          "it, and kestrel /B /CY nightly just after midnight, before any call.\n"
          "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the program\n"
-         "directory, the one kestrel is started from: start it through a copy or a\n"
-         "symlink in the BBS directory. EXITINFO.BBS is read from the current one.\n"
+         "directory, the one kestrel is started from: start it through " +
+         std::string(os::kUsageStarter) +
+         " in the BBS directory. EXITINFO.BBS is read from the current one.\n"
          "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
          "\n"
          "  --check [switches]  what that run would do, what is set up wrong; no writes\n"
-         "  --help, /?  this summary     --version  the version     man kestrel\n";
+         "  --help, /?  this summary     --version  the version     " +
+         os::kUsageManual + "\n";
 }
 
 RunPlan PlanOf(const Settings& settings) {
@@ -62,28 +66,42 @@ RunPlan PlanOf(const Settings& settings) {
 namespace {
 
 // The statistics step the switches select, then the graph step unless a
-// snapshot run, an empty kestrel.tmp or /NOBULL rules it out.
-void StatisticsAndGraphs(Settings& settings, const RunContext& context) {
+// snapshot run, an empty kestrel.tmp or /NOBULL rules it out. Gives the
+// graphs' web pages written.
+WebPages StatisticsAndGraphs(Settings& settings, const RunContext& context) {
   const RunPlan plan = PlanOf(settings);
   if (plan.noUsers) {
     ShowNoUsersError(context.console);
-    return;
+    return {};
   }
   if (!plan.snapshot && !plan.processing) {
-    if (plan.graphs) GraphStep(settings, context);
-    return;
+    if (plan.graphs) return GraphStep(settings, context);
+    return {};
   }
   if (settings.nodeNumber < 1) settings.nodeNumber = 1;
   if (plan.snapshot) {
     SnapshotRun(settings, context);
-    return;
+    return {};
   }
   std::optional<ProcessedHistory> processed = ProcessingRun(settings, context);
-  if (!processed) return;  // kestrel.tmp was empty
+  if (!processed) return {};  // kestrel.tmp was empty
   // The graphs are drawn from the history just written, which stays locked
   // until they are.
-  if (plan.graphs) GraphStep(settings, context, &processed->history);
+  WebPages pages;
+  if (plan.graphs) pages = GraphStep(settings, context, &processed->history);
   processed->file.Close();
+  return pages;
+}
+
+// index.html for the pages of the steps that finished, when a later step
+// ended the run: that step's error is the one the run reports, so a
+// failure here is left unreported.
+void WriteWebIndexAfterFailure(const Settings& settings, const WebPages& pages) {
+  if (!pages.Any()) return;
+  try {
+    WriteWebIndex(settings, pages);
+  } catch (const FatalError&) {
+  }
 }
 
 void Steps(std::string_view command_tail, const RunContext& context) {
@@ -96,19 +114,31 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   ReadSwitches(command_tail, settings);
   if (context.programDir.empty()) Fatal(kIllegalFunctionCall, "program directory");
   ReadConfiguration(context.programDir, settings);
-  StatisticsAndGraphs(settings, context);
-  const RunPlan plan = PlanOf(settings);
-  // LASTCALL.BBS is read once for the three steps that use it (in pieces
-  // by each of them when it is large).
-  LastCallsOfRun lastcalls(settings, console);
-  if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
-  if (plan.todaysCallers && plan.yesterdaysCallers) {
-    CallersListsStep(settings, context, lastcalls);
-  } else if (plan.todaysCallers) {
-    CallersListStep(settings, context, ListKind::kToday, lastcalls);
-  } else if (plan.yesterdaysCallers) {
-    CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
+  // The web pages the steps write are linked from index.html, written once
+  // after the last step.
+  WebPages pages;
+  try {
+    pages.Add(StatisticsAndGraphs(settings, context));
+    const RunPlan plan = PlanOf(settings);
+    // LASTCALL.BBS is read once for the three steps that use it (in pieces
+    // by each of them when it is large).
+    LastCallsOfRun lastcalls(settings, console);
+    if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
+    if (plan.todaysCallers && plan.yesterdaysCallers && !WebPagesWanted(settings)) {
+      CallersListsStep(settings, context, lastcalls);
+    } else {
+      if (plan.todaysCallers) {
+        pages.Add(CallersListStep(settings, context, ListKind::kToday, lastcalls));
+      }
+      if (plan.yesterdaysCallers) {
+        pages.Add(CallersListStep(settings, context, ListKind::kYesterday, lastcalls));
+      }
+    }
+  } catch (const FatalError&) {
+    WriteWebIndexAfterFailure(settings, pages);
+    throw;
   }
+  if (pages.Any()) WriteWebIndex(settings, pages);
   directories.Finish();
   ShowFinished(console);
 }

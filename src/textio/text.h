@@ -49,6 +49,11 @@ std::string FitText(std::string_view text, size_t width);
 // sequence into a log or bulletin. Every other byte stays.
 std::string BlankControlBytes(std::string_view text);
 
+// Control bytes (0 to 31 and 127) written as \xNN, every other byte as it
+// is: a path or value from kestrel.cfg shown on the console or the error
+// output cannot move the cursor, clear the screen or break the line.
+std::string EscapeControlBytes(std::string_view text);
+
 // The Unicode character of a CP437 byte, as UTF-8. Bytes 0 to 127 stay
 // themselves (control bytes remain control bytes), 128 to 255 become the
 // characters a PC screen shows for them.

@@ -1,6 +1,7 @@
 #include "web/ansi_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kestrel {
 
@@ -12,6 +13,8 @@ constexpr uint8_t kPcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // A parameter is at most a few digits; longer ones are clamped.
 constexpr int kParameterLimit = 9999;
+
+constexpr ScreenRow kBlankRow = {};
 
 struct Pen {
   uint8_t foreground = 7;  // 0-7; bold adds 8
@@ -27,13 +30,14 @@ class Terminal {
   void Reserve(size_t rows) { screen_.rows.reserve(rows); }
 
  private:
-  void Put(unsigned char byte);
+  size_t Put(std::string_view bytes, size_t at);
   void Sequence(std::string_view parameters, char final_byte);
   void Graphics(std::string_view parameters);
   void Apply(int parameter);
 
   Screen screen_;
   Pen pen_;
+  ScreenCell look_;  // the pen's cell, the byte aside
   size_t row_ = 0;
   int column_ = 0;  // 0-80; 80 is past the last column until the next byte
 };
@@ -49,18 +53,19 @@ int FirstParameter(std::string_view text) {
 }
 
 void Terminal::Play(std::string_view bytes) {
+  const size_t size = bytes.size();
   size_t i = 0;
-  while (i < bytes.size()) {
+  while (i < size) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte == 27) {
       // ESC [ parameters (0x30-0x3F) intermediates (0x20-0x2F) final byte
       // (0x40-0x7E). A sequence cut off by the end of the text is dropped.
-      if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      if (i + 1 < size && bytes[i + 1] == '[') {
         size_t j = i + 2;
-        while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
+        while (j < size && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
         size_t parameters_end = j;
-        while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x2F) ++j;
-        if (j < bytes.size() && bytes[j] >= 0x40 && bytes[j] <= 0x7E) {
+        while (j < size && bytes[j] >= 0x20 && bytes[j] <= 0x2F) ++j;
+        if (j < size && bytes[j] >= 0x40 && bytes[j] <= 0x7E) {
           Sequence(bytes.substr(i + 2, parameters_end - i - 2), bytes[j]);
           i = j + 1;
           continue;
@@ -73,27 +78,42 @@ void Terminal::Play(std::string_view bytes) {
     }
     if (byte == '\r') {
       column_ = 0;
+      ++i;
     } else if (byte == '\n') {
       ++row_;
+      ++i;
     } else {
-      Put(byte);
+      i = Put(bytes, i);
     }
-    ++i;
   }
 }
 
-void Terminal::Put(unsigned char byte) {
-  if (column_ >= kScreenColumns) {
-    column_ = 0;
-    ++row_;
+// Every byte from `at` up to the next ESC, CR or LF takes a cell. Gives
+// where they end.
+size_t Terminal::Put(std::string_view bytes, size_t at) {
+  const ScreenCell look = look_;
+  size_t row = row_;
+  int column = column_;
+  ScreenCell* cells = nullptr;
+  for (; at < bytes.size(); ++at) {
+    auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte <= 27 && (byte == 27 || byte == '\r' || byte == '\n')) break;
+    if (column >= kScreenColumns) {
+      column = 0;
+      ++row;
+      cells = nullptr;
+    }
+    if (cells == nullptr) {
+      while (screen_.rows.size() <= row) screen_.rows.push_back(kBlankRow);
+      cells = screen_.rows[row].data();
+    }
+    ScreenCell& cell = cells[column++];
+    cell = look;
+    cell.byte = byte;
   }
-  if (screen_.rows.size() <= row_) screen_.rows.resize(row_ + 1);
-  ScreenCell& cell = screen_.rows[row_][static_cast<size_t>(column_)];
-  cell.byte = byte;
-  cell.foreground = static_cast<uint8_t>(pen_.foreground + (pen_.bold ? 8 : 0));
-  cell.background = pen_.background;
-  cell.blink = pen_.blink;
-  ++column_;
+  row_ = row;
+  column_ = column;
+  return at;
 }
 
 void Terminal::Sequence(std::string_view parameters, char final_byte) {
@@ -120,15 +140,19 @@ void Terminal::Sequence(std::string_view parameters, char final_byte) {
 
 void Terminal::Graphics(std::string_view parameters) {
   // Each number in turn, empty ones as 0 ("ESC [ m" is a reset).
-  size_t start = 0;
-  for (;;) {
-    size_t end = parameters.find(';', start);
-    int p = FirstParameter(parameters.substr(
-        start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    Apply(p);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+  int n = 0;
+  for (char c : parameters) {
+    if (c == ';') {
+      Apply(n);
+      n = 0;
+    } else if (c >= '0' && c <= '9') {
+      n = std::min(n * 10 + (c - '0'), kParameterLimit);
+    }
   }
+  Apply(n);
+  look_.foreground = static_cast<uint8_t>(pen_.foreground + (pen_.bold ? 8 : 0));
+  look_.background = pen_.background;
+  look_.blink = pen_.blink;
 }
 
 void Terminal::Apply(int p) {
@@ -157,7 +181,17 @@ void Terminal::Apply(int p) {
 
 Screen RenderAnsi(std::string_view bytes) {
   Terminal terminal;
-  terminal.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  // A row for each line.
+  size_t rows = 1;
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  while (at < end) {
+    const void* line_end = std::memchr(at, '\n', static_cast<size_t>(end - at));
+    if (line_end == nullptr) break;
+    ++rows;
+    at = static_cast<const char*>(line_end) + 1;
+  }
+  terminal.Reserve(rows);
   terminal.Play(bytes);
   return terminal.TakeScreen();
 }

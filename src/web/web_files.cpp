@@ -60,8 +60,9 @@ bool HoldsAlready(const std::string& path, std::string_view bytes) {
   int64_t size = 0;
   bool same = fs::Size(handle, size) == fs::Error::kOk &&
               size == static_cast<int64_t>(bytes.size());
-  // In pieces, so that a long list's page costs no second copy.
-  char piece[65536];
+  // In pieces, so that a long list's page costs no second copy; a piece
+  // stays within the stack the page was made with.
+  char piece[4096];
   for (size_t at = 0; same && at < bytes.size(); at += sizeof piece) {
     size_t want = std::min(sizeof piece, bytes.size() - at);
     size_t done = 0;
@@ -92,7 +93,10 @@ bool Exists(const std::string& path) {
 
 std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {
   std::string title = NamesOf(bulletin).label;
-  if (!board_name.empty()) title += " \u2013 " + ScreenText(board_name);
+  if (!board_name.empty()) {
+    title += " \u2013 ";
+    AppendScreenText(title, board_name);
+  }
   return title;
 }
 
@@ -104,26 +108,88 @@ void WriteBulletinFiles(WebBulletin bulletin, std::string_view ansi,
   WriteWebFile(JoinPath(settings.webPath, std::string(names.base) + ".json"), json);
   WritePage(JoinPath(settings.webPath, std::string(names.base) + ".html"),
             BulletinPage(PageTitle(bulletin, settings.boardName),
-                         RenderAnsi(ansi), BulletinText(plain)));
+                         RenderAnsi(ansi), plain));
 }
 
-std::string Head(WebBulletin bulletin, std::string_view board_name,
-                 std::string_view written, const char* kind_key) {
-  std::string out = "{\n  \"board\": " + JsonString(ScreenText(board_name)) +
-                    ",\n  \"written\": " + JsonString(written) + ",\n  \"" +
-                    kind_key + "\": " + JsonString(NamesOf(bulletin).kind) +
-                    ",\n";
-  return out;
+template <size_t N>
+void AppendLiteral(std::string& out, const char (&text)[N]) {
+  out.append(text, N - 1);
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number number) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
+
+// A JSON string of CP437 text as a screen shows it.
+void AppendJsonText(std::string& out, std::string_view cp437) {
+  out += '"';
+  AppendJsonScreenText(out, cp437);
+  out += '"';
+}
+
+// `digits` decimal digits of a number of 0 upwards, leading zeros kept.
+char* PutDigits(char* at, int number, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    at[i] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  }
+  return at + digits;
+}
+
+// "yyyy-mm-dd" of a day number of 1900 to 2099 at `at` (10 bytes); false
+// for any other day number.
+bool PutIsoDate(char* at, int32_t day_number) {
+  // Day numbers are dates of 1900 to 2099; anything else in a damaged
+  // kestrel.dat has no date.
+  static const int32_t first = DayNumberOf(1, 1, 1900);
+  static const int32_t last = DayNumberOf(31, 12, 2099);
+  if (day_number < first || day_number > last) return false;
+  Date date = DateOfDayNumber(day_number);
+  at = PutDigits(at, date.year, 4);
+  *at++ = '-';
+  at = PutDigits(at, date.month, 2);
+  *at++ = '-';
+  PutDigits(at, date.day, 2);
+  return true;
+}
+
+void AppendJsonHead(std::string& out, WebBulletin bulletin,
+                    std::string_view board_name, std::string_view written,
+                    const char* kind_key) {
+  AppendLiteral(out, "{\n  \"board\": ");
+  AppendJsonText(out, board_name);
+  AppendLiteral(out, ",\n  \"written\": ");
+  out += JsonString(written);
+  AppendLiteral(out, ",\n  \"");
+  out += kind_key;
+  AppendLiteral(out, "\": \"");
+  out += NamesOf(bulletin).kind;
+  AppendLiteral(out, "\",\n");
 }
 
 }  // namespace
 
-void WriteWebIndex(const Settings& settings) {
+bool WebPages::Any() const {
+  for (bool page : written) {
+    if (page) return true;
+  }
+  return false;
+}
+
+void WebPages::Add(const WebPages& other) {
+  for (size_t i = 0; i < written.size(); ++i) written[i] = written[i] || other.written[i];
+}
+
+void WriteWebIndex(const Settings& settings, const WebPages& written) {
   std::vector<IndexLink> links;
   for (WebBulletin b : kAllBulletins) {
     const BulletinNames& n = NamesOf(b);
     std::string page = std::string(n.base) + ".html";
-    if (!Exists(JoinPath(settings.webPath, page))) continue;
+    // A page this run wrote is there; any other is looked up.
+    if (!written.Has(b) && !Exists(JoinPath(settings.webPath, page))) continue;
     links.push_back({page, std::string(n.base) + ".json", n.label});
   }
   WritePage(JoinPath(settings.webPath, "index.html"),
@@ -152,16 +218,9 @@ std::string LocalIsoTime(std::string_view date_text, std::string_view time_text)
 }
 
 std::string IsoDateOfDayNumber(int32_t day_number) {
-  // Day numbers are dates of 1900 to 2099; anything else in a damaged
-  // kestrel.dat has no date.
-  static const int32_t first = DayNumberOf(1, 1, 1900);
-  static const int32_t last = DayNumberOf(31, 12, 2099);
-  if (day_number < first || day_number > last) return {};
-  Date date = DateOfDayNumber(day_number);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month,
-                date.day);
-  return text;
+  char text[10];
+  if (!PutIsoDate(text, day_number)) return {};
+  return std::string(text, sizeof text);
 }
 
 std::string JsonNumber(float value) {
@@ -173,45 +232,71 @@ std::string JsonNumber(float value) {
 
 std::string GraphJson(WebBulletin bulletin, const WebGraph& graph,
                       std::string_view board_name, std::string_view written) {
-  std::string out = Head(bulletin, board_name, written, "graph");
-  out += "  \"goal\": " + JsonNumber(graph.goal) + ",\n";
-  out += "  \"scaleStep\": " + std::to_string(graph.scaleStep) + ",\n";
-  out += "  \"days\": [";
-  const char* separator = "\n";
+  std::string out;
+  out.reserve(256 + board_name.size() * 6 + graph.days.size() * 64);
+  AppendJsonHead(out, bulletin, board_name, written, "graph");
+  AppendLiteral(out, "  \"goal\": ");
+  out += JsonNumber(graph.goal);
+  AppendLiteral(out, ",\n  \"scaleStep\": ");
+  AppendNumber(out, graph.scaleStep);
+  AppendLiteral(out, ",\n  \"days\": [");
+  bool first = true;
   for (const WebDay& day : graph.days) {
-    std::string date = IsoDateOfDayNumber(day.dayNumber);
-    out += separator;
-    out += "    {\"date\": ";
-    out += date.empty() ? std::string("null") : JsonString(date);
-    out += ", \"calls\": " + std::to_string(day.calls) +
-           ", \"messages\": " + std::to_string(day.messages) + "}";
-    separator = ",\n";
+    if (!first) out += ',';
+    first = false;
+    AppendLiteral(out, "\n    {\"date\": ");
+    char date[12];
+    date[0] = '"';
+    if (PutIsoDate(date + 1, day.dayNumber)) {
+      date[11] = '"';
+      out.append(date, sizeof date);
+    } else {
+      AppendLiteral(out, "null");
+    }
+    AppendLiteral(out, ", \"calls\": ");
+    AppendNumber(out, day.calls);
+    AppendLiteral(out, ", \"messages\": ");
+    AppendNumber(out, day.messages);
+    out += '}';
   }
-  out += "\n  ]\n}\n";
+  AppendLiteral(out, "\n  ]\n}\n");
   return out;
 }
 
 std::string CallersJson(WebBulletin bulletin,
                         const std::vector<WebCaller>& rows,
                         std::string_view board_name, std::string_view written) {
-  std::string out = Head(bulletin, board_name, written, "list");
-  out.reserve(out.size() + rows.size() * 140);
-  out += "  \"callers\": [";
-  const char* separator = "\n";
+  std::string out;
+  out.reserve(256 + board_name.size() * 6 + rows.size() * 160);
+  AppendJsonHead(out, bulletin, board_name, written, "list");
+  AppendLiteral(out, "  \"callers\": [");
   size_t number = 0;
   for (const WebCaller& row : rows) {
+    if (number > 0) out += ',';
     ++number;
-    out += separator;
-    out += "    {\"number\": " + std::to_string(number) +
-           ", \"name\": " + JsonString(ScreenText(row.name)) +
-           ", \"baud\": " + std::to_string(row.baud) +
-           ", \"logon\": " + JsonString(ScreenText(row.logOn)) +
-           ", \"logoff\": " + JsonString(ScreenText(row.logOff)) +
-           ", \"calls\": " + std::to_string(row.times) +
-           ", \"new\": " + (row.times == 1 ? "true" : "false") + "}";
-    separator = ",\n";
+    AppendLiteral(out, "\n    {\"number\": ");
+    AppendNumber(out, number);
+    AppendLiteral(out, ", \"name\": ");
+    AppendJsonText(out, row.name);
+    AppendLiteral(out, ", \"baud\": ");
+    AppendNumber(out, row.baud);
+    AppendLiteral(out, ", \"logon\": ");
+    AppendJsonText(out, row.logOn);
+    AppendLiteral(out, ", \"logoff\": ");
+    AppendJsonText(out, row.logOff);
+    AppendLiteral(out, ", \"calls\": ");
+    AppendNumber(out, row.times);
+    if (row.times == 1) {
+      AppendLiteral(out, ", \"new\": true}");
+    } else {
+      AppendLiteral(out, ", \"new\": false}");
+    }
   }
-  out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  if (rows.empty()) {
+    AppendLiteral(out, "]\n}\n");
+  } else {
+    AppendLiteral(out, "\n  ]\n}\n");
+  }
   return out;
 }
 

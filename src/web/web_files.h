@@ -56,9 +56,21 @@ void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
                      std::string_view ansi, std::string_view plain,
                      const Settings& settings, const RunContext& context);
 
-// index.html: a link to each page there is in the directory, with its
-// data. A step calls it once after its pages.
-void WriteWebIndex(const Settings& settings);
+// The pages a step or a run has written.
+struct WebPages {
+  std::array<bool, 4> written{};  // by WebBulletin
+  bool Has(WebBulletin bulletin) const {
+    return written[static_cast<size_t>(bulletin)];
+  }
+  void Set(WebBulletin bulletin) { written[static_cast<size_t>(bulletin)] = true; }
+  bool Any() const;
+  void Add(const WebPages& other);
+};
+
+// index.html: a link to each page there is in the directory (those in
+// `written` are, the others are looked up), with its data. A run writes
+// it once, after its last step, when a step wrote a page.
+void WriteWebIndex(const Settings& settings, const WebPages& written);
 
 // The JSON documents, for the tests.
 std::string GraphJson(WebBulletin bulletin, const WebGraph& graph,

@@ -1,6 +1,7 @@
 #include "web/web_page.h"
 
-#include <charconv>
+#include <array>
+#include <cstring>
 
 #include "web/web_text.h"
 
@@ -9,25 +10,6 @@ namespace kestrel {
 namespace {
 
 constexpr int kCellWidth = 10;  // pixels
-
-// The 16 PC text colours.
-constexpr const char* kPalette[16] = {
-    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
-    "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
-    "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
-
-std::string PaletteCss() {
-  std::string css;
-  for (int i = 0; i < 16; ++i) {
-    css += ".f" + std::to_string(i) + "{--f:" + kPalette[i] + "}";
-  }
-  css += '\n';
-  for (int i = 1; i < 8; ++i) {
-    css += ".g" + std::to_string(i) + "{--g:" + kPalette[i] + "}";
-  }
-  css += '\n';
-  return css;
-}
 
 constexpr const char kPageCss[] =
     ":root{color-scheme:dark}\n"
@@ -54,102 +36,166 @@ constexpr const char kPageCss[] =
     "@media (prefers-reduced-motion:reduce){.k::before{animation:none}}\n"
     ".t{position:absolute;top:0;left:0;margin:0;color:transparent;"
     "white-space:pre}\n"
-    ".t::selection{background:rgba(85,85,255,.5);color:transparent}\n";
+    ".t::selection{background:rgba(85,85,255,.5);color:transparent}\n"
+    // The 16 PC text colours as foregrounds, the 7 of them beside black
+    // as backgrounds.
+    ".f0{--f:#000000}.f1{--f:#0000aa}.f2{--f:#00aa00}.f3{--f:#00aaaa}"
+    ".f4{--f:#aa0000}.f5{--f:#aa00aa}.f6{--f:#aa5500}.f7{--f:#aaaaaa}"
+    ".f8{--f:#555555}.f9{--f:#5555ff}.f10{--f:#55ff55}.f11{--f:#55ffff}"
+    ".f12{--f:#ff5555}.f13{--f:#ff55ff}.f14{--f:#ffff55}.f15{--f:#ffffff}"
+    "\n"
+    ".g1{--g:#0000aa}.g2{--g:#00aa00}.g3{--g:#00aaaa}.g4{--g:#aa0000}"
+    ".g5{--g:#aa00aa}.g6{--g:#aa5500}.g7{--g:#aaaaaa}"
+    "\n";
 
 // How a cell is drawn: a character, or one of the five block characters
 // as a coloured area. A bar of a graph, "█▌" over and over, is one area
 // of pairs.
 enum class Kind { kEmpty, kText, kFull, kLower, kLeft, kRight, kUpper, kBarPairs };
 
-Kind KindOf(const ScreenCell& cell) {
-  switch (cell.byte) {
-    case 0xDB: return Kind::kFull;
-    case 0xDC: return Kind::kLower;
-    case 0xDD: return Kind::kLeft;
-    case 0xDE: return Kind::kRight;
-    case 0xDF: return Kind::kUpper;
-    case 0x00:
-    case 0x20:
-    case 0xFF:
-      return cell.background == 0 ? Kind::kEmpty : Kind::kText;
-    default:
-      return Kind::kText;
-  }
+// The kind of a cell by its byte alone; the blanks (byte 0, blank, 255)
+// are kEmpty here and kText on a background that is not black.
+constexpr std::array<Kind, 256> MakeByteKinds() {
+  std::array<Kind, 256> kinds{};
+  for (Kind& kind : kinds) kind = Kind::kText;
+  kinds[0x00] = Kind::kEmpty;
+  kinds[0x20] = Kind::kEmpty;
+  kinds[0xFF] = Kind::kEmpty;
+  kinds[0xDB] = Kind::kFull;
+  kinds[0xDC] = Kind::kLower;
+  kinds[0xDD] = Kind::kLeft;
+  kinds[0xDE] = Kind::kRight;
+  kinds[0xDF] = Kind::kUpper;
+  return kinds;
+}
+constexpr std::array<Kind, 256> kByteKinds = MakeByteKinds();
+
+bool IsBlank(unsigned char byte) { return kByteKinds[byte] == Kind::kEmpty; }
+
+// A blank on black shows nothing.
+bool ShowsNothing(const ScreenCell& cell) {
+  return IsBlank(cell.byte) && cell.background == 0;
 }
 
-bool IsBlank(unsigned char byte) {
-  return byte == 0x00 || byte == 0x20 || byte == 0xFF;
-}
+struct KindClassText {
+  const char* text;
+  size_t size;
+};
 
-const char* KindClass(Kind kind) {
+KindClassText KindClass(Kind kind) {
   switch (kind) {
-    case Kind::kFull: return " bf";
-    case Kind::kBarPairs: return " bp";
-    case Kind::kLower: return " bd";
-    case Kind::kLeft: return " bl";
-    case Kind::kRight: return " br";
-    case Kind::kUpper: return " bu";
-    default: return "";
+    case Kind::kFull: return {" bf", 3};
+    case Kind::kBarPairs: return {" bp", 3};
+    case Kind::kLower: return {" bd", 3};
+    case Kind::kLeft: return {" bl", 3};
+    case Kind::kRight: return {" br", 3};
+    case Kind::kUpper: return {" bu", 3};
+    default: return {"", 0};
   }
 }
 
-// One run of cells drawn alike.
+// One run of cells drawn alike: `width` cells of the row from `start`.
 struct Run {
   Kind kind = Kind::kEmpty;
   ScreenCell look;  // colours and blinking; the byte is not used
+  int start = 0;
   int width = 0;
-  std::string text;  // the characters of a text run, UTF-8
 };
 
-void AppendNumber(std::string& out, int number) {
-  char digits[12];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, end);
+template <size_t N>
+void AppendLiteral(std::string& out, const char (&text)[N]) {
+  out.append(text, N - 1);
 }
 
-void AppendRun(std::string& out, const Run& run) {
-  out += "<i";
+// A row is written into a buffer of room enough, through a pointer.
+template <size_t N>
+char* PutLiteral(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+// A number of 0 to 999 (a colour, a width in pixels of at most 800).
+char* PutNumber(char* at, int number) {
+  if (number >= 100) *at++ = static_cast<char>('0' + number / 100);
+  if (number >= 10) *at++ = static_cast<char>('0' + number / 10 % 10);
+  *at++ = static_cast<char>('0' + number % 10);
+  return at;
+}
+
+// The most a run of cells takes: the tag with every class and its width,
+// and eight bytes a cell of text.
+constexpr size_t kRunRoom = 64;
+constexpr size_t kRowRoom =
+    kScreenColumns * kRunRoom + kScreenColumns * 8 + 64;
+
+char* PutRun(char* at, const Run& run, const ScreenRow& row) {
+  at = PutLiteral(at, "<i");
   if (run.kind != Kind::kEmpty) {
-    out += " class=\"f";
-    AppendNumber(out, run.look.foreground);
+    at = PutLiteral(at, " class=\"f");
+    at = PutNumber(at, run.look.foreground);
     if (run.look.background != 0) {
-      out += " g";
-      AppendNumber(out, run.look.background);
+      at = PutLiteral(at, " g");
+      at = PutNumber(at, run.look.background);
     }
-    if (run.look.blink) out += " k";
-    out += KindClass(run.kind);
-    out += '"';
+    if (run.look.blink) at = PutLiteral(at, " k");
+    KindClassText kind_class = KindClass(run.kind);
+    std::memcpy(at, kind_class.text, kind_class.size);
+    at += kind_class.size;
+    *at++ = '"';
   }
   if (run.width != 1) {
-    out += " style=\"width:";
-    AppendNumber(out, run.width * kCellWidth);
-    out += "px\"";
+    at = PutLiteral(at, " style=\"width:");
+    at = PutNumber(at, run.width * kCellWidth);
+    at = PutLiteral(at, "px\"");
   }
   if (run.kind == Kind::kText) {
-    out += " data-t=\"";
-    out += HtmlEscape(run.text);
-    out += '"';
+    at = PutLiteral(at, " data-t=\"");
+    for (int column = run.start; column < run.start + run.width; ++column) {
+      at = PutHtmlScreenGlyph(at, row[static_cast<size_t>(column)].byte);
+    }
+    *at++ = '"';
   }
-  out += "></i>";
+  return PutLiteral(at, "></i>");
 }
 
 void AppendRow(std::string& out, const ScreenRow& row) {
+  char buffer[kRowRoom];
+  char* at = buffer;
   // Blank cells on black at the end of the row show nothing.
   int end = kScreenColumns;
-  while (end > 0 && KindOf(row[static_cast<size_t>(end - 1)]) == Kind::kEmpty) --end;
-  out += "<div class=\"r\">";
+  while (end > 0 && ShowsNothing(row[static_cast<size_t>(end - 1)])) --end;
+  at = PutLiteral(at, "<div class=\"r\">");
   Run run;
   for (int column = 0; column < end; ++column) {
     const ScreenCell& cell = row[static_cast<size_t>(column)];
-    Kind kind = KindOf(cell);
+    Kind kind = kByteKinds[cell.byte];
+    // The most cells go on the run before them: a character of the same
+    // look or a blank of the same background after text, a blank on black
+    // after blanks on black.
+    if (run.kind == Kind::kText) {
+      if (kind == Kind::kText
+              ? cell.foreground == run.look.foreground &&
+                    cell.background == run.look.background && cell.blink == run.look.blink
+              : kind == Kind::kEmpty && cell.background == run.look.background) {
+        ++run.width;
+        continue;
+      }
+    } else if (run.kind == Kind::kEmpty && run.width > 0 && kind == Kind::kEmpty &&
+               cell.background == 0) {
+      ++run.width;
+      continue;
+    }
     ScreenCell look = cell;
     look.byte = 0;
-    // A blank's foreground and blinking show nothing, so a blank joins
-    // the text before it when the background is the same.
-    if (IsBlank(cell.byte) && run.kind == Kind::kText &&
-        run.look.background == cell.background) {
-      kind = Kind::kText;
-      look = run.look;
+    if (kind == Kind::kEmpty) {
+      // A blank's foreground and blinking show nothing, so a blank joins
+      // the text before it when the background is the same.
+      if (run.kind == Kind::kText && run.look.background == cell.background) {
+        kind = Kind::kText;
+        look = run.look;
+      } else if (cell.background != 0) {
+        kind = Kind::kText;
+      }
     }
     // A full block covers its background.
     if (kind == Kind::kFull) look.background = 0;
@@ -171,48 +217,51 @@ void AppendRow(std::string& out, const ScreenRow& row) {
     bool same = run.width > 0 && kind == run.kind &&
                 (kind == Kind::kEmpty || look == run.look);
     if (!same) {
-      if (run.width > 0) AppendRun(out, run);
-      run = Run{kind, look, 0, {}};
+      if (run.width > 0) at = PutRun(at, run, row);
+      run = Run{kind, look, column, 0};
     }
     ++run.width;
-    if (kind == Kind::kText) run.text += ScreenGlyph(cell.byte);
   }
-  if (run.width > 0) AppendRun(out, run);
+  if (run.width > 0) at = PutRun(at, run, row);
   // The line break sits inside the end tag so that the page's text holds
   // no white space between the rows.
-  out += "</div\n>";
+  at = PutLiteral(at, "</div\n>");
+  out.append(buffer, at);
 }
 
-std::string Head(std::string_view title, std::string_view css) {
-  std::string out =
-      "<!DOCTYPE html>\n"
-      "<html lang=\"en\">\n"
-      "<head>\n"
-      "<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>";
+constexpr char kHeadStart[] =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>";
+
+void AppendHead(std::string& out, std::string_view title, std::string_view css) {
+  AppendLiteral(out, kHeadStart);
   out += HtmlEscape(title);
-  out += "</title>\n<style>\n";
+  AppendLiteral(out, "</title>\n<style>\n");
   out += css;
-  out += "</style>\n</head>\n";
-  return out;
+  AppendLiteral(out, "</style>\n</head>\n");
 }
 
 }  // namespace
 
 std::string BulletinPage(std::string_view title, const Screen& screen,
-                         std::string_view text) {
-  static const std::string css = std::string(kPageCss) + PaletteCss();
-  std::string out = Head(title, css);
-  // About a kilobyte a row of cells, and the text with its escapes.
-  out.reserve(out.size() + screen.rows.size() * 1024 + text.size() + text.size() / 4 + 64);
-  out += "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>";
+                         std::string_view plain) {
+  std::string out;
+  // About 200 bytes a row of cells at the most in a graph, and the text
+  // with its characters of up to three bytes.
+  out.reserve(sizeof kHeadStart + sizeof kPageCss + title.size() * 2 + 256 +
+              screen.rows.size() * 320 + plain.size() * 3 + 64);
+  AppendHead(out, title, std::string_view(kPageCss, sizeof kPageCss - 1));
+  AppendLiteral(out, "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>");
   for (const ScreenRow& row : screen.rows) AppendRow(out, row);
   // A line break right after <pre> is not part of its text, so one is
   // always written and the text's own first line stays.
-  out += "</div><pre class=\"t\">\n";
-  out += HtmlEscape(text);
-  out += "</pre></main></body>\n</html>\n";
+  AppendLiteral(out, "</div><pre class=\"t\">\n");
+  AppendHtmlBulletinText(out, plain);
+  AppendLiteral(out, "</pre></main></body>\n</html>\n");
   return out;
 }
 
@@ -225,7 +274,8 @@ std::string IndexPage(std::string_view board_name,
       "h1{color:#ffff55;font-size:20px}\n"
       "a{color:#55ffff}\n";
   std::string name = board_name.empty() ? "Bulletins" : std::string(board_name);
-  std::string out = Head(name, kIndexCss);
+  std::string out;
+  AppendHead(out, name, kIndexCss);
   out += "<body>\n<main>\n<h1>";
   out += HtmlEscape(name);
   out += "</h1>\n<ul>\n";

@@ -15,11 +15,12 @@ namespace kestrel {
 // The screen's cells on black, 80 fixed cells of 10 by 20 pixels a row,
 // the first cell's corner 20 pixels in from the page's top and left. The
 // cells are drawn by CSS alone (their characters are no text of the
-// page); the page's text is `text` (UTF-8, lines ending in LF), laid
-// transparently over the cells, so that selecting, copying and a screen
-// reader get the plain bulletin. `title` is UTF-8.
+// page); the page's text is the plain bulletin `plain` (CP437, lines
+// ending in CR LF) as Unicode with LF line ends, laid transparently over
+// the cells, so that selecting, copying and a screen reader get the plain
+// bulletin. `title` is UTF-8.
 std::string BulletinPage(std::string_view title, const Screen& screen,
-                         std::string_view text);
+                         std::string_view plain);
 
 struct IndexLink {
   std::string page;   // "calls.html"

@@ -60,6 +60,19 @@ TEST(ProcessTest, WarningForACreatedUsersFileGoesToStderr) {
   EXPECT_EQ(test::FileSize(dir / "users.bbs"), 0);
 }
 
+// A path from kestrel.cfg in the fatal line cannot carry an escape
+// sequence or a line break to the terminal.
+TEST(ProcessTest, FatalLineShowsControlBytesOfAPathEscaped) {
+  TempDir dir;
+  std::string kestrel = InstallKestrel(dir.path());
+  WriteFile(dir / "kestrel.cfg", "USERS " + dir.path() + "\r\nANSCALL " + dir.path() +
+                                     "gone\x1B[2J\x07/calls.ans\r\n"
+                                     "ASCCALL NONE\r\nANSMESS NONE\r\nASCMESS NONE\r\n");
+  auto result = RunProcess(kestrel, {"/B"}, dir.path());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Path not found (" + dir.path() + "gone\\x1B[2J\\x07/calls.ans)\n");
+}
+
 TEST(ProcessTest, SymlinkMakesItsDirectoryTheProgramDirectory) {
   TempDir install, bbs;
   std::string kestrel = InstallKestrel(install.path());

@@ -25,6 +25,9 @@ TEST(NumericValueTest, Table) {
       {"&17", 0},       {"& h1F", 31},    {"&O9", 0},
       {"-", 0},         {".", 0},         {"32767", 32767},
       {"1 000 000", 1000000},
+      {"999999999999999", 999999999999999.0},
+      {"-123456789012345678", -123456789012345678.0},
+      {"12345678901234567890123", 12345678901234567890123.0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
@@ -42,6 +45,8 @@ TEST(SignedNumberTextTest, Table) {
       {25, " 25"},        {100, " 100"},     {7.5f, " 7.5"},
       {1000000, " 1000000"}, {0.1f, " .1"},  {3.141593f, " 3.141593"},
       {-32768, "-32768"}, {1.0f / 3, " .3333333"},
+      {9999999, " 9999999"}, {-9999999, "-9999999"}, {10000000, " 1E+07"},
+      {12000000, " 1.2E+07"}, {1234567.5f, " 1234568"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SignedNumberText(c.value), c.text) << c.value;
@@ -76,6 +81,11 @@ TEST(TextTest, TrimRemovesBlanksOnly) {
 TEST(TextTest, BlankControlBytes) {
   EXPECT_EQ(BlankControlBytes(std::string("a\nb\rc\x1A" "d\x1B[2Je\0f\a", 13)),
             std::string("a b c d [2Je\0f\a", 13));
+}
+
+TEST(TextTest, EscapeControlBytes) {
+  EXPECT_EQ(EscapeControlBytes(std::string("/bbs/\x1B[2J\0x\x7F\x1F y\xC3\\", 17)),
+            "/bbs/\\x1B[2J\\x00x\\x7F\\x1F y\xC3\\");
 }
 
 TEST(TextTest, Cp437ToUtf8) {

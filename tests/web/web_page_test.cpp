@@ -48,7 +48,7 @@ TEST(WebPageTest, CellsAreRunsOfFixedWidth) {
       "\x1B[0;37;47m \x1B[0;1;30;40m\xDC\x1B[0m   \r\n"
       "\r\n"
       "<&\"'>\x1B[0;1;1;33;44m\xDB\xDD\xDB\xDD\xDB\x1B[0;1;1;33;41m\xDD\xDB\xDD");
-  std::string page = BulletinPage("t", screen, "plain\ntext");
+  std::string page = BulletinPage("t", screen, "plain\r\ntext");
   EXPECT_EQ(
       Between(page, "<body>", "</html>\n"),
       "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>"
@@ -72,14 +72,16 @@ TEST(WebPageTest, CellsAreRunsOfFixedWidth) {
       "</div><pre class=\"t\">\nplain\ntext</pre></main></body>\n</html>\n");
 }
 
-// The text layer is escaped like any HTML text; a page can never close
-// its <pre> early.
-TEST(WebPageTest, TextIsEscaped) {
+// The text layer is the plain bulletin as Unicode, escaped like any HTML
+// text; a page can never close its <pre> early.
+TEST(WebPageTest, TextIsThePlainBulletinEscaped) {
   std::string page = BulletinPage(
-      "t", Screen{}, "\u2502<script>alert(1)</script></pre><p>\"},{\"x\":\"");
+      "t", Screen{},
+      "\xB3<script>alert(1)</script></pre><p>\"},{\"x\":\"'&\r\n\xDB\x07\r\n");
   EXPECT_EQ(Between(page, "<pre class=\"t\">", "</pre>"),
             "<pre class=\"t\">\n\u2502&lt;script&gt;alert(1)&lt;/script&gt;"
-            "&lt;/pre&gt;&lt;p&gt;&quot;},{&quot;x&quot;:&quot;</pre>");
+            "&lt;/pre&gt;&lt;p&gt;&quot;},{&quot;x&quot;:&quot;&#39;&amp;\n"
+            "\u2588\u2022\n</pre>");
   EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 

@@ -223,5 +223,66 @@ TEST(WebRunTest, NoAnsiBulletinNoPage) {
   EXPECT_EQ(index.find("today.html"), std::string::npos);
 }
 
+// index.html is written once, after a run's last step, and links the
+// pages there are: those the run wrote and those earlier runs left. When a
+// later step ends the run, the pages of the steps before it are linked all
+// the same, and that step's error is the one reported, also when the index
+// cannot be written either.
+TEST(WebRunTest, IndexAfterTheLastStepAndAfterAFailure) {
+  const std::string calls =
+      "<li><a href=\"calls.html\">Calls per day</a> (<a href=\"calls.json\">JSON</a>)</li>\n";
+  const std::string mess =
+      "<li><a href=\"mess.html\">Messages per day</a> (<a href=\"mess.json\">JSON</a>)</li>\n";
+  const std::string today =
+      "<li><a href=\"today.html\">Today&#39;s callers</a> (<a href=\"today.json\">JSON</a>)</li>\n";
+  const std::string yest =
+      "<li><a href=\"yest.html\">Yesterday&#39;s callers</a> (<a href=\"yest.json\">JSON</a>)</li>\n";
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> runs;  // the last one is checked
+    const char* callers;
+    bool index_is_directory;
+    const char* error;  // of the last run; empty: it succeeds
+    std::string links;  // the index's list; empty: no index file
+    bool lists_written;
+  };
+  const Case cases[] = {
+      {"full run", {{"/B", "/CT", "/CY"}}, "3", false, "", calls + mess + today + yest, true},
+      {"pages of an earlier run",
+       {{"/B", "/NOBULL", "/CY"}, {"/B", "/NOBULL", "/CT"}}, "3", false, "", today + yest, true},
+      {"list step fails", {{"/B", "/CT"}}, "7", false,
+       "Bad file name or number (CALLERS 7)", calls + mess, false},
+      {"list step fails, index unwritable", {{"/B", "/CT"}}, "7", true,
+       "Bad file name or number (CALLERS 7)", "", false},
+      {"index unwritable", {{"/B", "/CT"}}, "3", true, "index.html", "", true},
+  };
+  for (const Case& c : cases) {
+    test::TempDir board;
+    test::LayBoard(board.path());
+    ::mkdir((board / "www").c_str(), 0777);
+    if (c.index_is_directory) ::mkdir((board / "www/index.html").c_str(), 0777);
+    test::WriteFile(board / "kestrel.cfg",
+                    test::BoardConfigurationWith(board.path(), {{"CALLERS", std::string("CALLERS ") + c.callers}},
+                                                 "WEBPATH " + board.path() + "www\r\n"));
+    std::string kestrel = test::InstallKestrel(board.path());
+    test::ProcessResult result;
+    for (const std::vector<std::string>& args : c.runs) {
+      result = test::RunProcess(kestrel, args, board.path());
+    }
+    if (*c.error == '\0') {
+      EXPECT_EQ(result.exit_code, 0) << c.name << result.err;
+    } else {
+      EXPECT_EQ(result.exit_code, 1) << c.name;
+      EXPECT_NE(result.err.find(c.error), std::string::npos) << c.name << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.name << result.err;
+    }
+    EXPECT_EQ(test::FileExists(board / "today.ans"), c.lists_written) << c.name;
+    if (c.links.empty()) continue;
+    std::string index = test::ReadFile(board / "www/index.html");
+    EXPECT_NE(index.find("<ul>\n" + c.links + "</ul>\n"), std::string::npos)
+        << c.name << index;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -44,13 +44,41 @@ TEST(WebTextTest, EveryByteGivesOneCharacterOfValidUtf8) {
   }
 }
 
+std::string HtmlBulletinText(std::string_view cp437) {
+  std::string out = "x";  // appended to what is there
+  AppendHtmlBulletinText(out, cp437);
+  return out;
+}
+
 TEST(WebTextTest, BulletinTextEndsLinesAtCrLfOnly) {
-  EXPECT_EQ(BulletinText("ab\r\ncd"), "ab\ncd");
-  EXPECT_EQ(BulletinText("\xB3x\xB3\r\n"), "\u2502x\u2502\n");
+  EXPECT_EQ(HtmlBulletinText("ab\r\ncd"), "xab\ncd");
+  EXPECT_EQ(HtmlBulletinText("\xB3x\xB3\r\n"), "x\u2502x\u2502\n");
   // A lone CR or LF (a board name read from a LF-only kestrel.cfg) is a
   // character of its line.
-  EXPECT_EQ(BulletinText("a\rb\nc\r"), "a\u266Ab\u25D9c\u266A");
-  EXPECT_EQ(BulletinText("\r\n\r\n"), "\n\n");
+  EXPECT_EQ(HtmlBulletinText("a\rb\nc\r"), "xa\u266Ab\u25D9c\u266A");
+  EXPECT_EQ(HtmlBulletinText("\r\n\r\n"), "x\n\n");
+  EXPECT_EQ(HtmlBulletinText(std::string("<&>\"'\x00\xFF", 7)),
+            "x&lt;&amp;&gt;&quot;&#39; \u00A0");
+}
+
+// A long text is translated a piece at a time; a line end or an escape
+// where one piece ends and the next begins comes out whole.
+TEST(WebTextTest, LongBulletinTextAcrossPieces) {
+  for (size_t before : {1022u, 1023u, 1024u, 2047u}) {
+    std::string plain = std::string(before, 'a') + "\r\n<" + std::string(3000, '&');
+    std::string expected = "x" + std::string(before, 'a') + "\n&lt;";
+    for (int i = 0; i < 3000; ++i) expected += "&amp;";
+    EXPECT_EQ(HtmlBulletinText(plain), expected) << before;
+  }
+}
+
+TEST(WebTextTest, ScreenTextForHtmlAndJson) {
+  std::string html = "[";
+  AppendHtmlScreenText(html, "<a href='x'>&\r\n\xB3");
+  EXPECT_EQ(html, "[&lt;a href=&#39;x&#39;&gt;&amp;\u266A\u25D9\u2502");
+  std::string json = "[";
+  AppendJsonScreenText(json, std::string("\"},{\"x\":\\\x07\x00\x1B\x7F<", 14));
+  EXPECT_EQ(json, "[\\\"},{\\\"x\\\":\\\\\u2022 \u2190\u2302<");
 }
 
 TEST(WebTextTest, HtmlEscapeLeavesNoMarkup) {
