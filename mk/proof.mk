@@ -21,11 +21,17 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	fuzz/run_fuzzers.sh $(BUILD)/fuzz $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS)
 
-# The floor program and the side-by-side timer are plain C.
+# The floor program and the side-by-side timer are plain C. The floor is
+# linked statically, as the release kestrel is, so that neither pays a
+# dynamic loader the other does not; the timer need not be.
 CC ?= cc
 BENCH_TOOLS = $(BUILD)/bench/floor $(BUILD)/bench/timer
 
-$(BUILD)/bench/%: bench/%.c
+$(BUILD)/bench/floor: bench/floor.c mk/proof.mk
+	@mkdir -p $(BUILD)/bench
+	$(CC) -O2 -Wall -Wextra -static -o $@ $<
+
+$(BUILD)/bench/timer: bench/timer.c mk/proof.mk
 	@mkdir -p $(BUILD)/bench
 	$(CC) -O2 -Wall -Wextra -o $@ $<
 

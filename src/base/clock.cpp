@@ -1,24 +1,53 @@
 #include "base/clock.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 #include "platform/system.h"
 
 namespace kestrel {
 
+namespace {
+
+// Appends `value` as "%0*d" prints it: at least `width` characters, with
+// zeros after the sign.
+void AppendDigits(std::string& out, int value, int width) {
+  char digits[16];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  std::string_view text(digits, static_cast<size_t>(end - digits));
+  if (value < 0) {
+    out += '-';
+    text.remove_prefix(1);
+    --width;
+  }
+  if (text.size() < static_cast<size_t>(width)) {
+    out.append(static_cast<size_t>(width) - text.size(), '0');
+  }
+  out += text;
+}
+
+// Three numbers of a date or time: two digits, the separator, two digits,
+// the separator, and the last in `last_width` digits.
+std::string ThreeNumbers(int a, int b, int c, char separator, int last_width) {
+  std::string text;
+  AppendDigits(text, a, 2);
+  text += separator;
+  AppendDigits(text, b, 2);
+  text += separator;
+  AppendDigits(text, c, last_width);
+  return text;
+}
+
+}  // namespace
+
 std::string SystemClock::DateText() {
   os::LocalTime t = os::Now();
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", t.month, t.day, t.year);
-  return buffer;
+  return ThreeNumbers(t.month, t.day, t.year, '-', 4);
 }
 
 std::string SystemClock::TimeText() {
   os::LocalTime t = os::Now();
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour, t.minute,
-                t.second);
-  return buffer;
+  return ThreeNumbers(t.hour, t.minute, t.second, ':', 2);
 }
 
 }  // namespace kestrel

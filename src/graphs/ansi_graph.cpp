@@ -29,26 +29,37 @@ std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
   TextFile output(path, TextFile::Mode::kReplace);
   // The graph is made in memory (a few kilobytes) and then written, so
   // that the web page can show the very bytes of the file.
-  std::string bytes;
-  TextFile file(bytes);
   const MeasureGraph& graph = GraphOf(model, measure);
   GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
-
-  file.PrintLine(std::string(kClearScreen) + kNameColour + "   Kestrel  " +
-                 kTitleColour +
-                 (calls ? "   Calls-Per-Day for " : "   Messages-Per-Day for ") +
-                 model.rangeStart + " through " + model.rangeEnd +
-                 kCreditColour + std::string(calls ? 7 : 5, ' ') + kCreditText);
+  std::string bytes;
+  bytes.reserve(4096);
+  bytes += kClearScreen;
+  bytes += kNameColour;
+  bytes += "   Kestrel  ";
+  bytes += kTitleColour;
+  bytes += calls ? "   Calls-Per-Day for " : "   Messages-Per-Day for ";
+  bytes += model.rangeStart;
+  bytes += " through ";
+  bytes += model.rangeEnd;
+  bytes += kCreditColour;
+  bytes.append(calls ? 7 : 5, ' ');
+  bytes += kCreditText;
+  bytes += kLineEnd;
   for (int row = kGraphRows; row >= 1; --row) {
     bool goal_row = row == goal.row;
-    file.PrintLine((goal_row ? kGoalLabelColour : sequences.number) +
-                   GraphRowLabel(row, graph.scaleStep) + sequences.border + "\xB3" +
-                   (goal_row ? sequences.goal : sequences.graph) +
-                   GraphRowCells(graph, goal, row));
+    bytes += goal_row ? std::string_view(kGoalLabelColour) : sequences.number;
+    AppendGraphRowLabel(bytes, row, graph.scaleStep);
+    bytes += sequences.border;
+    bytes += '\xB3';
+    bytes += goal_row ? sequences.goal : sequences.graph;
+    AppendGraphRowCells(bytes, graph, goal, row);
+    bytes += kLineEnd;
   }
-  file.PrintLine(sequences.border + GraphAxisLine());
-  file.Print(sequences.number + GraphFooterLine(context.clock.DateText()));
-  file.Close();
+  bytes += sequences.border;
+  AppendGraphAxisLine(bytes);
+  bytes += kLineEnd;
+  bytes += sequences.number;
+  AppendGraphFooterLine(bytes, context.clock.DateText());
   output.Print(bytes);
   output.Close();
   return bytes;

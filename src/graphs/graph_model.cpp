@@ -1,10 +1,10 @@
 #include "graphs/graph_model.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/daynumber.h"
 #include "records/dayrecord.h"
-#include "textio/format.h"
 #include "textio/text.h"
 
 namespace kestrel {
@@ -86,13 +86,32 @@ std::string GraphCell(const MeasureGraph& graph, const GoalLine& goal, int row,
   return cell;
 }
 
+void AppendGraphRowCells(std::string& out, const MeasureGraph& graph,
+                         const GoalLine& goal, int row) {
+  if (row == goal.row) {
+    for (int column = 1; column <= kGraphColumns; ++column) {
+      AppendCell(out, graph, goal, row, column);
+    }
+    return;
+  }
+  // Any other row: a bar cell or two blanks in each column, written in
+  // place.
+  size_t at = out.size();
+  out.append(2 * kGraphColumns, ' ');
+  char* cells = out.data() + at;
+  for (size_t c = 0; c < kGraphColumns; ++c) {
+    if (row <= graph.barHeight[c]) {
+      cells[2 * c] = kBarCell[0];
+      cells[2 * c + 1] = kBarCell[1];
+    }
+  }
+}
+
 std::string GraphRowCells(const MeasureGraph& graph, const GoalLine& goal,
                           int row) {
   std::string cells;
   cells.reserve(2 * kGraphColumns);
-  for (int column = 1; column <= kGraphColumns; ++column) {
-    AppendCell(cells, graph, goal, row, column);
-  }
+  AppendGraphRowCells(cells, graph, goal, row);
   return cells;
 }
 
@@ -128,19 +147,49 @@ bool IsNoneGraphPath(std::string_view path) {
   return EqualsIgnoringCase(path, "NONE");
 }
 
+void AppendGraphRowLabel(std::string& out, int row, int scale_step) {
+  // The number right-aligned in three columns, or "%" and its digits when
+  // it is wider.
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits,
+                                    static_cast<long long>(row) * scale_step);
+  size_t length = static_cast<size_t>(end - digits);
+  if (length > 3) {
+    out += '%';
+  } else {
+    out.append(3 - length, ' ');
+  }
+  out.append(digits, length);
+}
+
 std::string GraphRowLabel(int row, int scale_step) {
-  return FormatPrint("###", {row * scale_step});
+  std::string label;
+  AppendGraphRowLabel(label, row, scale_step);
+  return label;
+}
+
+void AppendGraphAxisLine(std::string& out) {
+  out += "   \xC0";
+  out.append(74, '\xC4');
 }
 
 std::string GraphAxisLine() {
-  std::string line = "   \xC0";
-  for (int i = 0; i < 74; ++i) line += '\xC4';
+  std::string line;
+  AppendGraphAxisLine(line);
   return line;
 }
 
+void AppendGraphFooterLine(std::string& out, std::string_view date_text) {
+  out.append(48, ' ');
+  out += "Bargraph for ";
+  out += date_text;
+  out += " \xC4\xD9";
+}
+
 std::string GraphFooterLine(std::string_view date_text) {
-  return std::string(48, ' ') + "Bargraph for " + std::string(date_text) +
-         " \xC4\xD9";
+  std::string line;
+  AppendGraphFooterLine(line, date_text);
+  return line;
 }
 
 }  // namespace kestrel

@@ -81,6 +81,9 @@ std::string GraphCell(const MeasureGraph& graph, const GoalLine& goal, int row,
 // The 35 cells of a row, 70 characters.
 std::string GraphRowCells(const MeasureGraph& graph, const GoalLine& goal,
                           int row);
+// The same cells appended to `out`.
+void AppendGraphRowCells(std::string& out, const MeasureGraph& graph,
+                         const GoalLine& goal, int row);
 
 // The date texts of a system date text "mm-dd-yyyy": the range end is its
 // month and day ("03-07"); the range start the month and day of the date
@@ -107,10 +110,13 @@ bool IsNoneGraphPath(std::string_view path);
 // The visible texts both writers share.
 // The row label: row * step through "###" ("%" and the digits when wider).
 std::string GraphRowLabel(int row, int scale_step);
+void AppendGraphRowLabel(std::string& out, int row, int scale_step);
 // The axis line: 3 blanks, "└" and 74 times "─".
 std::string GraphAxisLine();
 // The footer: 48 blanks, "Bargraph for ", the date text and " ─┘".
 std::string GraphFooterLine(std::string_view date_text);
+void AppendGraphAxisLine(std::string& out);
+void AppendGraphFooterLine(std::string& out, std::string_view date_text);
 
 }  // namespace kestrel
 

@@ -10,22 +10,27 @@ namespace kestrel {
 std::string PlainGraphBytes(GraphMeasure measure, const Settings& settings,
                             const GraphModel& model, std::string_view date_text) {
   bool calls = measure == GraphMeasure::kCalls;
-  std::string bytes;
-  TextFile file(bytes);
   const MeasureGraph& graph = GraphOf(model, measure);
   GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
-
-  file.PrintLine(std::string(calls ? "   Kestrel        Calls-Per-Day for "
-                                   : "   Kestrel     Messages-Per-Day for ") +
-                 model.rangeStart + " through " + model.rangeEnd +
-                 std::string(calls ? 7 : 5, ' ') + kCreditText);
+  std::string bytes;
+  bytes.reserve(2048);
+  bytes += calls ? "   Kestrel        Calls-Per-Day for "
+                 : "   Kestrel     Messages-Per-Day for ";
+  bytes += model.rangeStart;
+  bytes += " through ";
+  bytes += model.rangeEnd;
+  bytes.append(calls ? 7 : 5, ' ');
+  bytes += kCreditText;
+  bytes += kLineEnd;
   for (int row = kGraphRows; row >= 1; --row) {
-    file.PrintLine(GraphRowLabel(row, graph.scaleStep) + "\xB3" +
-                   GraphRowCells(graph, goal, row));
+    AppendGraphRowLabel(bytes, row, graph.scaleStep);
+    bytes += '\xB3';
+    AppendGraphRowCells(bytes, graph, goal, row);
+    bytes += kLineEnd;
   }
-  file.PrintLine(GraphAxisLine());
-  file.Print(GraphFooterLine(date_text));
-  file.Close();
+  AppendGraphAxisLine(bytes);
+  bytes += kLineEnd;
+  AppendGraphFooterLine(bytes, date_text);
   return bytes;
 }
 

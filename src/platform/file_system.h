@@ -76,6 +76,11 @@ bool IsExecutableFile(const std::string& path);
 // permissions. Asks without opening, creating or locking anything.
 bool MayAccess(const std::string& path, Access access);
 
+// The error an open of the existing file for writing would give (kOk when
+// it would open), asked without opening it where the system can tell. It
+// counts as an open for the test hooks.
+Error CheckWritable(const std::string& path, const Entry& entry);
+
 // Opens with other programs free to read and write the file meanwhile.
 Error Open(const std::string& path, Access access, Creation creation,
            Handle& handle);
@@ -126,7 +131,7 @@ enum class Operation {
   kAny,
   kLook,  // Look, ReadLink, Size
   kList,
-  kOpen,  // Open, CreateTemporary
+  kOpen,  // Open, CreateTemporary, CheckWritable
   kRead,
   kWrite,  // Write, Truncate, SetPermissions
   kFlush,  // Flush, FlushDirectory

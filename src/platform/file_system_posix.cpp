@@ -2,12 +2,15 @@
 // whole-file fcntl locks and rename(2).
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <random>
+#include <ctime>
 
 #include "platform/file_system.h"
 #include "platform/fault_plan.h"
@@ -157,25 +160,82 @@ Error Open(const std::string& path, Access access, Creation creation,
   return OpenFd(path, flags, handle);
 }
 
+namespace {
+
+// A 64-bit number no other run can guess: from the system's random source,
+// or from the clock where it has none.
+std::uint64_t RandomSeed() {
+  std::uint64_t seed = 0;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == sizeof seed) return seed;
+  timespec now = {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000007u +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// The next of a sequence of well-mixed 64-bit numbers (splitmix64).
+std::uint64_t NextRandom(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+// Appends `value` in decimal.
+void AppendNumber(std::string& out, unsigned long long value) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+// Appends `value` in eight hexadecimal digits.
+void AppendHex(std::string& out, std::uint32_t value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+}  // namespace
+
+Error CheckWritable(const std::string& path, const Entry& entry) {
+  if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
+  // A program file may be running, which only an open finds out (ETXTBSY).
+  if (entry.permissions & 0111) {
+    Handle probe;
+    Error error = OpenFd(path, O_WRONLY, probe);
+    if (error == Error::kOk) ::close(FdOf(probe));
+    return error;
+  }
+  // The effective ids, as an open uses them.
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? Error::kOk
+                                                                   : LastError();
+}
+
 Error CreateTemporary(const std::string& directory, const std::string& name,
                       Handle& handle, std::string& path) {
   if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
   // The process id tells runs on this machine apart, the random part runs
   // of other machines sharing the directory; an existing name (left by a
   // killed run) is passed over.
-  static std::mt19937 random(std::random_device{}());
+  static std::uint64_t random = RandomSeed();
   static unsigned long counter = 0;
   // Asked once a run: the run never forks.
   static const long pid = static_cast<long>(::getpid());
   Error error = Error::kExists;
   for (int attempt = 0; attempt < 100 && error == Error::kExists; ++attempt) {
-    char part[64];
-    std::snprintf(part, sizeof part, ".%ld-%lu%08lx.tmp",
-                  pid, ++counter,
-                  static_cast<unsigned long>(random() & 0xFFFFFFFFu));
     // The name's first 64 bytes keep the temporary within the system's
-    // longest name however long the file's own name is.
-    path = directory + "." + name.substr(0, 64) + part;
+    // longest name however long the file's own name is:
+    // ".NAME.PID-COUNTERRRRRRRR.tmp".
+    path.clear();
+    path.reserve(directory.size() + 64 + 48);
+    path += directory;
+    path += '.';
+    path.append(name, 0, 64);
+    path += '.';
+    AppendNumber(path, static_cast<unsigned long long>(pid));
+    path += '-';
+    AppendNumber(path, ++counter);
+    AppendHex(path, static_cast<std::uint32_t>(NextRandom(random)));
+    path += ".tmp";
     error = OpenFd(path, O_WRONLY | O_CREAT | O_EXCL, handle);
   }
   return error;

@@ -254,6 +254,16 @@ Error Open(const std::string& path, Access access, Creation creation, Handle& ha
   return Error::kOk;
 }
 
+Error CheckWritable(const std::string& path, const Entry&) {
+  if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
+  // Only an open tells whether another program's sharing mode excludes
+  // writing: the file is opened and closed again, which changes nothing.
+  HANDLE native;
+  Error error = CreateWithRetry(path, GENERIC_WRITE, OPEN_EXISTING, native);
+  if (error == Error::kOk) ::CloseHandle(native);
+  return error;
+}
+
 Error CreateTemporary(const std::string& directory, const std::string& name, Handle& handle,
                       std::string& path) {
   if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;

@@ -73,8 +73,10 @@ std::string ProgramDirectoryOf(std::string_view argv0, const char* path_env,
 }
 
 std::string ProgramDirectory(int argc, char** argv) {
-  return ProgramDirectoryOf(argc > 0 ? argv[0] : "", std::getenv("PATH"),
-                            CurrentDirectory());
+  const char* argv0 = argc > 0 ? argv[0] : "";
+  // An absolute path needs no current directory.
+  return ProgramDirectoryOf(argv0, std::getenv("PATH"),
+                            argv0[0] == '/' ? std::string() : CurrentDirectory());
 }
 
 std::optional<std::string> Environment(const std::string& name) {

@@ -9,6 +9,10 @@ namespace kestrel {
 
 namespace {
 
+char UpperCaseLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 enum class Form { kText, kDirectory, kNumber, kDigit, kYesNo, kColourPair };
 
 struct Key {
@@ -67,24 +71,24 @@ const std::vector<Key>& Keys() {
   return keys;
 }
 
-void TakeValue(const Key& key, const std::string& line, Settings& settings) {
+void TakeValue(const Key& key, std::string_view line, Settings& settings) {
   size_t k = key.name.size();
   // The value starts after the one separator character, which is never
   // looked at.
-  std::string value = line.size() > k + 1 ? line.substr(k + 1) : std::string();
+  std::string_view value = line.size() > k + 1 ? line.substr(k + 1) : std::string_view();
   char first = line.size() > k + 1 ? line[k + 1] : '\0';
   switch (key.form) {
     case Form::kDigit:
       settings.*key.digit = first >= '0' && first <= '9' ? first - '0' : 0;
       return;
     case Form::kYesNo:
-      settings.*key.flag = UpperCase(std::string(1, first))[0] == key.letter;
+      settings.*key.flag = UpperCaseLetter(first) == key.letter;
       return;
     default:
       break;
   }
   // The other forms need at least the separator character.
-  if (line.size() == k) Fatal(kIllegalFunctionCall, line);
+  if (line.size() == k) Fatal(kIllegalFunctionCall, std::string(line));
   switch (key.form) {
     case Form::kText:
       settings.*key.text = TrimRight(value);
@@ -102,7 +106,7 @@ void TakeValue(const Key& key, const std::string& line, Settings& settings) {
     case Form::kColourPair: {
       std::string pair = Trim(value);
       size_t comma = pair.find(',');
-      if (comma == std::string::npos) Fatal(kIllegalFunctionCall, line);
+      if (comma == std::string::npos) Fatal(kIllegalFunctionCall, std::string(line));
       settings.*key.colour = {
           static_cast<float>(NumericValue(pair.substr(0, comma))),
           static_cast<float>(NumericValue(pair.substr(comma + 1)))};
@@ -157,24 +161,32 @@ std::string SettingText(const Settings& settings, std::string_view name) {
   return {};
 }
 
-void ParseConfiguration(const std::vector<std::string>& lines,
-                        Settings& settings) {
-  for (const std::string& line : lines) {
-    if (!line.empty() && line[0] == ';') continue;
-    for (const Key& key : Keys()) {
-      if (line.size() >= key.name.size() &&
-          EqualsIgnoringCase(std::string_view(line).substr(0, key.name.size()),
-                             key.name)) {
-        TakeValue(key, line, settings);
-        if (key.given != nullptr) settings.*key.given = true;
-      }
+namespace {
+
+// Takes one line of kestrel.cfg into the settings.
+void ParseLine(std::string_view line, Settings& settings) {
+  if (line.empty() || line[0] == ';') return;
+  const char first = UpperCaseLetter(line[0]);
+  for (const Key& key : Keys()) {
+    if (key.name[0] == first && line.size() >= key.name.size() &&
+        EqualsIgnoringCase(line.substr(0, key.name.size()), key.name)) {
+      TakeValue(key, line, settings);
+      if (key.given != nullptr) settings.*key.given = true;
     }
   }
 }
 
+}  // namespace
+
+void ParseConfiguration(const std::vector<std::string>& lines,
+                        Settings& settings) {
+  for (const std::string& line : lines) ParseLine(line, settings);
+}
+
 void ReadConfiguration(const std::string& program_dir, Settings& settings) {
-  ParseConfiguration(ReadTextFile(JoinPath(program_dir, kConfigFileName)),
-                     settings);
+  // The lines are taken from the file's bytes as they stand.
+  const std::string bytes = ReadTextBytes(JoinPath(program_dir, kConfigFileName));
+  ForEachTextLine(bytes, [&](std::string_view line) { ParseLine(line, settings); });
 }
 
 }  // namespace kestrel

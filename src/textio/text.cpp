@@ -1,5 +1,6 @@
 #include "textio/text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,8 @@ double NumericValue(std::string_view text) {
     number.push_back(s[i++]);
     ++digits;
   }
-  if (i < s.size() && s[i] == '.') {
+  const bool point = i < s.size() && s[i] == '.';
+  if (point) {
     number.push_back(s[i++]);
     while (i < s.size() && IsDigit(s[i])) {
       number.push_back(s[i++]);
@@ -107,6 +109,15 @@ double NumericValue(std::string_view text) {
     }
     if (exponent_digits > 0) number += exponent;
   }
+  if (!point && number.size() == (number[0] == '+' || number[0] == '-' ? 1 : 0) + digits &&
+      digits <= 15) {
+    // A whole number of up to 15 digits is exact in a double.
+    double value = 0;
+    for (char c : number) {
+      if (IsDigit(c)) value = value * 10 + (c - '0');
+    }
+    return number[0] == '-' ? -value : value;
+  }
   return std::strtod(number.c_str(), nullptr);
 }
 
@@ -116,6 +127,13 @@ std::string SignedNumberText(float value) {
   float magnitude = std::fabs(value);
   if (std::isinf(magnitude)) return sign + "Inf";
   if (magnitude == 0) return " 0";
+  if (magnitude < 1e7f && magnitude == std::floor(magnitude)) {
+    // A whole number of up to seven digits is its own shortest form.
+    char digits[8];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits,
+                                      static_cast<long>(magnitude));
+    return sign.append(digits, end);
+  }
   // The fewest significant digits (at most 7) that give the value back.
   char buffer[64];
   int precision = 1;

@@ -10,24 +10,8 @@
 namespace kestrel {
 
 std::vector<std::string> SplitTextLines(std::string_view content) {
-  size_t end = content.find('\x1A');  // Ctrl-Z ends the file
-  if (end != std::string_view::npos) content = content.substr(0, end);
-  if (content.starts_with(kUtf8ByteOrderMark)) {
-    content.remove_prefix(sizeof kUtf8ByteOrderMark - 1);
-  }
   std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t eol = content.find_first_of("\r\n", pos);
-    if (eol == std::string_view::npos) {
-      lines.emplace_back(content.substr(pos));  // the last line needs no end
-      break;
-    }
-    lines.emplace_back(content.substr(pos, eol - pos));
-    pos = eol + 1;
-    // CR LF is one line end.
-    if (content[eol] == '\r' && pos < content.size() && content[pos] == '\n') ++pos;
-  }
+  ForEachTextLine(content, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -150,12 +134,10 @@ void TextFile::OpenReplacement(const std::string& real, fs::Entry entry) {
   if (entry.kind != fs::Kind::kFile && entry.kind != fs::Kind::kMissing) return;
   if (entry.kind == fs::Kind::kFile) {
     // A file the system does not let Kestrel write (a read-only bulletin)
-    // stays refused, as when it was written in place; the open changes
-    // nothing in it.
-    fs::Handle probe;
-    fs::Error error = fs::Open(target, fs::Access::kWrite, fs::Creation::kExisting, probe);
+    // stays refused with the error an open to write it in place would
+    // give; asking changes nothing in it.
+    fs::Error error = fs::CheckWritable(target, entry);
     if (error != fs::Error::kOk) FailFileOperation(error, path_);
-    fs::Close(probe);
   }
 
   size_t slash = target.rfind('/');

@@ -20,6 +20,27 @@ inline constexpr const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 // Printed text is written out in pieces of this size.
 inline constexpr size_t kWriteOutSize = 65536;
 
+// Calls `take(line)` with each line of the text, by the text-input rules,
+// as a view into `content`.
+template <class Take>
+void ForEachTextLine(std::string_view content, Take&& take) {
+  size_t end = content.find('\x1A');  // Ctrl-Z ends the file
+  if (end != std::string_view::npos) content = content.substr(0, end);
+  if (content.starts_with(kUtf8ByteOrderMark)) {
+    content.remove_prefix(sizeof kUtf8ByteOrderMark - 1);
+  }
+  size_t pos = 0;
+  while (pos < content.size()) {
+    size_t eol = pos;
+    while (eol < content.size() && content[eol] != '\r' && content[eol] != '\n') ++eol;
+    take(content.substr(pos, eol - pos));  // the last line needs no end
+    if (eol == content.size()) break;
+    pos = eol + 1;
+    // CR LF is one line end.
+    if (content[eol] == '\r' && pos < content.size() && content[pos] == '\n') ++pos;
+  }
+}
+
 // Splits text into lines by the text-input rules.
 std::vector<std::string> SplitTextLines(std::string_view content);
 

@@ -1,6 +1,7 @@
 // The POSIX implementation of the seam: the program directory as started,
 // the system's errors in Kestrel's terms, and the file operations the
 // whole-file replacement builds on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,42 @@ TEST(PosixFileSystemTest, TemporariesAreNewAndNeverShared) {
   fs::Close(handle);
   EXPECT_EQ(fs::CreateTemporary(dir / "missing/", "x", handle, path),
             fs::Error::kNotFound);
+}
+
+TEST(PosixFileSystemTest, AWriteCheckGivesTheErrorOfAnOpenForWriting) {
+  TempDir dir;
+  WriteFile(dir / "file", "x");
+  WriteFile(dir / "read-only", "x");
+  ::chmod((dir / "read-only").c_str(), 0444);
+  // This very test program is running: only an open finds that out, when
+  // the program may be written at all.
+  char self_path[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self_path, sizeof self_path - 1);
+  ASSERT_GT(n, 0);
+  const std::string self(self_path, static_cast<size_t>(n));
+  const bool may_write_self =
+      ::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) == 0;
+  struct Case {
+    std::string path;
+    fs::Error error;
+  } cases[] = {
+      {dir / "file", fs::Error::kOk},
+      {dir / "missing", fs::Error::kNotFound},
+      {dir / "file/below", fs::Error::kPathNotFound},
+      {self, may_write_self ? fs::Error::kBusy : fs::Error::kAccessDenied},
+      // The superuser may write a read-only file.
+      {dir / "read-only", ::geteuid() == 0 ? fs::Error::kOk : fs::Error::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    fs::Entry entry;
+    ASSERT_EQ(fs::Look(c.path, fs::Links::kFollow, entry), fs::Error::kOk);
+    EXPECT_EQ(fs::CheckWritable(c.path, entry), c.error) << c.path;
+    fs::Handle handle;
+    EXPECT_EQ(fs::Open(c.path, fs::Access::kWrite, fs::Creation::kExisting, handle), c.error)
+        << c.path;
+    fs::Close(handle);
+  }
+  EXPECT_EQ(ReadFile(dir / "file"), "x");
 }
 
 TEST(PosixFileSystemTest, RenameReplacesAndFlushesTheDirectory) {
