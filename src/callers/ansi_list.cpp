@@ -1,9 +1,9 @@
 #include "callers/ansi_list.h"
 
+#include <algorithm>
 #include <array>
 
 #include "callers/list_kind.h"
-#include "textio/format.h"
 
 namespace kestrel {
 
@@ -35,32 +35,26 @@ constexpr RowColours kTenthNewCallerRow{"\x1B[0;30;47m", "\x1B[0;1;37;47m",
                                         "\x1B[0;1;35;47m", "\x1B[0;1;34;47m",
                                         "\x1B[0;1;5;31;47m"};
 
-// The row template of a class: each column is " │", its colour, its
-// string field (3, 23, 5, 11 and 3 wide, all but the first followed by a
-// blank) and "│"; the last column ends with "│ ".
-FormatTemplate RowTemplate(const RowColours& colours) {
-  static constexpr std::array<const char*, 5> kFields{
-      "\\ \\", "\\                     \\ ", "\\   \\ ", "\\         \\ ",
-      "\\ \\ "};
-  static constexpr std::array<const char*, 5> kClosings{"\xB3", "\xB3", "\xB3",
-                                                        "\xB3", "\xB3 "};
-  std::string templ = std::string(kWhiteOnBlack) + kPanelLeft;
+// The row line of a class: each column is " │", its colour, its cell
+// (3, 23, 5, 11 and 3 wide, all but the first followed by a blank) and "│";
+// the last column ends with "│ ".
+RowLine RowLineOf(const RowColours& colours) {
+  std::array<std::string, 6> literals;
+  literals[0] = std::string(kWhiteOnBlack) + kPanelLeft;
   for (size_t column = 0; column < 5; ++column) {
-    templ += kWhiteOnGrey;
-    templ += " \xB3";
-    templ += colours[column];
-    templ += kFields[column];
-    templ += kBlackOnGrey;
-    templ += kClosings[column];
+    literals[column] += kWhiteOnGrey;
+    literals[column] += " \xB3";
+    literals[column] += colours[column];
+    std::string& after = literals[column + 1];
+    if (column > 0) after += ' ';
+    after += kBlackOnGrey;
+    after += "\xB3";
   }
-  templ += kGreyEdge;
-  templ += "\xDB";
-  return FormatTemplate(templ);
+  literals[5] += " ";
+  literals[5] += kGreyEdge;
+  literals[5] += "\xDB";
+  return RowLine(literals);
 }
-
-// Rows 10, 20, ... 90: the row number divided by 10 is one digit. Row 100
-// and later are ordinary again.
-bool IsTenthRow(size_t row) { return row % 10 == 0 && row >= 10 && row <= 90; }
 
 std::string TitleLine(ListKind kind, const std::string& board_name) {
   std::string line = "\x1B[2J";
@@ -108,10 +102,10 @@ std::string HeaderRow() {
 AnsiListWriter::AnsiListWriter(TextFile& file, ListKind kind,
                                const std::string& board_name)
     : file_(file),
-      ordinary_(RowTemplate(kOrdinaryRow)),
-      newCaller_(RowTemplate(kNewCallerRow)),
-      tenth_(RowTemplate(kTenthRow)),
-      tenthNewCaller_(RowTemplate(kTenthNewCallerRow)) {
+      ordinary_(RowLineOf(kOrdinaryRow)),
+      newCaller_(RowLineOf(kNewCallerRow)),
+      tenth_(RowLineOf(kTenthRow)),
+      tenthNewCaller_(RowLineOf(kTenthNewCallerRow)) {
   file.PrintLine(TitleLine(kind, board_name));
   file.PrintLine("  ");
   file.PrintLine("     \x1B[1;37;40m" + std::string(66, '\xDC') +
@@ -121,14 +115,9 @@ AnsiListWriter::AnsiListWriter(TextFile& file, ListKind kind,
                  BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
 }
 
-void AnsiListWriter::Row(const RowTexts& texts) {
-  const FormatTemplate& templ =
-      IsTenthRow(texts.row()) ? (texts.newCaller() ? tenthNewCaller_ : tenth_)
-                       : (texts.newCaller() ? newCaller_ : ordinary_);
-  file_.PrintLineWith([&](std::string& line) {
-    templ.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
-                          texts.span(), texts.calls()});
-  });
+size_t AnsiListWriter::longestRow() const {
+  return std::max({ordinary_.size(), newCaller_.size(), tenth_.size(),
+                   tenthNewCaller_.size()});
 }
 
 void AnsiListWriter::Finish() {
@@ -143,7 +132,7 @@ void WriteAnsiCallersList(TextFile& file, ListKind kind,
                           const CallersTable& table) {
   AnsiListWriter writer(file, kind, board_name);
   size_t row = 0;
-  for (const CallerEntry& entry : table) writer.Row(RowTexts(++row, entry));
+  for (const CallerEntry& entry : table) writer.Row(RowCells(++row, entry));
   writer.Finish();
 }
 

@@ -9,7 +9,7 @@
 
 #include "callers/callers_table.h"
 #include "callers/list_step.h"
-#include "textio/format.h"
+#include "callers/list_kind.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -22,17 +22,34 @@ class AnsiListWriter {
   AnsiListWriter(const AnsiListWriter&) = delete;
   AnsiListWriter& operator=(const AnsiListWriter&) = delete;
 
-  // The row of `texts`, numbered as they say.
-  void Row(const RowTexts& texts);
+  // The row of `cells`, numbered as they say.
+  void Row(const RowCells& cells) {
+    file_.PrintLineWith([&](std::string& text) { LineOf(cells).AppendTo(text, cells); });
+  }
   void Finish();
 
+  // The same row and its line end laid down at `out`, which has room for
+  // longestRow() bytes, for lists that print rows laid down elsewhere;
+  // gives its length.
+  size_t PutRow(char* out, const RowCells& cells) const {
+    return LineOf(cells).PutAt(out, cells);
+  }
+  size_t longestRow() const;
+
  private:
+  const RowLine& LineOf(const RowCells& cells) const {
+    // Rows 10, 20, ... 90 are tenth rows; row 100 and later are ordinary.
+    const bool tenth = cells.row % 10 == 0 && cells.row >= 10 && cells.row <= 90;
+    return tenth ? (cells.newCaller ? tenthNewCaller_ : tenth_)
+                 : (cells.newCaller ? newCaller_ : ordinary_);
+  }
+
   TextFile& file_;
-  // The row template of each class, parsed once.
-  FormatTemplate ordinary_;
-  FormatTemplate newCaller_;
-  FormatTemplate tenth_;
-  FormatTemplate tenthNewCaller_;
+  // The row line of each class, laid down once.
+  RowLine ordinary_;
+  RowLine newCaller_;
+  RowLine tenth_;
+  RowLine tenthNewCaller_;
 };
 
 // The whole list of a table.

@@ -27,6 +27,7 @@ void TakeName(const LastCallRecord& record, NameField field, CallerEntry& entry)
     char c = static_cast<char>(characters[i]);
     entry.name[i] = c == 10 || c == 13 || c == 26 || c == 27 ? ' ' : c;
   }
+  std::memset(entry.name + n, ' ', sizeof entry.name - n);
   entry.nameLength = static_cast<uint8_t>(n);
 }
 
@@ -65,6 +66,46 @@ RowTexts::RowTexts(size_t row, const CallerEntry& entry)
   } else {
     callsLength_ = static_cast<size_t>(
         std::to_chars(calls_, calls_ + sizeof calls_, entry.times).ptr - calls_);
+  }
+}
+
+namespace {
+
+// The decimal text of `value` cut or filled with blanks to the kWidth
+// characters at `cell`: only its leading digits are formed.
+template <size_t kWidth>
+void PutDigits(char* cell, uint64_t value) {
+  static_assert(kWidth <= 5);
+  constexpr uint64_t kLimits[] = {1, 10, 100, 1000, 10000, 100000};
+  while (value >= kLimits[kWidth]) value /= 10;
+  size_t digits = 1;
+  while (digits < kWidth && value >= kLimits[digits]) ++digits;
+  for (size_t i = digits; i < kWidth; ++i) cell[i] = ' ';
+  for (size_t i = digits; i-- > 0; value /= 10) cell[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+RowCells::RowCells(size_t number_of_row, const CallerEntry& entry)
+    : row(number_of_row), newCaller(entry.times == 1) {
+  // A blank, then the row number: " 1 ", " 12", and " 10" for row 100.
+  number[0] = ' ';
+  PutDigits<sizeof number - 1>(number + 1, number_of_row);
+  static_assert(sizeof name <= sizeof entry.name);
+  std::memcpy(name, entry.name, sizeof name);  // blanks past its length
+  PutDigits<sizeof baud>(baud, entry.baud);
+  std::memcpy(span, entry.logOn, sizeof entry.logOn);
+  span[5] = '-';
+  std::memcpy(span + 6, entry.logOff, sizeof entry.logOff);
+  if (newCaller) {
+    std::memcpy(calls, "New", 3);
+  } else if (entry.times < 0) {
+    // "-" and the leading digits: "-5 ", "-12" for -1234.
+    calls[0] = '-';
+    PutDigits<sizeof calls - 1>(calls + 1,
+                                static_cast<uint64_t>(-static_cast<int64_t>(entry.times)));
+  } else {
+    PutDigits<sizeof calls>(calls, static_cast<uint64_t>(entry.times));
   }
 }
 

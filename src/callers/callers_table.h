@@ -23,7 +23,8 @@ struct CallerEntry {
   int32_t times = 0;      // Times, never 0
   uint16_t baud = 0;      // Baud, 0 already read as 14400
   uint8_t nameLength = 0;  // 0 to 35
-  // Control bytes 10, 13, 26, 27 already blanks.
+  // Control bytes 10, 13, 26, 27 already blanks, and blanks past
+  // nameLength, so that a cell takes its bytes as they stand.
   char name[CharactersOf(kLastCallName).width] = {};
   // The 5 stored bytes of LogOn and of LogOff.
   char logOn[CharactersOf(kLastCallLogOn).width] = {};
@@ -70,6 +71,22 @@ class RowTexts {
   char calls_[16];
   size_t callsLength_;
   bool newCaller_;
+};
+
+// The five cells of row `row` as both lists print them, each text cut or
+// filled with blanks to its field: the row number (3 characters), the name
+// (23), the baud (5), LogOn-LogOff (11) and the calls (3). A row is its
+// line laid down once with these 45 bytes copied into it.
+struct RowCells {
+  RowCells(size_t row, const CallerEntry& entry);
+
+  size_t row;
+  bool newCaller;  // the calls text is "New"
+  char number[3];
+  char name[23];
+  char baud[5];
+  char span[11];
+  char calls[3];
 };
 
 // A deque grows block by block, never copying what it holds.

@@ -37,4 +37,16 @@ std::string BoxEdge(char left, char right) {
   return edge;
 }
 
+RowLine::RowLine(const std::array<std::string, 6>& literals) {
+  const size_t widths[5] = {sizeof RowCells::number, sizeof RowCells::name,
+                            sizeof RowCells::baud, sizeof RowCells::span,
+                            sizeof RowCells::calls};
+  line_ = literals[0];
+  for (size_t cell = 0; cell < 5; ++cell) {
+    at_[cell] = line_.size();
+    line_.append(widths[cell], ' ');
+    line_ += literals[cell + 1];
+  }
+}
+
 }  // namespace kestrel

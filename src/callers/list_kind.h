@@ -3,11 +3,15 @@
 #ifndef KESTREL_CALLERS_LIST_KIND_H_
 #define KESTREL_CALLERS_LIST_KIND_H_
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "callers/callers_table.h"
 #include "callers/list_step.h"
+#include "textio/textfile.h"
 
 namespace kestrel {
 
@@ -32,6 +36,45 @@ std::string RowNumberText(size_t row);
 // the first corner to the blank after the last: " ┌───┐ ┌──…" with
 // `left` and `right` as the corners (┌ ┐ on top, └ ┘ at the bottom).
 std::string BoxEdge(char left, char right);
+
+// A row line of a list laid down once: its literals, with blanks where the
+// five cells go. A row is this line with its cells copied over the blanks.
+class RowLine {
+ public:
+  // `literals` are the bytes before the number cell, between each cell and
+  // the next, and after the calls cell.
+  explicit RowLine(const std::array<std::string, 6>& literals);
+
+  // Appends the row of `cells`, without its line end.
+  void AppendTo(std::string& out, const RowCells& cells) const {
+    const size_t start = out.size();
+    out.append(line_);
+    PutCells(out.data() + start, cells);
+  }
+
+  // The bytes of a row with its line end.
+  size_t size() const { return line_.size() + 2; }
+  // Lays the row of `cells` and its line end down at `out`, which has room
+  // for size() bytes; gives size().
+  size_t PutAt(char* out, const RowCells& cells) const {
+    std::memcpy(out, line_.data(), line_.size());
+    PutCells(out, cells);
+    std::memcpy(out + line_.size(), kLineEnd, 2);
+    return line_.size() + 2;
+  }
+
+ private:
+  void PutCells(char* row, const RowCells& cells) const {
+    std::memcpy(row + at_[0], cells.number, sizeof cells.number);
+    std::memcpy(row + at_[1], cells.name, sizeof cells.name);
+    std::memcpy(row + at_[2], cells.baud, sizeof cells.baud);
+    std::memcpy(row + at_[3], cells.span, sizeof cells.span);
+    std::memcpy(row + at_[4], cells.calls, sizeof cells.calls);
+  }
+
+  std::string line_;
+  std::array<size_t, 5> at_{};
+};
 
 }  // namespace kestrel
 

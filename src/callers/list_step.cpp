@@ -1,7 +1,9 @@
 #include "callers/list_step.h"
 
+#include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "callers/ansi_list.h"
@@ -24,6 +26,14 @@ constexpr int kAnsiOnly = 1;
 constexpr int kPlainOnly = 2;
 constexpr int kBoth = 3;
 
+// Long lists made in memory go to their files in pieces, so that they are
+// not copied whole once more on the way.
+void PrintInPieces(TextFile& file, std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size(); at += kWriteOutSize) {
+    file.Print(bytes.substr(at, kWriteOutSize));
+  }
+}
+
 // The rows of the web page's data: names cut to the list's 23-character
 // field, as the list shows them.
 std::vector<WebCaller> WebRowsOf(const CallersTable& table) {
@@ -36,6 +46,117 @@ std::vector<WebCaller> WebRowsOf(const CallersTable& table) {
                     entry.times});
   }
   return rows;
+}
+
+bool KnownMode(int mode) {
+  return mode == kAnsiOnly || mode == kPlainOnly || mode == kBoth;
+}
+
+// The list files of one kind that CALLERS asks for, being written: both
+// new files are created before anything is written, and each takes the old
+// one's place at Close(); until then, or when the object goes without
+// Close(), the old lists stay as they were.
+class KindLists {
+ public:
+  KindLists(const Settings& settings, ListKind kind) {
+    const ListKindLayout& layout = LayoutOf(kind);
+    if (settings.callersMode != kPlainOnly) {
+      ansi_.emplace(JoinPath(settings.textFiles, layout.ansiFile),
+                    TextFile::Mode::kReplace);
+    }
+    if (settings.callersMode != kAnsiOnly) {
+      plain_.emplace(JoinPath(settings.textFiles, layout.plainFile),
+                     TextFile::Mode::kReplace);
+    }
+    if (ansi_) ansiList_.emplace(*ansi_, kind, settings.boardName);
+    if (plain_) plainList_.emplace(*plain_, kind, settings.boardName);
+  }
+
+  const AnsiListWriter* ansiList() const { return ansiList_ ? &*ansiList_ : nullptr; }
+  const PlainListWriter* plainList() const {
+    return plainList_ ? &*plainList_ : nullptr;
+  }
+  // Rows laid down by the writers of this kind or of another.
+  void PrintAnsiRows(std::string_view rows) { ansi_->Print(rows); }
+  void PrintPlainRows(std::string_view rows) { plain_->Print(rows); }
+
+  // The lines below the rows, then each file in its old one's place.
+  void Close() {
+    if (ansiList_) ansiList_->Finish();
+    if (plainList_) plainList_->Finish();
+    if (ansi_) ansi_->Close();
+    if (plain_) plain_->Close();
+  }
+
+ private:
+  std::optional<TextFile> ansi_;
+  std::optional<TextFile> plain_;
+  std::optional<AnsiListWriter> ansiList_;
+  std::optional<PlainListWriter> plainList_;
+};
+
+// Calls `row(cells)` for each entry of the callers table of `lastcalls` as
+// its record is read, numbered from 1.
+template <class Row>
+void VisitRows(const Settings& settings, LastCallsOfRun& lastcalls, Row&& row) {
+  CallerEntry entry;
+  size_t number = 0;
+  lastcalls.VisitAll(RecordFile::Access::kReadWrite,
+                     [&](const LastCallRecord& record) {
+                       RecordTake take = TakeRecord(settings, record, entry);
+                       if (take == RecordTake::kEntry) row(RowCells(++number, entry));
+                       return take != RecordTake::kEnd;
+                     });
+}
+
+// Rows laid down one after the other, handed on in pieces of about 64 KiB.
+class RowPieces {
+ public:
+  explicit RowPieces(size_t longest_row)
+      : bytes_(kWriteOutSize + longest_row, '\0'), longest_(longest_row) {}
+
+  // Lays a row down with `put(out)`, which gives its length; true when the
+  // piece is full.
+  template <class Put>
+  bool Add(Put&& put) {
+    used_ += put(bytes_.data() + used_);
+    return used_ + longest_ > bytes_.size();
+  }
+  // What was laid down since the last Clear().
+  std::string_view piece() const { return {bytes_.data(), used_}; }
+  void Clear() { used_ = 0; }
+
+ private:
+  std::string bytes_;
+  size_t used_ = 0;
+  size_t longest_;
+};
+
+// Lays down the rows of the callers table of `lastcalls` as its records are
+// read, each once, in the lists of `lists`' kind, and hands them on in
+// pieces: `print_ansi(piece)` and `print_plain(piece)` for the list files
+// CALLERS asks for. The lists of the other kind have the same rows.
+template <class PrintAnsi, class PrintPlain>
+void LayRows(const Settings& settings, LastCallsOfRun& lastcalls, const KindLists& lists,
+             PrintAnsi&& print_ansi, PrintPlain&& print_plain) {
+  const AnsiListWriter* ansi = lists.ansiList();
+  const PlainListWriter* plain = lists.plainList();
+  std::optional<RowPieces> ansi_rows;
+  std::optional<RowPieces> plain_rows;
+  if (ansi) ansi_rows.emplace(ansi->longestRow());
+  if (plain) plain_rows.emplace(plain->longestRow());
+  VisitRows(settings, lastcalls, [&](const RowCells& cells) {
+    if (ansi && ansi_rows->Add([&](char* out) { return ansi->PutRow(out, cells); })) {
+      print_ansi(ansi_rows->piece());
+      ansi_rows->Clear();
+    }
+    if (plain && plain_rows->Add([&](char* out) { return plain->PutRow(out, cells); })) {
+      print_plain(plain_rows->piece());
+      plain_rows->Clear();
+    }
+  });
+  if (ansi) print_ansi(ansi_rows->piece());
+  if (plain) print_plain(plain_rows->piece());
 }
 
 }  // namespace
@@ -54,7 +175,7 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
   // LASTCALL.BBS is opened (created when missing) before a list file.
   lastcalls.Open(RecordFile::Access::kReadWrite);
   const int mode = settings.callersMode;
-  const bool known_mode = mode == kAnsiOnly || mode == kPlainOnly || mode == kBoth;
+  const bool known_mode = KnownMode(mode);
   // A web page shows the whole table, so it is built first; the lists
   // alone are written as the callers are read.
   CallersTable table;
@@ -64,6 +185,16 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
   if (!known_mode) {
     // No list file is opened, so existing ones stay as they are.
     Fatal(kBadFileName, "CALLERS " + std::to_string(mode));
+  }
+  if (!web) {
+    // The rows are written as the callers are read.
+    KindLists lists(settings, kind);
+    LayRows(
+        settings, lastcalls, lists,
+        [&](std::string_view rows) { lists.PrintAnsiRows(rows); },
+        [&](std::string_view rows) { lists.PrintPlainRows(rows); });
+    lists.Close();
+    return {};
   }
   const ListKindLayout& layout = LayoutOf(kind);
   // Both new files are created before anything is written; each takes the
@@ -91,8 +222,8 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     WritePlainCallersList(plain_memory, kind, settings.boardName, table);
     ansi_memory.Close();
     plain_memory.Close();
-    ansi->Print(ansi_bytes);
-    if (plain) plain->Print(plain_bytes);
+    PrintInPieces(*ansi, ansi_bytes);
+    if (plain) PrintInPieces(*plain, plain_bytes);
     ansi->Close();
     if (plain) plain->Close();
     const WebBulletin bulletin =
@@ -103,31 +234,53 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     pages.Set(bulletin);
     return pages;
   }
-  if (web) {
-    if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
-  } else {
-    std::optional<AnsiListWriter> ansi_list;
-    std::optional<PlainListWriter> plain_list;
-    if (ansi) ansi_list.emplace(*ansi, kind, settings.boardName);
-    if (plain) plain_list.emplace(*plain, kind, settings.boardName);
-    CallerEntry entry;
-    size_t row = 0;
-    lastcalls.VisitAll(RecordFile::Access::kReadWrite,
-                       [&](const LastCallRecord& record) {
-                         RecordTake take = TakeRecord(settings, record, entry);
-                         if (take == RecordTake::kEntry) {
-                           RowTexts texts(++row, entry);
-                           if (ansi_list) ansi_list->Row(texts);
-                           if (plain_list) plain_list->Row(texts);
-                         }
-                         return take != RecordTake::kEnd;
-                       });
-    if (ansi_list) ansi_list->Finish();
-    if (plain_list) plain_list->Finish();
-  }
+  if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
   if (ansi) ansi->Close();
   if (plain) plain->Close();
   return {};
+}
+
+void CallersListsStep(const Settings& settings, const RunContext& context,
+                      LastCallsOfRun& lastcalls) {
+  if (!KnownMode(settings.callersMode)) {
+    // Today's step ends the run.
+    CallersListStep(settings, context, ListKind::kToday, lastcalls);
+    CallersListStep(settings, context, ListKind::kYesterday, lastcalls);
+    return;
+  }
+  // Both kinds list the same rows: one reading of LASTCALL.BBS writes the
+  // lists of both. What yesterday's lists meet is kept until today's are
+  // in place and yesterday's step is shown, where a step of its own would
+  // have met it; a failure of today's ends the run at once, as before.
+  ShowProgress(context.console, kStepTodaysCallers);
+  RequirePathSettings(CallersListPathSettings(settings));
+  lastcalls.Open(RecordFile::Access::kReadWrite);
+  KindLists today(settings, ListKind::kToday);
+  std::optional<KindLists> yesterday;
+  std::exception_ptr yesterday_failure;
+  auto for_yesterday = [&](auto&& work) {
+    try {
+      if (!yesterday_failure) work();
+    } catch (const FatalError&) {
+      yesterday_failure = std::current_exception();
+      yesterday.reset();  // its new files are removed
+    }
+  };
+  for_yesterday([&] { yesterday.emplace(settings, ListKind::kYesterday); });
+  LayRows(
+      settings, lastcalls, today,
+      [&](std::string_view rows) {
+        today.PrintAnsiRows(rows);
+        if (yesterday) for_yesterday([&] { yesterday->PrintAnsiRows(rows); });
+      },
+      [&](std::string_view rows) {
+        today.PrintPlainRows(rows);
+        if (yesterday) for_yesterday([&] { yesterday->PrintPlainRows(rows); });
+      });
+  today.Close();
+  ShowProgress(context.console, kStepYesterdaysCallers);
+  if (yesterday_failure) std::rethrow_exception(yesterday_failure);
+  yesterday->Close();
 }
 
 }  // namespace kestrel

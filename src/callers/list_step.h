@@ -22,6 +22,13 @@ enum class ListKind { kToday, kYesterday };
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
                      ListKind kind, LastCallsOfRun& lastcalls);
 
+// Today's lists, then yesterday's, without WEBPATH, as the two steps one
+// after the other give them: the same progress lines, files and errors,
+// each at the same place, both kinds written from one reading of
+// LASTCALL.BBS.
+void CallersListsStep(const Settings& settings, const RunContext& context,
+                      LastCallsOfRun& lastcalls);
+
 // The directory settings the step opens files by: RAPATH, TEXTFILES.
 std::vector<PathSetting> CallersListPathSettings(const Settings& settings);
 

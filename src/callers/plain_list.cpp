@@ -1,7 +1,6 @@
 #include "callers/plain_list.h"
 
 #include "callers/list_kind.h"
-#include "textio/format.h"
 
 namespace kestrel {
 
@@ -12,16 +11,18 @@ constexpr const char kHeader[] =
     "Baud\xDE  \xDDLogon/Logoff\xDE \xDD"
     "Call\xDE ";
 
-// Fields of 3, 23, 5, 11 and 3 characters, each enclosed by │.
-constexpr const char kRowTemplate[] =
-    "     \xB3\\ \\\xB3 \xB3\\                     \\ \xB3 \xB3\\   \\ \xB3 "
-    "\xB3\\         \\ \xB3 \xB3\\ \\ \xB3 ";
+// Cells of 3, 23, 5, 11 and 3 characters, each enclosed by │; all but the
+// first are followed by a blank.
+RowLine PlainRowLine() {
+  return RowLine({"     \xB3", "\xB3 \xB3", " \xB3 \xB3", " \xB3 \xB3", " \xB3 \xB3",
+                  " \xB3 "});
+}
 
 }  // namespace
 
 PlainListWriter::PlainListWriter(TextFile& file, ListKind kind,
                                  const std::string& board_name)
-    : file_(file), rowTemplate_(kRowTemplate) {
+    : file_(file), rowLine_(PlainRowLine()) {
   long long indent = TitleIndent(kind, board_name);
   std::string title(indent > 0 ? static_cast<size_t>(indent) : 0, ' ');
   title += LayoutOf(kind).title;
@@ -30,13 +31,6 @@ PlainListWriter::PlainListWriter(TextFile& file, ListKind kind,
   file.PrintLine("  ");
   file.PrintLine(kHeader);
   file.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
-}
-
-void PlainListWriter::Row(const RowTexts& texts) {
-  file_.PrintLineWith([&](std::string& line) {
-    rowTemplate_.AppendTo(line, {texts.number(), texts.name(), texts.baud(),
-                                  texts.span(), texts.calls()});
-  });
 }
 
 void PlainListWriter::Finish() {
@@ -48,7 +42,7 @@ void WritePlainCallersList(TextFile& file, ListKind kind,
                            const CallersTable& table) {
   PlainListWriter writer(file, kind, board_name);
   size_t row = 0;
-  for (const CallerEntry& entry : table) writer.Row(RowTexts(++row, entry));
+  for (const CallerEntry& entry : table) writer.Row(RowCells(++row, entry));
   writer.Finish();
 }
 

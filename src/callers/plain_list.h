@@ -9,7 +9,7 @@
 
 #include "callers/callers_table.h"
 #include "callers/list_step.h"
-#include "textio/format.h"
+#include "callers/list_kind.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -22,13 +22,23 @@ class PlainListWriter {
   PlainListWriter(const PlainListWriter&) = delete;
   PlainListWriter& operator=(const PlainListWriter&) = delete;
 
-  // The row of `texts`, numbered as they say.
-  void Row(const RowTexts& texts);
+  // The row of `cells`, numbered as they say.
+  void Row(const RowCells& cells) {
+    file_.PrintLineWith([&](std::string& text) { rowLine_.AppendTo(text, cells); });
+  }
   void Finish();
+
+  // The same row and its line end laid down at `out`, which has room for
+  // longestRow() bytes, for lists that print rows laid down elsewhere;
+  // gives its length.
+  size_t PutRow(char* out, const RowCells& cells) const {
+    return rowLine_.PutAt(out, cells);
+  }
+  size_t longestRow() const { return rowLine_.size(); }
 
  private:
   TextFile& file_;
-  FormatTemplate rowTemplate_;
+  RowLine rowLine_;
 };
 
 // The whole list of a table.

@@ -124,11 +124,15 @@ void Steps(std::string_view command_tail, const RunContext& context) {
     // by each of them when it is large).
     LastCallsOfRun lastcalls(settings, console);
     if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
-    if (plan.todaysCallers) {
-      pages.Add(CallersListStep(settings, context, ListKind::kToday, lastcalls));
-    }
-    if (plan.yesterdaysCallers) {
-      pages.Add(CallersListStep(settings, context, ListKind::kYesterday, lastcalls));
+    if (plan.todaysCallers && plan.yesterdaysCallers && !WebPagesWanted(settings)) {
+      CallersListsStep(settings, context, lastcalls);
+    } else {
+      if (plan.todaysCallers) {
+        pages.Add(CallersListStep(settings, context, ListKind::kToday, lastcalls));
+      }
+      if (plan.yesterdaysCallers) {
+        pages.Add(CallersListStep(settings, context, ListKind::kYesterday, lastcalls));
+      }
     }
   } catch (const FatalError&) {
     WriteWebIndexAfterFailure(settings, pages);

@@ -1,6 +1,7 @@
 #include "web/ansi_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kestrel {
@@ -89,30 +90,43 @@ void Terminal::Play(std::string_view bytes) {
 }
 
 // Every byte from `at` up to the next ESC, CR or LF takes a cell. Gives
-// where they end.
+// where they end. A cell is stored as one word, the pen's colours with the
+// byte put in, and everything is held in locals: a store into a cell may
+// alias any memory, so members would be read again after each one.
 size_t Terminal::Put(std::string_view bytes, size_t at) {
-  const ScreenCell look = look_;
+  const char* const data = bytes.data();
+  const size_t size = bytes.size();
+  ScreenCell look = look_;
+  look.byte = 0;
+  uint32_t pen_word;
+  std::memcpy(&pen_word, &look, sizeof pen_word);
+  const ScreenCell one{1, 0, 0, false};
+  uint32_t byte_unit;  // the byte's place in the word
+  std::memcpy(&byte_unit, &one, sizeof byte_unit);
   size_t row = row_;
-  int column = column_;
-  ScreenCell* cells = nullptr;
-  for (; at < bytes.size(); ++at) {
-    auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte <= 27 && (byte == 27 || byte == '\r' || byte == '\n')) break;
+  auto column = static_cast<size_t>(column_);
+  auto takes_cell = [](unsigned char byte) {
+    return byte > 27 || (byte != 27 && byte != '\r' && byte != '\n');
+  };
+  // A byte past the last column wraps to the next row; nothing else does.
+  while (at < size && takes_cell(static_cast<unsigned char>(data[at]))) {
     if (column >= kScreenColumns) {
       column = 0;
       ++row;
-      cells = nullptr;
     }
-    if (cells == nullptr) {
-      while (screen_.rows.size() <= row) screen_.rows.push_back(kBlankRow);
-      cells = screen_.rows[row].data();
+    while (screen_.rows.size() <= row) screen_.rows.push_back(kBlankRow);
+    ScreenCell* const cells = screen_.rows[row].data();
+    const size_t limit = std::min(size, at + (kScreenColumns - column));
+    for (; at < limit; ++at) {
+      auto byte = static_cast<unsigned char>(data[at]);
+      if (!takes_cell(byte)) break;
+      uint32_t word = pen_word | byte * byte_unit;
+      std::memcpy(static_cast<void*>(&cells[column++]), &word, sizeof word);
     }
-    ScreenCell& cell = cells[column++];
-    cell = look;
-    cell.byte = byte;
+    if (at < limit) break;  // ESC, CR or LF
   }
   row_ = row;
-  column_ = column;
+  column_ = static_cast<int>(column);
   return at;
 }
 
@@ -177,21 +191,27 @@ void Terminal::Apply(int p) {
   }
 }
 
-}  // namespace
-
-Screen RenderAnsi(std::string_view bytes) {
-  Terminal terminal;
-  // A row for each line.
-  size_t rows = 1;
+// The number of lines of the bytes (LFs and one), the rows a screen is
+// made ready for.
+size_t LineCount(std::string_view bytes) {
+  size_t lines = 1;
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
     const void* line_end = std::memchr(at, '\n', static_cast<size_t>(end - at));
     if (line_end == nullptr) break;
-    ++rows;
+    ++lines;
     at = static_cast<const char*>(line_end) + 1;
   }
-  terminal.Reserve(rows);
+  return lines;
+}
+
+}  // namespace
+
+Screen RenderAnsi(std::string_view bytes) {
+  Terminal terminal;
+  // A row for each line.
+  terminal.Reserve(LineCount(bytes));
   terminal.Play(bytes);
   return terminal.TakeScreen();
 }

@@ -42,9 +42,14 @@ constexpr WebBulletin kAllBulletins[] = {WebBulletin::kCalls,
                                          WebBulletin::kYesterday};
 
 // Written whole, as the bulletins are: a web server serves the old page
-// or the new one, never a part.
+// or the new one, never a part. Handed over in pieces, so that a long
+// list's page is not copied whole once more on its way to the file.
 void WriteWebFile(const std::string& path, std::string_view bytes) {
-  ReplaceWholeFile(path, bytes);
+  TextFile file(path, TextFile::Mode::kReplace);
+  for (size_t at = 0; at < bytes.size(); at += kWriteOutSize) {
+    file.Print(bytes.substr(at, kWriteOutSize));
+  }
+  file.Close();
 }
 
 // True when the file at `path` holds exactly `bytes`. A page that would
@@ -100,15 +105,36 @@ std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {
   return title;
 }
 
-// The page and data of one bulletin.
-void WriteBulletinFiles(WebBulletin bulletin, std::string_view ansi,
-                        std::string_view plain, const std::string& json,
-                        const Settings& settings) {
-  const BulletinNames& names = NamesOf(bulletin);
-  WriteWebFile(JoinPath(settings.webPath, std::string(names.base) + ".json"), json);
-  WritePage(JoinPath(settings.webPath, std::string(names.base) + ".html"),
-            BulletinPage(PageTitle(bulletin, settings.boardName),
-                         RenderAnsi(ansi), plain));
+void WriteData(WebBulletin bulletin, const std::string& json,
+               const Settings& settings) {
+  WriteWebFile(JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".json"),
+               json);
+}
+
+// The page of one bulletin. A page of up to this many rows is made whole
+// and left alone when it would not change; a longer one (a callers list of
+// more than some thousand callers) is written as it is made, so that it is
+// never held whole.
+constexpr size_t kRowsOfAWholePage = 2000;
+
+void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
+                       std::string_view plain, const Settings& settings) {
+  const std::string path =
+      JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html");
+  const std::string title = PageTitle(bulletin, settings.boardName);
+  std::string page;
+  {
+    Screen screen = RenderAnsi(ansi);
+    if (screen.rows.size() > kRowsOfAWholePage) {
+      TextFile file(path, TextFile::Mode::kReplace);
+      StreamBulletinPage(title, screen, plain,
+                         [&file](std::string_view piece) { file.Print(piece); });
+      file.Close();
+      return;
+    }
+    page = BulletinPage(title, screen, plain);
+  }
+  WritePage(path, page);
 }
 
 template <size_t N>
@@ -305,9 +331,9 @@ void WriteGraphWeb(WebBulletin bulletin, const WebGraph& graph,
                    const Settings& settings, const RunContext& context) {
   std::string written =
       LocalIsoTime(context.clock.DateText(), context.clock.TimeText());
-  WriteBulletinFiles(bulletin, ansi, plain,
-                     GraphJson(bulletin, graph, settings.boardName, written),
-                     settings);
+  WriteData(bulletin, GraphJson(bulletin, graph, settings.boardName, written),
+            settings);
+  WriteBulletinPage(bulletin, ansi, plain, settings);
 }
 
 void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
@@ -315,9 +341,9 @@ void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
                      const Settings& settings, const RunContext& context) {
   std::string written =
       LocalIsoTime(context.clock.DateText(), context.clock.TimeText());
-  WriteBulletinFiles(bulletin, ansi, plain,
-                     CallersJson(bulletin, rows, settings.boardName, written),
-                     settings);
+  WriteData(bulletin, CallersJson(bulletin, rows, settings.boardName, written),
+            settings);
+  WriteBulletinPage(bulletin, ansi, plain, settings);
 }
 
 }  // namespace kestrel

@@ -1,5 +1,6 @@
 #include "web/web_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -128,7 +129,7 @@ constexpr size_t kRunRoom = 64;
 constexpr size_t kRowRoom =
     kScreenColumns * kRunRoom + kScreenColumns * 8 + 64;
 
-char* PutRun(char* at, const Run& run, const ScreenRow& row) {
+char* PutRun(char* at, Run run, const ScreenRow& row) {
   at = PutLiteral(at, "<i");
   if (run.kind != Kind::kEmpty) {
     at = PutLiteral(at, " class=\"f");
@@ -245,24 +246,70 @@ void AppendHead(std::string& out, std::string_view title, std::string_view css) 
   AppendLiteral(out, "</style>\n</head>\n");
 }
 
+// Room for a page of `rows` rows of cells: a graph's rows take a few
+// hundred bytes each, a long callers list's about a kilobyte; the text's
+// characters up to three bytes. Room beyond what is written costs a short
+// page more memory touched.
+size_t PageRoom(std::string_view title, size_t rows, std::string_view plain) {
+  const size_t row_room = rows <= 64 ? 320 : 1024;
+  return sizeof kHeadStart + sizeof kPageCss + title.size() * 2 + 256 +
+         rows * row_room + plain.size() * 3 + 64;
+}
+
+// The page appended to `out`; with `put`, what is made is handed to it and
+// taken out of `out` whenever it reaches a piece.
+void AppendBulletinPage(std::string& out, std::string_view title,
+                        const Screen& screen, std::string_view plain,
+                        const std::function<void(std::string_view)>* put) {
+  constexpr size_t kPiece = 65536;
+  auto hand_over = [&](size_t least) {
+    if (put != nullptr && out.size() >= least) {
+      (*put)(out);
+      out.clear();
+    }
+  };
+  AppendHead(out, title, std::string_view(kPageCss, sizeof kPageCss - 1));
+  AppendLiteral(out, "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>");
+  for (const ScreenRow& row : screen.rows) {
+    AppendRow(out, row);
+    hand_over(kPiece);
+  }
+  // A line break right after <pre> is not part of its text, so one is
+  // always written and the text's own first line stays.
+  AppendLiteral(out, "</div><pre class=\"t\">\n");
+  if (put == nullptr) {
+    AppendHtmlBulletinText(out, plain);
+  } else {
+    // The text a piece at a time; a piece never ends in a CR, so that a
+    // CR LF stays one line end.
+    for (size_t at = 0; at < plain.size();) {
+      size_t end = std::min(plain.size(), at + kPiece / 4);
+      while (end < plain.size() && plain[end - 1] == '\r') ++end;
+      AppendHtmlBulletinText(out, plain.substr(at, end - at));
+      hand_over(kPiece);
+      at = end;
+    }
+  }
+  AppendLiteral(out, "</pre></main></body>\n</html>\n");
+  hand_over(0);
+}
+
 }  // namespace
 
 std::string BulletinPage(std::string_view title, const Screen& screen,
                          std::string_view plain) {
   std::string out;
-  // About 200 bytes a row of cells at the most in a graph, and the text
-  // with its characters of up to three bytes.
-  out.reserve(sizeof kHeadStart + sizeof kPageCss + title.size() * 2 + 256 +
-              screen.rows.size() * 320 + plain.size() * 3 + 64);
-  AppendHead(out, title, std::string_view(kPageCss, sizeof kPageCss - 1));
-  AppendLiteral(out, "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>");
-  for (const ScreenRow& row : screen.rows) AppendRow(out, row);
-  // A line break right after <pre> is not part of its text, so one is
-  // always written and the text's own first line stays.
-  AppendLiteral(out, "</div><pre class=\"t\">\n");
-  AppendHtmlBulletinText(out, plain);
-  AppendLiteral(out, "</pre></main></body>\n</html>\n");
+  out.reserve(PageRoom(title, screen.rows.size(), plain));
+  AppendBulletinPage(out, title, screen, plain, nullptr);
   return out;
+}
+
+void StreamBulletinPage(std::string_view title, const Screen& screen,
+                        std::string_view plain,
+                        const std::function<void(std::string_view)>& put) {
+  std::string out;
+  out.reserve(65536 + 8192);
+  AppendBulletinPage(out, title, screen, plain, &put);
 }
 
 std::string IndexPage(std::string_view board_name,

@@ -4,6 +4,7 @@
 #ifndef KESTREL_WEB_WEB_PAGE_H_
 #define KESTREL_WEB_WEB_PAGE_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ namespace kestrel {
 // bulletin. `title` is UTF-8.
 std::string BulletinPage(std::string_view title, const Screen& screen,
                          std::string_view plain);
+
+// The same page handed to `put` in pieces of about 64 KiB as it is made,
+// for a page too long to be held whole (a long callers list).
+void StreamBulletinPage(std::string_view title, const Screen& screen,
+                        std::string_view plain,
+                        const std::function<void(std::string_view)>& put);
 
 struct IndexLink {
   std::string page;   // "calls.html"

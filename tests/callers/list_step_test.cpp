@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "run/run.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
@@ -430,6 +434,36 @@ TEST_F(CallersListTest, NameBytesThatWouldBreakTheBulletinAreBlanks) {
   EXPECT_EQ(plain[4], PlainRow(cells));
 }
 
+// Baud and Times at the ends of their ranges: a text longer than its cell
+// shows its first characters, a negative Times its sign first.
+TEST_F(CallersListTest, FieldsAtTheEndsOfTheirRangesAreCutToTheirCells) {
+  struct Case {
+    int baud;
+    long long times;
+    const char* baudCell;
+    const char* callsCell;
+  } cases[] = {
+      {1, 2, "1     ", "2   "},
+      {65535, 999, "65535 ", "999 "},
+      {300, 1000, "300   ", "100 "},
+      {1200, 2147483647, "1200  ", "214 "},
+      {2400, -5, "2400  ", "-5  "},
+      {2400, -1234, "2400  ", "-12 "},
+      {2400, -2147483648LL, "2400  ", "-21 "},
+  };
+  std::vector<TestCaller> callers;
+  for (const Case& c : cases) callers.push_back(TestCaller("Edge").Baud(c.baud).Times(c.times));
+  WriteCallers(callers);
+  Step();
+  std::vector<std::string> plain = FileLines("today.asc");
+  ASSERT_EQ(plain.size(), 5u + std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Cells cells{" " + std::to_string(i + 1) + " ", NameCell("Edge"),
+                      cases[i].baudCell, "21:05-21:37 ", cases[i].callsCell};
+    EXPECT_EQ(plain[4 + i], PlainRow(cells)) << "row " << i + 1;
+  }
+}
+
 // The screen geometry of both panels, whatever the texts of the rows: the
 // plain lines from the header to the box bottom are 69 characters, the
 // ANSI panel lines 72 cells (█ in cells 6 and 72), and every row has its
@@ -510,6 +544,184 @@ TEST_F(CallersListTest, FileErrorsAreFatal) {
   EXPECT_EQ(Text("today.ans"), "old\r\n");
   EXPECT_EQ(test::DirectoryNames(dir_ / "text"),
             (std::vector<std::string>{"today.ans", "today.asc"}));
+}
+
+// Runs with /CT and /CY together: both kinds from one reading of
+// LASTCALL.BBS, with each failure where the two steps one after the other
+// meet it. The console of such a run:
+constexpr char kBanner[] = "{15} Kestrel {14} \xBF{8}  Version 1.0\n";
+std::string Progress(const std::string& text) {
+  return "{14}          \xC3\xC4{9}" + text + "\n{14}";
+}
+const std::string kConfiguration = Progress(" Getting Configuration");
+const std::string kTodayStep = Progress(" Writing Today's Callers List");
+const std::string kYesterdayStep = Progress(" Writing Yesterday's Callers List");
+const std::string kFinished = "{14}          \xC0\xC4{11} Finished!\n{7}";
+
+const std::string kYesterdayOwlsNestAnsiTitle =
+    "\x1B[2J\x1B[18C\x1B[0;1;47m\xDD \x1B[0;34;47mYesterday's Callers to: "
+    "\x1B[30mOwl's Nest \x1B[1m\xDE\x1B[0m";
+const std::string kYesterdayOwlsNestPlainTitle =
+    std::string(18, ' ') + "Yesterday's Callers to: Owl's Nest";
+
+// `count` callers "Caller" (2400 baud, 5 calls, 21:05-21:37) as each list
+// shows them: the ANSI rows, then the plain ones.
+std::pair<std::vector<std::string>, std::vector<std::string>> SameCallerRows(
+    size_t count) {
+  std::vector<std::string> ansi;
+  std::vector<std::string> plain;
+  for (size_t row = 1; row <= count; ++row) {
+    // " 1 ", " 12", and " 10" for rows 100 to 109.
+    std::string number = (" " + std::to_string(row) + " ").substr(0, 3);
+    const Cells cells{number, NameCell("Caller"), "2400  ", "21:05-21:37 ", "5   "};
+    const bool tenth = row % 10 == 0 && row <= 90;
+    ansi.push_back(AnsiRow(tenth ? kTenth : kOrdinary, cells));
+    plain.push_back(PlainRow(cells));
+  }
+  return {ansi, plain};
+}
+
+class BothListsTest : public CallersListTest {
+ protected:
+  BothListsTest() {
+    test::WriteFile(dir_ / "kestrel.cfg",
+                    "USERS " + dir_.path() + "\r\nRAPATH " + dir_.path() +
+                        "\r\nTEXTFILES " + dir_ / "text" +
+                        "\r\nBOARDNAME Owl's Nest\r\nCALLERS 3\r\n");
+    for (const char* name : kLists) {
+      test::WriteFile(dir_ / ("text/" + std::string(name)), Old(name));
+    }
+  }
+  ~BothListsTest() override { fs::TEST_ResetFaults(); }
+
+  int Run() {
+    return kestrel::Run("/B /NOBULL /CT /CY", dir_.path(), clock_, console_);
+  }
+  static std::string Old(const std::string& name) { return "old " + name + "\r\n"; }
+  // The whole list files of `count` callers "Caller".
+  static std::string AnsiList(const std::string& title, size_t count) {
+    std::vector<std::string> lines = {title, kAnsiBlankLine, kAnsiTopEdge,
+                                      kAnsiHeader, kAnsiBoxTop};
+    for (const std::string& row : SameCallerRows(count).first) lines.push_back(row);
+    lines.insert(lines.end(), {kAnsiBoxBottom, kAnsiBottomEdge});
+    return Lines(lines);
+  }
+  static std::string PlainList(const std::string& title, size_t count) {
+    std::vector<std::string> lines = {title, "  ", kPlainHeader, kPlainBoxTop};
+    for (const std::string& row : SameCallerRows(count).second) lines.push_back(row);
+    lines.push_back(kPlainBoxBottom);
+    return Lines(lines);
+  }
+
+  static constexpr const char* kLists[] = {"today.ans", "today.asc", "yest.ans",
+                                           "yest.asc"};
+};
+
+TEST_F(BothListsTest, OneRunWritesBothKindsWhole) {
+  // Ten callers: row 10 is a tenth row in both kinds.
+  WriteCallers(std::vector<TestCaller>(10, TestCaller("Caller")));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(console_.transcript,
+            kBanner + kConfiguration + kTodayStep + kYesterdayStep + kFinished);
+  EXPECT_EQ(console_.errors, std::vector<std::string>{});
+  EXPECT_EQ(Text("today.ans"), AnsiList(kTodayOwlsNestAnsiTitle, 10));
+  EXPECT_EQ(Text("today.asc"), PlainList(kTodayOwlsNestPlainTitle, 10));
+  EXPECT_EQ(Text("yest.ans"), AnsiList(kYesterdayOwlsNestAnsiTitle, 10));
+  EXPECT_EQ(Text("yest.asc"), PlainList(kYesterdayOwlsNestPlainTitle, 10));
+}
+
+// Each failure comes in the step that would meet it on its own: today's
+// lists are in place and yesterday's step is shown before a failure of
+// yesterday's files; a failure of LASTCALL.BBS or of today's files ends the
+// run in today's step with all four lists as they were. No new file is
+// left beside the old ones.
+TEST_F(BothListsTest, EachFailureComesInItsOwnStep) {
+  // More than 1 MiB of LASTCALL.BBS, read in pieces; its ANSI lists pass
+  // 64 KiB, so that they are written out while it is read.
+  constexpr size_t kCallers = 9000;
+  WriteCallers(std::vector<TestCaller>(kCallers, TestCaller("Caller")));
+  const std::string text = dir_ / "text/";
+  struct Case {
+    const char* what;
+    std::function<void()> lay;
+    std::string steps;  // the console after the configuration step
+    std::string error;
+    bool todayWritten;
+  };
+  const std::vector<Case> cases = {
+      {"yesterday's plain list cannot be created",
+       [&] {
+         std::filesystem::remove(text + "yest.asc");
+         ::mkdir((text + "yest.asc").c_str(), 0777);
+       },
+       kTodayStep + kYesterdayStep, "Path/File access error (" + text + "yest.asc)",
+       true},
+      {"yesterday's ANSI list is on a full device, written out while LASTCALL.BBS "
+       "is read",
+       [&] {
+         std::filesystem::remove(text + "yest.ans");
+         std::filesystem::create_symlink("/dev/full", text + "yest.ans");
+       },
+       kTodayStep + kYesterdayStep, "Disk full (" + text + "yest.ans)", true},
+      {"today's ANSI list cannot be created",
+       [&] {
+         std::filesystem::remove(text + "today.ans");
+         ::mkdir((text + "today.ans").c_str(), 0777);
+       },
+       kTodayStep,
+       "Path/File access error (" + text + "today.ans)", false},
+      {"LASTCALL.BBS fails half-way",
+       [&] {
+         // Its reads are the last of the run: the one before the last fails.
+         test::CapturedConsole console;
+         fs::TEST_ResetFaults();
+         ASSERT_EQ(kestrel::Run("/B /NOBULL /CT /CY", dir_.path(), clock_, console), 0);
+         long reads = fs::TEST_OperationCount(fs::Operation::kRead);
+         for (const char* name : kLists) test::WriteFile(text + name, Old(name));
+         fs::TEST_FailNth(fs::Operation::kRead, reads - 1, fs::Error::kIoError);
+       },
+       kTodayStep, "Device I/O error (" + dir_ / "lastcall.bbs" + ")", false},
+      {"CALLERS outside 1 to 3",
+       [&] {
+         std::string config = test::ReadFile(dir_ / "kestrel.cfg");
+         config.replace(config.find("CALLERS 3"), 9, "CALLERS 4");
+         test::WriteFile(dir_ / "kestrel.cfg", config);
+       },
+       kTodayStep, "Bad file name or number (CALLERS 4)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : kLists) {
+      std::filesystem::remove_all(text + name);  // what the case before laid
+      test::WriteFile(text + name, Old(name));
+    }
+    c.lay();
+    console_.transcript.clear();
+    console_.errors.clear();
+    EXPECT_EQ(Run(), 1);
+    fs::TEST_ResetFaults();
+    EXPECT_EQ(console_.transcript, kBanner + kConfiguration + c.steps);
+    EXPECT_EQ(console_.errors, std::vector<std::string>{c.error});
+    if (c.todayWritten) {
+      // Written whole, as a run without the failure writes it (compared
+      // without printing 9000 rows).
+      EXPECT_TRUE(Text("today.ans") == AnsiList(kTodayOwlsNestAnsiTitle, kCallers))
+          << "today.ans is not the whole new list";
+      EXPECT_TRUE(Text("today.asc") == PlainList(kTodayOwlsNestPlainTitle, kCallers))
+          << "today.asc is not the whole new list";
+    }
+    // The other lists as they were (a directory or a device laid in place
+    // of one stays what it is).
+    for (const char* name : kLists) {
+      if (c.todayWritten && std::string(name).rfind("today", 0) == 0) continue;
+      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(text + name))) {
+        EXPECT_EQ(Text(name), Old(name)) << name;
+      }
+    }
+    EXPECT_EQ(test::DirectoryNames(text),
+              (std::vector<std::string>{"today.ans", "today.asc", "yest.ans",
+                                        "yest.asc"}));
+  }
 }
 
 }  // namespace

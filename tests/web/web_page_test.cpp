@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "web/ansi_screen.h"
 #include "web/web_page.h"
@@ -83,6 +85,34 @@ TEST(WebPageTest, TextIsThePlainBulletinEscaped) {
             "&lt;/pre&gt;&lt;p&gt;&quot;},{&quot;x&quot;:&quot;&#39;&amp;\n"
             "\u2588\u2022\n</pre>");
   EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// A page too long to be held whole is handed over in pieces of about
+// 64 KiB, which put together are the page; a CR LF where a piece of the
+// text ends stays one line end, and a CR before it stays a character.
+TEST(WebPageTest, LongPageInPieces) {
+  std::string ansi;
+  for (int i = 0; i < 3000; ++i) ansi += "\x1B[0;1;33;44m" + std::to_string(i) + " \xDB\xDD\r\n";
+  Screen screen = RenderAnsi(ansi);
+  for (size_t before : {16382u, 16383u, 16384u}) {
+    std::string plain = std::string(before, 'a') + "\r\r\n<b>" + std::string(40000, 'c') + "\r\n";
+    std::vector<size_t> sizes;
+    std::string joined;
+    StreamBulletinPage("t", screen, plain, [&](std::string_view piece) {
+      sizes.push_back(piece.size());
+      joined += piece;
+    });
+    ASSERT_GT(sizes.size(), 3u) << before;
+    for (size_t i = 0; i + 1 < sizes.size(); ++i) {
+      EXPECT_GE(sizes[i], 65536u) << before;
+      EXPECT_LT(sizes[i], 65536u + 16384u * 8) << before;
+    }
+    EXPECT_EQ(joined, BulletinPage("t", screen, plain)) << before;
+    EXPECT_EQ(Between(joined, "<pre class=\"t\">", "</pre>"),
+              "<pre class=\"t\">\n" + std::string(before, 'a') + "\u266A\n&lt;b&gt;" +
+                  std::string(40000, 'c') + "\n</pre>")
+        << before;
+  }
 }
 
 TEST(WebPageTest, IndexLinksThePagesAndTheirData) {
