@@ -13,6 +13,7 @@
 #   BENCH_CALLERS    records of the large LASTCALL.BBS (default 1000000)
 #   FLOOR_REPLACE    1: the floor replaces each bulletin through a new file
 #                    and a rename, as kestrel does (default 1)
+#   BENCH_HOT_FUNCTIONS  see below: the functions of a run, not timed
 set -euo pipefail
 
 kestrel="$(realpath "$1")"
@@ -179,6 +180,24 @@ check_floor() {
 }
 check_floor "$work/small" "$work/floor" "$tmpfs_floor"
 check_floor "$disk/small" "$disk/floor" "$disk_floor"
+
+# BENCH_HOT_FUNCTIONS=FILE: instead of timing, writes to FILE the linker
+# names of the functions that the full run and the full run with WEBPATH
+# execute (valgrind's callgrind), one a line: the release build lays them
+# out side by side (cmake/run_functions.txt).
+if [ -n "${BENCH_HOT_FUNCTIONS:-}" ]; then
+  for dir in "$work/small" "$work/web"; do
+    "$dir/snapshot.sh"
+    valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/hot.out" \
+      "$dir/kestrel" $full >/dev/null 2>&1
+    # callgrind marks a function's recursion levels with 'N.
+    sed -nE "s/^c?fn=\([0-9]+\) //; T; s/'[0-9]+\$//; p" "$work/hot.out" |
+      grep -v -e '^0x' -e '^(below main)$' >>"$work/hot.txt"
+  done
+  LC_ALL=C sort -u "$work/hot.txt" >"$BENCH_HOT_FUNCTIONS"
+  echo "bench: $(wc -l <"$BENCH_HOT_FUNCTIONS") functions written to $BENCH_HOT_FUNCTIONS"
+  exit 0
+fi
 
 groups="$work/groups"
 t=$'\t'
