@@ -124,7 +124,9 @@ void Steps(std::string_view command_tail, const RunContext& context) {
     // by each of them when it is large).
     LastCallsOfRun lastcalls(settings, console);
     if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
-    if (plan.todaysCallers && plan.yesterdaysCallers && !WebPagesWanted(settings)) {
+    // With a WEBPATH line, empty or not, the two list steps stay apart: each
+    // shows its progress line and looks at its own settings before WEBPATH.
+    if (plan.todaysCallers && plan.yesterdaysCallers && !settings.webPathGiven) {
       CallersListsStep(settings, context, lastcalls);
     } else {
       if (plan.todaysCallers) {

@@ -124,6 +124,43 @@ TEST(WebRunTest, EmptyWebPathIsFatalBeforeAnythingIsWritten) {
   EXPECT_NE(result.err.find("Illegal function call"), std::string::npos) << result.err;
 }
 
+// With /CT and /CY an empty WEBPATH stops the run in today's step, after its
+// progress line and after the list step's own settings are looked at, as
+// with /CT alone: an empty RAPATH is still the error reported.
+TEST(WebRunTest, EmptyWebPathWithBothListsStopsInTodaysStep) {
+  const std::string head =
+      " Kestrel  \xBF  Version 1.0\n"
+      "          \xC3\xC4 Getting Configuration\n"
+      "          \xC3\xC4 Writing Today's Callers List\n";
+  struct Case {
+    const char* rapath_line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"RAPATH {dir}", "Bad file name or number (WEBPATH is empty)\n"},
+      {"RAPATH ", "Bad file name or number (RAPATH is empty)\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/B", "/NOBULL", "/CT", "/CY"},
+          std::vector<std::string>{"/CY", "/B", "/CT", "/NOBULL"}}) {
+      test::TempDir board;
+      test::LayBoard(board.path());
+      test::WriteFile(board / "kestrel.cfg",
+                      test::BoardConfigurationWith(board.path(), {{"RAPATH", c.rapath_line}},
+                                                   "WEBPATH \r\n"));
+      std::set<std::string> before = FilesIn(board.path());
+      test::ProcessResult result =
+          test::RunProcess(test::InstallKestrel(board.path()), args, board.path());
+      EXPECT_EQ(result.exit_code, 1) << c.rapath_line;
+      EXPECT_EQ(result.out, head) << c.rapath_line;
+      EXPECT_EQ(result.err, c.error) << c.rapath_line;
+      before.insert("kestrel");
+      EXPECT_EQ(FilesIn(board.path()), before) << c.rapath_line;
+    }
+  }
+}
+
 // A WEBPATH that names a missing directory is the same fatal error as any
 // missing directory; the bulletin before it is written all the same.
 TEST(WebRunTest, MissingWebDirectoryIsPathNotFound) {
