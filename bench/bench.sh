@@ -146,7 +146,9 @@ printf 'WEBPATH %s/www/\r\n' "$work/web" >>"$work/web/kestrel.cfg"
 lists_board "$work/lists"
 lists_board "$work/floor-lists"
 # The callers lists with and without their web pages, of 10,000 callers
-# (a page holds about a kilobyte per caller, built in memory).
+# (a page holds about a kilobyte per caller; a list of more than 2,000
+# rows has its page written as it is made, the lists and the data are
+# still made whole in memory).
 web_callers=10000
 lists_board "$work/lists-10k"
 lists_board "$work/lists-web"

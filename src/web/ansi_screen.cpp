@@ -89,10 +89,26 @@ void Terminal::Play(std::string_view bytes) {
   }
 }
 
+bool TakesCell(unsigned char byte) {
+  return byte > 27 || (byte != 27 && byte != '\r' && byte != '\n');
+}
+
+// Stores the bytes from `at` up to `limit` or the first ESC, CR or LF in
+// the cells from `cells` on, each as one word: the pen's colours with the
+// byte put in. Gives where it stopped.
+size_t PutCells(const char* data, size_t at, size_t limit, uint32_t pen_word,
+                uint32_t byte_unit, ScreenCell* cells) {
+  for (; at < limit; ++at) {
+    auto byte = static_cast<unsigned char>(data[at]);
+    if (!TakesCell(byte)) break;
+    uint32_t word = pen_word | byte * byte_unit;
+    std::memcpy(static_cast<void*>(cells++), &word, sizeof word);
+  }
+  return at;
+}
+
 // Every byte from `at` up to the next ESC, CR or LF takes a cell. Gives
-// where they end. A cell is stored as one word, the pen's colours with the
-// byte put in, and everything is held in locals: a store into a cell may
-// alias any memory, so members would be read again after each one.
+// where they end.
 size_t Terminal::Put(std::string_view bytes, size_t at) {
   const char* const data = bytes.data();
   const size_t size = bytes.size();
@@ -103,30 +119,21 @@ size_t Terminal::Put(std::string_view bytes, size_t at) {
   const ScreenCell one{1, 0, 0, false};
   uint32_t byte_unit;  // the byte's place in the word
   std::memcpy(&byte_unit, &one, sizeof byte_unit);
-  size_t row = row_;
-  auto column = static_cast<size_t>(column_);
-  auto takes_cell = [](unsigned char byte) {
-    return byte > 27 || (byte != 27 && byte != '\r' && byte != '\n');
-  };
   // A byte past the last column wraps to the next row; nothing else does.
-  while (at < size && takes_cell(static_cast<unsigned char>(data[at]))) {
-    if (column >= kScreenColumns) {
-      column = 0;
-      ++row;
+  while (at < size && TakesCell(static_cast<unsigned char>(data[at]))) {
+    if (column_ >= kScreenColumns) {
+      column_ = 0;
+      ++row_;
     }
-    while (screen_.rows.size() <= row) screen_.rows.push_back(kBlankRow);
-    ScreenCell* const cells = screen_.rows[row].data();
+    while (screen_.rows.size() <= row_) screen_.rows.push_back(kBlankRow);
+    const auto column = static_cast<size_t>(column_);
     const size_t limit = std::min(size, at + (kScreenColumns - column));
-    for (; at < limit; ++at) {
-      auto byte = static_cast<unsigned char>(data[at]);
-      if (!takes_cell(byte)) break;
-      uint32_t word = pen_word | byte * byte_unit;
-      std::memcpy(static_cast<void*>(&cells[column++]), &word, sizeof word);
-    }
+    const size_t end = PutCells(data, at, limit, pen_word, byte_unit,
+                                screen_.rows[row_].data() + column);
+    column_ += static_cast<int>(end - at);
+    at = end;
     if (at < limit) break;  // ESC, CR or LF
   }
-  row_ = row;
-  column_ = static_cast<int>(column);
   return at;
 }
 
