@@ -182,19 +182,24 @@ check_floor "$work/small" "$work/floor" "$tmpfs_floor"
 check_floor "$disk/small" "$disk/floor" "$disk_floor"
 
 # BENCH_HOT_FUNCTIONS=FILE: instead of timing, writes to FILE the linker
-# names of the functions that the full run and the full run with WEBPATH
-# execute (valgrind's callgrind), one a line: the release build lays them
-# out side by side (cmake/run_functions.txt).
+# names of the functions that the full run executes and then those that
+# only the full run with WEBPATH adds (valgrind's callgrind), one a line:
+# the release build lays them out side by side in this order
+# (cmake/run_functions.txt), so that a run without WEBPATH maps the least.
 if [ -n "${BENCH_HOT_FUNCTIONS:-}" ]; then
+  : >"$work/hot.txt"
   for dir in "$work/small" "$work/web"; do
     "$dir/snapshot.sh"
     valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/hot.out" \
       "$dir/kestrel" $full >/dev/null 2>&1
     # callgrind marks a function's recursion levels with 'N.
     sed -nE "s/^c?fn=\([0-9]+\) //; T; s/'[0-9]+\$//; p" "$work/hot.out" |
-      grep -v -e '^0x' -e '^(below main)$' >>"$work/hot.txt"
+      grep -v -e '^0x' -e '^(below main)$' | LC_ALL=C sort -u >>"$work/hot.txt"
   done
-  LC_ALL=C sort -u "$work/hot.txt" >"$BENCH_HOT_FUNCTIONS"
+  # A name that several local functions share would bring all of them.
+  nm "$kestrel" | awk '{ print $NF }' | sort | uniq -d >"$work/shared.txt"
+  awk 'NR == FNR { shared[$0] = 1; next } !shared[$0] && !seen[$0]++' \
+    "$work/shared.txt" "$work/hot.txt" >"$BENCH_HOT_FUNCTIONS"
   echo "bench: $(wc -l <"$BENCH_HOT_FUNCTIONS") functions written to $BENCH_HOT_FUNCTIONS"
   exit 0
 fi

@@ -1,6 +1,7 @@
 #include "callers/list_step.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,21 +114,26 @@ void VisitRows(const Settings& settings, LastCallsOfRun& lastcalls, Row&& row) {
 class RowPieces {
  public:
   explicit RowPieces(size_t longest_row)
-      : bytes_(kWriteOutSize + longest_row, '\0'), longest_(longest_row) {}
+      : bytes_(new char[kWriteOutSize + longest_row]),
+        size_(kWriteOutSize + longest_row),
+        longest_(longest_row) {}
 
   // Lays a row down with `put(out)`, which gives its length; true when the
   // piece is full.
   template <class Put>
   bool Add(Put&& put) {
-    used_ += put(bytes_.data() + used_);
-    return used_ + longest_ > bytes_.size();
+    used_ += put(bytes_.get() + used_);
+    return used_ + longest_ > size_;
   }
   // What was laid down since the last Clear().
-  std::string_view piece() const { return {bytes_.data(), used_}; }
+  std::string_view piece() const { return {bytes_.get(), used_}; }
   void Clear() { used_ = 0; }
 
  private:
-  std::string bytes_;
+  // Not filled first: a list of three callers touches only the bytes of
+  // its rows, not 64 KiB of zeros.
+  std::unique_ptr<char[]> bytes_;
+  size_t size_;
   size_t used_ = 0;
   size_t longest_;
 };
