@@ -29,7 +29,11 @@ void TerminalConsole::SetColour(int colour) {
 }
 
 void TerminalConsole::Write(std::string_view text) {
-  os::WriteOutput(utf8_ ? Cp437ToUtf8(text) : std::string(text));
+  if (utf8_) {
+    os::WriteOutput(Cp437ToUtf8(text));
+  } else {
+    os::WriteOutput(text);
+  }
 }
 
 void TerminalConsole::ClearScreen() {

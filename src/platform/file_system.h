@@ -56,6 +56,8 @@ struct Entry {
   // The file's permission bits as the system keeps them, to be given to a
   // file that replaces it.
   std::uint32_t permissions = 0;
+  // A regular file's length in bytes.
+  std::int64_t size = 0;
 };
 
 enum class Links { kFollow, kDoNotFollow };

@@ -83,6 +83,7 @@ Error Look(const std::string& path, Links links, Entry& entry) {
     entry.kind = Kind::kOther;
   }
   entry.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+  entry.size = static_cast<std::int64_t>(st.st_size);
   return Error::kOk;
 }
 

@@ -136,6 +136,8 @@ Error Look(const std::string& path, Links links, Entry& entry) {
     entry.kind = Kind::kFile;
   }
   entry.permissions = attributes;
+  entry.size = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
   return Error::kOk;
 }
 

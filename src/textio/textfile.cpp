@@ -191,12 +191,20 @@ void TextFile::Discard() {
   }
 }
 
+namespace {
+
+constexpr size_t kFirstRoom = 4096;
+
+}  // namespace
+
 void TextFile::Print(std::string_view text) {
   buffer_.append(text);
   if (buffer_.size() >= kWriteOutSize) WriteOut();
 }
 
 void TextFile::PrintLine(std::string_view text) {
+  // Room for a bulletin's lines at once, rather than growing line by line.
+  if (buffer_.capacity() < kFirstRoom) buffer_.reserve(kFirstRoom);
   buffer_.append(text);
   buffer_.append(kLineEnd);
   if (buffer_.size() >= kWriteOutSize) WriteOut();

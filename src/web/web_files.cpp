@@ -57,9 +57,19 @@ void WriteWebFile(const std::string& path, std::string_view bytes) {
 // read back costs far less than one replaced. Any failure to read counts
 // as a change.
 bool HoldsAlready(const std::string& path, std::string_view bytes) {
+  const std::string normal = NormalizeSeparators(path);
+  fs::Entry entry;
+  const std::string real = ResolvePath(normal, normal, &entry);
+  // The lookup tells a missing page, and a page of another length, without
+  // opening it.
+  if (entry.kind == fs::Kind::kMissing ||
+      (entry.kind == fs::Kind::kFile &&
+       entry.size != static_cast<int64_t>(bytes.size()))) {
+    return false;
+  }
   fs::Handle handle;
-  if (fs::Open(ResolvePath(NormalizeSeparators(path)), fs::Access::kRead,
-               fs::Creation::kExisting, handle) != fs::Error::kOk) {
+  if (fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle) !=
+      fs::Error::kOk) {
     return false;
   }
   int64_t size = 0;

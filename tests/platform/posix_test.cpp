@@ -87,6 +87,7 @@ TEST(PosixFileSystemTest, LooksAtPathsWithAndWithoutTheirLinks) {
   fs::Entry file;
   fs::Look(dir / "link", fs::Links::kFollow, file);
   EXPECT_EQ(file.permissions, 0640u);
+  EXPECT_EQ(file.size, 1);
   std::string target;
   EXPECT_EQ(fs::ReadLink(dir / "link", target), fs::Error::kOk);
   EXPECT_EQ(target, "file");

@@ -321,5 +321,49 @@ TEST(WebRunTest, IndexAfterTheLastStepAndAfterAFailure) {
   }
 }
 
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A page whose bytes would not change is left as it is (the same file);
+// one that differs, in its length or only in its bytes, is replaced. The
+// data carries the time it was written and is replaced every run.
+TEST(WebRunTest, UnchangedPageIsLeftAlone) {
+  test::TempDir board;
+  test::LayBoard(board.path());
+  ::mkdir((board / "www").c_str(), 0777);
+  test::WriteFile(board / "kestrel.cfg", test::BoardConfiguration(board.path()) +
+                                             "WEBPATH " + board.path() + "www\r\n");
+  std::string kestrel = test::InstallKestrel(board.path());
+  const std::vector<std::string> args = {"/B", "/NOBULL", "/CY"};
+  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+  const std::string page_path = board / "www/yest.html";
+  const std::string page = test::ReadFile(page_path);
+  ASSERT_GT(page.size(), 100u);
+  struct Case {
+    const char* name;
+    std::string before;  // the page before the run; empty: as written
+    bool replaced;
+  };
+  std::string other_byte = page;
+  other_byte[page.size() / 2] ^= 1;
+  const Case cases[] = {
+      {"the same page", "", false},
+      {"a byte changed", other_byte, true},
+      {"a byte more", page + " ", true},
+      {"a byte less", page.substr(0, page.size() - 1), true},
+  };
+  for (const Case& c : cases) {
+    if (!c.before.empty()) test::WriteFile(page_path, c.before);
+    const ino_t page_before = InodeOf(page_path);
+    const ino_t data_before = InodeOf(board / "www/yest.json");
+    ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0) << c.name;
+    EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
+    EXPECT_EQ(InodeOf(page_path) != page_before, c.replaced) << c.name;
+    EXPECT_NE(InodeOf(board / "www/yest.json"), data_before) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -139,6 +139,10 @@ TEST(WindowsPathsTest, LongAndCp437NamesHoldFiles) {
     file.Read(2, record, 8);
     EXPECT_EQ(std::string(record, 8), "12345678") << path;
     EXPECT_EQ(file.Size(), 16);
+    fs::Entry entry;
+    EXPECT_EQ(fs::Look(path, fs::Links::kFollow, entry), fs::Error::kOk) << path;
+    EXPECT_EQ(entry.kind, fs::Kind::kFile) << path;
+    EXPECT_EQ(entry.size, 16) << path;
   }
   // The CP437 name is the Unicode name on disk.
   EXPECT_NE(::GetFileAttributesW(Wide(dir.path()).append(L"caf\u00E9 \u00E4.dat").c_str()),
