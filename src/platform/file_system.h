@@ -58,6 +58,10 @@ struct Entry {
   std::uint32_t permissions = 0;
   // A regular file's length in bytes.
   std::int64_t size = 0;
+  // True when the entry alone shows that this user may write the file: a
+  // regular file of the effective user with its owner-write bit and no
+  // execute bit. False where the system does not tell it so.
+  bool ownWritable = false;
 };
 
 enum class Links { kFollow, kDoNotFollow };
@@ -106,6 +110,10 @@ Error Truncate(Handle handle, std::int64_t length);
 // The size in bytes of a regular file; 0 for anything else.
 Error Size(Handle handle, std::int64_t& size);
 Error SetPermissions(Handle handle, std::uint32_t permissions);
+// True when a file created new gets the permission bits `permissions`
+// already, so that one replacing a file of those bits needs no
+// SetPermissions.
+bool NewFilesGet(std::uint32_t permissions);
 // Kestrel's inter-run lock: waits until no other Kestrel run holds the file
 // (shared locks exclude only exclusive ones) and holds it until the handle
 // is closed. It coordinates Kestrel runs only and never keeps another

@@ -84,6 +84,10 @@ Error Look(const std::string& path, Links links, Entry& entry) {
   }
   entry.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
   entry.size = static_cast<std::int64_t>(st.st_size);
+  // Asked once a run: the run never changes its ids.
+  static const uid_t user = ::geteuid();
+  entry.ownWritable = entry.kind == Kind::kFile && st.st_uid == user &&
+                      (st.st_mode & S_IWUSR) != 0 && (st.st_mode & 0111) == 0;
   return Error::kOk;
 }
 
@@ -206,6 +210,9 @@ Error CheckWritable(const std::string& path, const Entry& entry) {
     if (error == Error::kOk) ::close(FdOf(probe));
     return error;
   }
+  // The owner's write bit decides for the owner (a read-only file system
+  // refuses the new file beside it with the same error).
+  if (entry.ownWritable) return Error::kOk;
   // The effective ids, as an open uses them.
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? Error::kOk
                                                                    : LastError();
@@ -318,6 +325,17 @@ Error SetPermissions(Handle handle, std::uint32_t permissions) {
     return LastError();
   }
   return Error::kOk;
+}
+
+bool NewFilesGet(std::uint32_t permissions) {
+  // The creation mask, asked once a run: setting it is the only way to
+  // read it, and it is set straight back.
+  static const std::uint32_t kNew = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<std::uint32_t>(0666 & ~mask);
+  }();
+  return permissions == kNew;
 }
 
 Error LockForRuns(Handle handle, LockMode mode) {

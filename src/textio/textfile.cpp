@@ -106,6 +106,18 @@ TextFile::TextFile(const std::string& path, Mode mode)
   FindStart();
 }
 
+TextFile::TextFile(const std::string& path, const std::string& real,
+                   const fs::Entry& entry)
+    : path_(path), mode_(Mode::kReplace) {
+  RequireFileName(path);
+  OpenReplacement(real, entry);
+  if (!temporary_.empty()) return;
+  mode_ = Mode::kOutput;  // no regular file: written in place
+  fs::Error error =
+      fs::Open(real, fs::Access::kWrite, fs::Creation::kTruncate, handle_);
+  if (error != fs::Error::kOk) FailFileOperation(error, path_);
+}
+
 TextFile::TextFile(std::string& memory) : mode_(Mode::kOutput), memory_(&memory) {}
 
 // Finds the file that `real` names through its symbolic links and, when it
@@ -149,7 +161,8 @@ void TextFile::OpenReplacement(const std::string& real, fs::Entry entry) {
     FailFileOperation(error, path_);
   }
   target_ = target;
-  if (entry.kind == fs::Kind::kFile) {
+  // A new file has the bits of most old ones already.
+  if (entry.kind == fs::Kind::kFile && !fs::NewFilesGet(entry.permissions)) {
     error = fs::SetPermissions(handle_, entry.permissions);
     if (error != fs::Error::kOk) Fail(error);
   }

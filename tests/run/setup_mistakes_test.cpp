@@ -2,6 +2,7 @@
 // kestrel.cfg saved with Linux line ends or a byte-order mark, settings left
 // empty, files refused for permission, RemoteAccess files that are missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -253,6 +254,64 @@ TEST(SetupMistakesProcessTest, AnotherUsersSnapshotFileIsAnAccessError) {
                             dir.path() + "kestrel.tmp)\"\n"),
             std::string::npos)
       << result.out;
+}
+
+// A callers list replaced by another user (nobody) in a directory that user
+// may write: a bulletin of that user's is replaced and keeps its mode; one
+// the user may only read, and one that belongs to root, are refused with the
+// message of a refused open and stay as they were.
+TEST(SetupMistakesProcessTest, OnlyBulletinsTheUserMayWriteAreReplaced) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv(1) to run as another user";
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct Case {
+    const char* bulletin;
+    uid_t owner;
+    mode_t mode;
+    bool replaced;
+  } cases[] = {
+      {"the user's own", 65534, 0604, true},
+      {"the user's own, the mode of a new file", 65534, static_cast<mode_t>(0666 & ~mask), true},
+      {"read-only", 65534, 0444, false},
+      {"root's", 0, 0644, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bulletin);
+    TempDir dir;
+    std::string kestrel = test::InstallKestrel(dir.path());
+    test::LayBoard(dir.path());
+    for (const auto& file : std::filesystem::directory_iterator(dir.path())) {
+      ASSERT_EQ(::chown(file.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    WriteFile(dir / "today.ans", "the old list");
+    ASSERT_EQ(::chown((dir / "today.ans").c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod((dir / "today.ans").c_str(), c.mode), 0);
+    const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534",
+                                                "--clear-groups", kestrel};
+    auto probe = as_nobody;
+    probe.push_back("--version");
+    if (test::RunProcess("/usr/bin/setpriv", probe, dir.path()).exit_code != 0) {
+      GTEST_SKIP() << "nobody cannot reach the temporary directory";
+    }
+    auto run = as_nobody;
+    run.insert(run.end(), {"/B", "/NOBULL", "/CT"});
+    auto result = test::RunProcess("/usr/bin/setpriv", run, dir.path());
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "today.ans").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, c.owner);
+    if (c.replaced) {
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_NE(ReadFile(dir / "today.ans"), "the old list");
+    } else {
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.err, "Path/File access error (" + dir.path() + "today.ans)\n");
+      EXPECT_EQ(ReadFile(dir / "today.ans"), "the old list");
+    }
+  }
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ TEST(TextReplaceTest, AFailureLeavesTheOldFileAndNoNewOne) {
     SCOPED_TRACE(c.step);
     TempDir dir;
     WriteFile(dir / "mess.asc", "old");
+    // A mode no new file gets, which the new one is given.
+    ::chmod((dir / "mess.asc").c_str(), 0604);
     fs::TEST_FailNth(c.kind, c.n, c.error);
     FatalError error = test::FatalErrorOf([&] {
       TextFile file(dir / "mess.asc", TextFile::Mode::kReplace);
