@@ -105,6 +105,11 @@ class TextFile {
   enum class Mode { kOutput, kReplace, kAppend };
 
   TextFile(const std::string& path, Mode mode);
+  // Replaces the file at `real`, which `path` was resolved to and whose
+  // lookup (without following a link) gave `entry`: the file is not
+  // looked up again.
+  TextFile(const std::string& path, const std::string& real,
+           const fs::Entry& entry);
   // A text file in memory: what is printed is appended to `memory` (by
   // Close at the latest) and no file is touched. A writer of a bulletin
   // thus gives the same bytes to a file or to a string.

@@ -44,22 +44,24 @@ constexpr WebBulletin kAllBulletins[] = {WebBulletin::kCalls,
 // Written whole, as the bulletins are: a web server serves the old page
 // or the new one, never a part. Handed over in pieces, so that a long
 // list's page is not copied whole once more on its way to the file.
-void WriteWebFile(const std::string& path, std::string_view bytes) {
-  TextFile file(path, TextFile::Mode::kReplace);
+void WriteWhole(TextFile& file, std::string_view bytes) {
   for (size_t at = 0; at < bytes.size(); at += kWriteOutSize) {
     file.Print(bytes.substr(at, kWriteOutSize));
   }
   file.Close();
 }
 
-// True when the file at `path` holds exactly `bytes`. A page that would
-// not change is left as it is: most runs change only the data, and a page
-// read back costs far less than one replaced. Any failure to read counts
-// as a change.
-bool HoldsAlready(const std::string& path, std::string_view bytes) {
-  const std::string normal = NormalizeSeparators(path);
-  fs::Entry entry;
-  const std::string real = ResolvePath(normal, normal, &entry);
+void WriteWebFile(const std::string& path, std::string_view bytes) {
+  TextFile file(path, TextFile::Mode::kReplace);
+  WriteWhole(file, bytes);
+}
+
+// True when the file at `real`, whose lookup gave `entry`, holds exactly
+// `bytes`. A page that would not change is left as it is: most runs change
+// only the data, and a page read back costs far less than one replaced.
+// Any failure to read counts as a change.
+bool HoldsAlready(const std::string& real, const fs::Entry& entry,
+                  std::string_view bytes) {
   // The lookup tells a missing page, and a page of another length, without
   // opening it.
   if (entry.kind == fs::Kind::kMissing ||
@@ -72,12 +74,15 @@ bool HoldsAlready(const std::string& path, std::string_view bytes) {
       fs::Error::kOk) {
     return false;
   }
-  int64_t size = 0;
-  bool same = fs::Size(handle, size) == fs::Error::kOk &&
+  // A link's entry is the link's own: the file's length is asked.
+  int64_t size = entry.size;
+  bool same = (entry.kind == fs::Kind::kFile ||
+               fs::Size(handle, size) == fs::Error::kOk) &&
               size == static_cast<int64_t>(bytes.size());
   // In pieces, so that a long list's page costs no second copy; a piece
-  // stays within the stack the page was made with.
-  char piece[4096];
+  // stays within the stack the page was made with, and holds a list's page
+  // of a few callers at once.
+  char piece[8192];
   for (size_t at = 0; same && at < bytes.size(); at += sizeof piece) {
     size_t want = std::min(sizeof piece, bytes.size() - at);
     size_t done = 0;
@@ -89,9 +94,15 @@ bool HoldsAlready(const std::string& path, std::string_view bytes) {
   return same;
 }
 
-// A page or the index, rewritten only when it changes.
+// A page or the index, rewritten only when it changes; the page is looked
+// up once for both.
 void WritePage(const std::string& path, std::string_view bytes) {
-  if (!HoldsAlready(path, bytes)) WriteWebFile(path, bytes);
+  const std::string normal = NormalizeSeparators(path);
+  fs::Entry entry;
+  const std::string real = ResolvePath(normal, normal, &entry);
+  if (HoldsAlready(real, entry, bytes)) return;
+  TextFile file(path, real, entry);
+  WriteWhole(file, bytes);
 }
 
 bool Exists(const std::string& path) {
