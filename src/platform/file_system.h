@@ -110,10 +110,6 @@ Error Truncate(Handle handle, std::int64_t length);
 // The size in bytes of a regular file; 0 for anything else.
 Error Size(Handle handle, std::int64_t& size);
 Error SetPermissions(Handle handle, std::uint32_t permissions);
-// True when a file created new gets the permission bits `permissions`
-// already, so that one replacing a file of those bits needs no
-// SetPermissions.
-bool NewFilesGet(std::uint32_t permissions);
 // Kestrel's inter-run lock: waits until no other Kestrel run holds the file
 // (shared locks exclude only exclusive ones) and holds it until the handle
 // is closed. It coordinates Kestrel runs only and never keeps another

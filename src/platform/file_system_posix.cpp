@@ -327,17 +327,6 @@ Error SetPermissions(Handle handle, std::uint32_t permissions) {
   return Error::kOk;
 }
 
-bool NewFilesGet(std::uint32_t permissions) {
-  // The creation mask, asked once a run: setting it is the only way to
-  // read it, and it is set straight back.
-  static const std::uint32_t kNew = [] {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<std::uint32_t>(0666 & ~mask);
-  }();
-  return permissions == kNew;
-}
-
 Error LockForRuns(Handle handle, LockMode mode) {
   if (Error e = Injected(Operation::kLock); e != Error::kOk) return e;
   // The whole file, however far it grows: a byte-range lock of another

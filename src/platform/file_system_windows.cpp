@@ -379,11 +379,6 @@ Error SetPermissions(Handle, std::uint32_t) {
   return Injected(Operation::kWrite);
 }
 
-bool NewFilesGet(std::uint32_t) {
-  // SetPermissions changes nothing here: there are no bits to give.
-  return true;
-}
-
 Error LockForRuns(Handle handle, LockMode mode) {
   if (Error e = Injected(Operation::kLock); e != Error::kOk) return e;
   OVERLAPPED at = {};

@@ -161,8 +161,10 @@ void TextFile::OpenReplacement(const std::string& real, fs::Entry entry) {
     FailFileOperation(error, path_);
   }
   target_ = target;
-  // A new file has the bits of most old ones already.
-  if (entry.kind == fs::Kind::kFile && !fs::NewFilesGet(entry.permissions)) {
+  // The new file takes the old one's bits, always: where the directory has
+  // a default ACL, a new file's bits are not the creation mask's, so they
+  // cannot be known to match without asking.
+  if (entry.kind == fs::Kind::kFile) {
     error = fs::SetPermissions(handle_, entry.permissions);
     if (error != fs::Error::kOk) Fail(error);
   }
