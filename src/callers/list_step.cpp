@@ -27,14 +27,6 @@ constexpr int kAnsiOnly = 1;
 constexpr int kPlainOnly = 2;
 constexpr int kBoth = 3;
 
-// Long lists made in memory go to their files in pieces, so that they are
-// not copied whole once more on the way.
-void PrintInPieces(TextFile& file, std::string_view bytes) {
-  for (size_t at = 0; at < bytes.size(); at += kWriteOutSize) {
-    file.Print(bytes.substr(at, kWriteOutSize));
-  }
-}
-
 // The rows of the web page's data: names cut to the list's 23-character
 // field, as the list shows them.
 std::vector<WebCaller> WebRowsOf(const CallersTable& table) {
@@ -216,7 +208,7 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     plain.emplace(JoinPath(settings.textFiles, layout.plainFile),
                   TextFile::Mode::kReplace);
   }
-  if (web && ansi) {
+  if (ansi) {
     // The lists are made in memory first, so that the page shows the
     // very bytes of the ANSI list; the plain list is its text, written
     // to its file or not.
@@ -228,8 +220,8 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     WritePlainCallersList(plain_memory, kind, settings.boardName, table);
     ansi_memory.Close();
     plain_memory.Close();
-    PrintInPieces(*ansi, ansi_bytes);
-    if (plain) PrintInPieces(*plain, plain_bytes);
+    ansi->Print(ansi_bytes);
+    if (plain) plain->Print(plain_bytes);
     ansi->Close();
     if (plain) plain->Close();
     const WebBulletin bulletin =

@@ -213,8 +213,11 @@ constexpr size_t kFirstRoom = 4096;
 }  // namespace
 
 void TextFile::Print(std::string_view text) {
-  buffer_.append(text);
-  if (buffer_.size() >= kWriteOutSize) WriteOut();
+  // A long text goes out in pieces, never copied whole into the buffer.
+  for (size_t at = 0; at < text.size(); at += kWriteOutSize) {
+    buffer_.append(text.substr(at, kWriteOutSize));
+    if (buffer_.size() >= kWriteOutSize) WriteOut();
+  }
 }
 
 void TextFile::PrintLine(std::string_view text) {

@@ -42,12 +42,9 @@ constexpr WebBulletin kAllBulletins[] = {WebBulletin::kCalls,
                                          WebBulletin::kYesterday};
 
 // Written whole, as the bulletins are: a web server serves the old page
-// or the new one, never a part. Handed over in pieces, so that a long
-// list's page is not copied whole once more on its way to the file.
+// or the new one, never a part.
 void WriteWhole(TextFile& file, std::string_view bytes) {
-  for (size_t at = 0; at < bytes.size(); at += kWriteOutSize) {
-    file.Print(bytes.substr(at, kWriteOutSize));
-  }
+  file.Print(bytes);
   file.Close();
 }
 

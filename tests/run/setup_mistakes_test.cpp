@@ -27,6 +27,18 @@ using test::TempDir;
 using test::TreeState;
 using test::WriteFile;
 
+// setpriv's arguments that start `kestrel` as the user nobody.
+std::vector<std::string> AsNobody(const std::string& kestrel) {
+  return {"--reuid=65534", "--regid=65534", "--clear-groups", kestrel};
+}
+
+// Whether nobody can start kestrel at all in `dir` (the temporary
+// directory's parents may be closed to other users).
+bool NobodyCanStart(std::vector<std::string> as_nobody, const std::string& dir) {
+  as_nobody.push_back("--version");
+  return test::RunProcess("/usr/bin/setpriv", as_nobody, dir).exit_code == 0;
+}
+
 // Runs in the board directory, which is also their current directory.
 class BoardRunTest : public test::BoardTest {
  protected:
@@ -228,11 +240,8 @@ TEST(SetupMistakesProcessTest, AnotherUsersSnapshotFileIsAnAccessError) {
   std::filesystem::permissions(kestrel, std::filesystem::perms::others_exec |
                                             std::filesystem::perms::others_read,
                                std::filesystem::perm_options::add);
-  const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534",
-                                              "--clear-groups", kestrel};
-  auto probe = as_nobody;
-  probe.push_back("--version");
-  if (test::RunProcess("/usr/bin/setpriv", probe, dir.path()).exit_code != 0) {
+  const std::vector<std::string> as_nobody = AsNobody(kestrel);
+  if (!NobodyCanStart(as_nobody, dir.path())) {
     GTEST_SKIP() << "nobody cannot reach the temporary directory";
   }
   const std::string before = TreeState(dir.path());
@@ -289,11 +298,8 @@ TEST(SetupMistakesProcessTest, OnlyBulletinsTheUserMayWriteAreReplaced) {
     WriteFile(dir / "today.ans", "the old list");
     ASSERT_EQ(::chown((dir / "today.ans").c_str(), c.owner, c.owner), 0);
     ASSERT_EQ(::chmod((dir / "today.ans").c_str(), c.mode), 0);
-    const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534",
-                                                "--clear-groups", kestrel};
-    auto probe = as_nobody;
-    probe.push_back("--version");
-    if (test::RunProcess("/usr/bin/setpriv", probe, dir.path()).exit_code != 0) {
+    const std::vector<std::string> as_nobody = AsNobody(kestrel);
+    if (!NobodyCanStart(as_nobody, dir.path())) {
       GTEST_SKIP() << "nobody cannot reach the temporary directory";
     }
     auto run = as_nobody;
