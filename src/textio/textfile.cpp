@@ -83,13 +83,7 @@ TextFile::TextFile(const std::string& path, Mode mode)
   if (mode != Mode::kAppend) {
     fs::Entry entry;
     real = ResolvePath(real, path_, &entry);
-    if (mode == Mode::kReplace) {
-      OpenReplacement(real, entry);
-      if (!temporary_.empty()) return;
-      mode_ = Mode::kOutput;  // no regular file: written in place
-    }
-    error = fs::Open(real, fs::Access::kWrite, fs::Creation::kTruncate, handle_);
-    if (error != fs::Error::kOk) FailFileOperation(error, path_);
+    OpenForWriting(real, entry);
     return;
   }
   error = OpenOnDisk(real, fs::Access::kReadWrite, fs::Creation::kCreate,
@@ -110,9 +104,16 @@ TextFile::TextFile(const std::string& path, const std::string& real,
                    const fs::Entry& entry)
     : path_(path), mode_(Mode::kReplace) {
   RequireFileName(path);
-  OpenReplacement(real, entry);
-  if (!temporary_.empty()) return;
-  mode_ = Mode::kOutput;  // no regular file: written in place
+  OpenForWriting(real, entry);
+}
+
+// Output and replacement of the file `real`, whose lookup gave `entry`.
+void TextFile::OpenForWriting(const std::string& real, const fs::Entry& entry) {
+  if (mode_ == Mode::kReplace) {
+    OpenReplacement(real, entry);
+    if (!temporary_.empty()) return;
+    mode_ = Mode::kOutput;  // no regular file: written in place
+  }
   fs::Error error =
       fs::Open(real, fs::Access::kWrite, fs::Creation::kTruncate, handle_);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);

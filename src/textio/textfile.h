@@ -145,6 +145,7 @@ class TextFile {
   const std::string& path() const { return path_; }
 
  private:
+  void OpenForWriting(const std::string& real, const fs::Entry& entry);
   void OpenReplacement(const std::string& real, fs::Entry entry);
   void FindStart();
   void WriteOut();
