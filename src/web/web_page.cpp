@@ -152,7 +152,14 @@ char* PutRun(char* at, Run run, const ScreenRow& row) {
   if (run.kind == Kind::kText) {
     at = PutLiteral(at, " data-t=\"");
     for (int column = run.start; column < run.start + run.width; ++column) {
-      at = PutHtmlScreenGlyph(at, row[static_cast<size_t>(column)].byte);
+      const unsigned char byte = row[static_cast<size_t>(column)].byte;
+      // Most characters are their own byte: no table length to wait for.
+      const WebGlyph& glyph = kHtmlScreenGlyphs[byte];
+      if (glyph.size == 1 && glyph.bytes[0] == static_cast<char>(byte)) {
+        *at++ = static_cast<char>(byte);
+      } else {
+        at = PutHtmlScreenGlyph(at, byte);
+      }
     }
     *at++ = '"';
   }
@@ -167,8 +174,18 @@ void AppendRow(std::string& out, const ScreenRow& row) {
   while (end > 0 && ShowsNothing(row[static_cast<size_t>(end - 1)])) --end;
   at = PutLiteral(at, "<div class=\"r\">");
   Run run;
+  uint32_t previous = 0;  // the cell before, as a word
   for (int column = 0; column < end; ++column) {
     const ScreenCell& cell = row[static_cast<size_t>(column)];
+    uint32_t word;
+    std::memcpy(&word, &cell, sizeof word);
+    // A cell the same as the one before goes on the same run, except in
+    // the bars' pairs, which alternate.
+    if (column > 0 && word == previous && run.kind != Kind::kBarPairs) {
+      ++run.width;
+      continue;
+    }
+    previous = word;
     Kind kind = kByteKinds[cell.byte];
     // The most cells go on the run before them: a character of the same
     // look or a blank of the same background after text, a blank on black
@@ -295,6 +312,10 @@ void AppendBulletinPage(std::string& out, std::string_view title,
 }
 
 }  // namespace
+
+std::string_view BulletinPageStyle() {
+  return std::string_view(kPageCss, sizeof kPageCss - 1);
+}
 
 std::string BulletinPage(std::string_view title, const Screen& screen,
                          std::string_view plain) {

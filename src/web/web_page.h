@@ -29,6 +29,14 @@ void StreamBulletinPage(std::string_view title, const Screen& screen,
                         std::string_view plain,
                         const std::function<void(std::string_view)>& put);
 
+// What a bulletin's page is made of beside the bulletin and the title:
+// its style sheet and the number of its form, which changes whenever the
+// same bulletin would come out as a different page (a new way of drawing
+// the cells). A page made before from the same bulletin, the same title
+// and this form is the page made now.
+inline constexpr int kBulletinPageForm = 1;
+std::string_view BulletinPageStyle();
+
 struct IndexLink {
   std::string page;   // "calls.html"
   std::string data;   // "calls.json"

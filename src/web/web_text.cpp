@@ -108,7 +108,13 @@ void AppendThrough(std::string& out, std::string_view cp437,
         ++i;  // the LF; a piece may end one byte later than planned
         continue;
       }
-      at = PutGlyph(at, table[byte]);
+      // Most characters are their own byte: no table length to wait for.
+      const Glyph& glyph = table[byte];
+      if (glyph.size == 1 && glyph.bytes[0] == static_cast<char>(byte)) {
+        *at++ = static_cast<char>(byte);
+      } else {
+        at = PutGlyph(at, glyph);
+      }
     }
     out.append(buffer, at);
   }
