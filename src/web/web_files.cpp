@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "base/daynumber.h"
 #include "platform/file_system.h"
@@ -54,9 +55,9 @@ void WriteWebFile(const std::string& path, std::string_view bytes) {
 }
 
 // True when the file at `real`, whose lookup gave `entry`, holds exactly
-// `bytes`. A page that would not change is left as it is: most runs change
-// only the data, and a page read back costs far less than one replaced.
-// Any failure to read counts as a change.
+// `bytes`. The index is made every run and left as it is when it would
+// not change: a page read back costs far less than one replaced. Any
+// failure to read counts as a change.
 bool HoldsAlready(const std::string& real, const fs::Entry& entry,
                   std::string_view bytes) {
   // The lookup tells a missing page, and a page of another length, without
@@ -91,9 +92,9 @@ bool HoldsAlready(const std::string& real, const fs::Entry& entry,
   return same;
 }
 
-// A page or the index, rewritten only when it changes; the page is looked
-// up once for both.
-void WritePage(const std::string& path, std::string_view bytes) {
+// The index, rewritten only when it changes; it is looked up once for
+// both.
+void WriteIndexPage(const std::string& path, std::string_view bytes) {
   const std::string normal = NormalizeSeparators(path);
   fs::Entry entry;
   const std::string real = ResolvePath(normal, normal, &entry);
@@ -129,10 +130,154 @@ void WriteData(WebBulletin bulletin, const std::string& json,
                json);
 }
 
-// The page of one bulletin. A page of up to this many rows is made whole
-// and left alone when it would not change; a longer one (a callers list of
-// more than some thousand callers) is written as it is made, so that it is
-// never held whole.
+// A 64-bit digest of bytes handed over in pieces of any size: four lanes
+// of eight bytes each, multiplied and shifted, folded together at the end.
+// It tells pages apart that differ by chance, not by design.
+class Digest {
+ public:
+  void Add(std::string_view bytes) {
+    length_ += bytes.size();
+    const char* at = bytes.data();
+    size_t left = bytes.size();
+    if (held_ > 0) {
+      const size_t take = std::min(left, sizeof block_ - held_);
+      std::memcpy(block_ + held_, at, take);
+      held_ += take;
+      at += take;
+      left -= take;
+      if (held_ < sizeof block_) return;
+      Mix(lanes_, block_);
+      held_ = 0;
+    }
+    // The lanes stay in registers over the blocks.
+    uint64_t lanes[4] = {lanes_[0], lanes_[1], lanes_[2], lanes_[3]};
+    for (; left >= sizeof block_; at += sizeof block_, left -= sizeof block_) {
+      Mix(lanes, at);
+    }
+    std::memcpy(lanes_, lanes, sizeof lanes);
+    std::memcpy(block_, at, left);
+    held_ = left;
+  }
+
+  void AddNumber(uint64_t number) {
+    char bytes[8];
+    std::memcpy(bytes, &number, sizeof bytes);
+    Add(std::string_view(bytes, sizeof bytes));
+  }
+
+  uint64_t Value() const {
+    char last[sizeof block_] = {};
+    std::memcpy(last, block_, held_);
+    uint64_t lanes[4] = {lanes_[0], lanes_[1], lanes_[2], lanes_[3]};
+    Mix(lanes, last);
+    uint64_t value = length_ * kMultiplier;
+    for (uint64_t lane : lanes) value = Shifted((value ^ lane) * kMultiplier);
+    return Shifted(Shifted(value * kMultiplier) * kMultiplier);
+  }
+
+ private:
+  static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  static uint64_t Shifted(uint64_t x) { return x ^ (x >> 31); }
+  static void Mix(uint64_t (&lanes)[4], const char* block) {
+    uint64_t words[4];
+    std::memcpy(words, block, sizeof words);
+    for (size_t i = 0; i < 4; ++i) {
+      lanes[i] = Shifted((lanes[i] ^ words[i]) * kMultiplier);
+    }
+  }
+
+  uint64_t lanes_[4] = {1, 2, 3, 4};
+  char block_[32] = {};
+  size_t held_ = 0;
+  uint64_t length_ = 0;
+};
+
+// A bulletin's page ends with a line that tells what it was made from and
+// what it holds: "<!-- kestrel SSSSSSSSSSSSSSSS PPPPPPPPPPPPPPPP -->", S
+// the digest of the page's form, its title, the ANSI bulletin and the
+// plain one, P the digest of every byte of the page before the line. A
+// page whose line names the same source and whose bytes still give P is
+// the page this run would make, so it is left as it is without being
+// made: most runs change one page or none.
+constexpr char kStampStart[] = "<!-- kestrel ";
+constexpr char kStampEnd[] = " -->\n";
+constexpr size_t kStampSize = sizeof kStampStart - 1 + 16 + 1 + 16 + sizeof kStampEnd - 1;
+
+uint64_t SourceDigest(std::string_view title, std::string_view ansi,
+                      std::string_view plain) {
+  Digest digest;
+  digest.AddNumber(kBulletinPageForm);
+  for (std::string_view part : {BulletinPageStyle(), title, ansi, plain}) {
+    digest.AddNumber(part.size());
+    digest.Add(part);
+  }
+  return digest.Value();
+}
+
+void PutHex(char* at, uint64_t value) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (int i = 15; i >= 0; --i) {
+    at[i] = kDigits[value & 15];
+    value >>= 4;
+  }
+}
+
+std::string StampLine(uint64_t source, uint64_t page) {
+  std::string line(kStampStart);
+  line.resize(kStampSize);
+  char* at = line.data() + sizeof kStampStart - 1;
+  PutHex(at, source);
+  at[16] = ' ';
+  PutHex(at + 17, page);
+  std::memcpy(at + 33, kStampEnd, sizeof kStampEnd - 1);
+  return line;
+}
+
+// True when the page at `real`, whose lookup gave `entry`, ends in the
+// stamp of `source` and its bytes before the stamp still give the digest
+// the stamp names. Any failure to read counts as a page to be made.
+bool IsCurrentPage(const std::string& real, const fs::Entry& entry,
+                   uint64_t source) {
+  if (entry.kind == fs::Kind::kMissing ||
+      (entry.kind == fs::Kind::kFile &&
+       entry.size < static_cast<int64_t>(kStampSize))) {
+    return false;
+  }
+  fs::Handle handle;
+  if (fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle) !=
+      fs::Error::kOk) {
+    return false;
+  }
+  // A link's entry is the link's own: the file's length is asked.
+  int64_t size = entry.size;
+  bool current = (entry.kind == fs::Kind::kFile ||
+                  fs::Size(handle, size) == fs::Error::kOk) &&
+                 size >= static_cast<int64_t>(kStampSize);
+  const auto body = static_cast<size_t>(size) - kStampSize;
+  Digest digest;
+  char stamp[kStampSize];
+  // In pieces, so that a long list's page costs no copy of its own; a
+  // graph's or a short list's page is read at once.
+  char piece[16384];
+  for (size_t at = 0; current && at < static_cast<size_t>(size); at += sizeof piece) {
+    const size_t want = std::min(sizeof piece, static_cast<size_t>(size) - at);
+    size_t done = 0;
+    current = fs::Read(handle, static_cast<int64_t>(at), piece, want, done) ==
+                  fs::Error::kOk &&
+              done == want;
+    if (!current) break;
+    if (at < body) digest.Add(std::string_view(piece, std::min(want, body - at)));
+    for (size_t i = std::max(at, body); i < at + want; ++i) stamp[i - body] = piece[i - at];
+  }
+  fs::Close(handle);
+  return current &&
+         std::string_view(stamp, kStampSize) == StampLine(source, digest.Value());
+}
+
+// The page of one bulletin, made and written unless the page there is the
+// one it would be. A page of up to this many rows is made whole; a longer
+// one (a callers list of more than some thousand callers) is written as it
+// is made, so that it is never held whole.
 constexpr size_t kRowsOfAWholePage = 2000;
 
 void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
@@ -140,19 +285,32 @@ void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
   const std::string path =
       JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html");
   const std::string title = PageTitle(bulletin, settings.boardName);
+  const uint64_t source = SourceDigest(title, ansi, plain);
+  const std::string normal = NormalizeSeparators(path);
+  fs::Entry entry;
+  const std::string real = ResolvePath(normal, normal, &entry);
+  if (IsCurrentPage(real, entry, source)) return;
   std::string page;
   {
     Screen screen = RenderAnsi(ansi);
     if (screen.rows.size() > kRowsOfAWholePage) {
-      TextFile file(path, TextFile::Mode::kReplace);
-      StreamBulletinPage(title, screen, plain,
-                         [&file](std::string_view piece) { file.Print(piece); });
+      TextFile file(path, real, entry);
+      Digest digest;
+      StreamBulletinPage(title, screen, plain, [&](std::string_view piece) {
+        digest.Add(piece);
+        file.Print(piece);
+      });
+      file.Print(StampLine(source, digest.Value()));
       file.Close();
       return;
     }
     page = BulletinPage(title, screen, plain);
   }
-  WritePage(path, page);
+  Digest digest;
+  digest.Add(page);
+  page += StampLine(source, digest.Value());
+  TextFile file(path, real, entry);
+  WriteWhole(file, page);
 }
 
 template <size_t N>
@@ -236,8 +394,8 @@ void WriteWebIndex(const Settings& settings, const WebPages& written) {
     if (!written.Has(b) && !Exists(JoinPath(settings.webPath, page))) continue;
     links.push_back({page, std::string(n.base) + ".json", n.label});
   }
-  WritePage(JoinPath(settings.webPath, "index.html"),
-            IndexPage(ScreenText(settings.boardName), links));
+  WriteIndexPage(JoinPath(settings.webPath, "index.html"),
+                 IndexPage(ScreenText(settings.boardName), links));
 }
 
 bool WebPagesWanted(const Settings& settings) {

@@ -326,21 +326,37 @@ ino_t InodeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// A page whose bytes would not change is left as it is (the same file);
-// one that differs, in its length or only in its bytes, is replaced. The
-// data carries the time it was written and is replaced every run.
+// A page ends with a line naming what it was made from and what it holds.
+// A page of the same bulletin and title, its bytes intact, is left as it
+// is (the same file); one that differs, in its length, in a byte or in its
+// last line, and one made for another board name, is replaced. The data
+// carries the time it was written and is replaced every run.
 TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   test::TempDir board;
   test::LayBoard(board.path());
   ::mkdir((board / "www").c_str(), 0777);
-  test::WriteFile(board / "kestrel.cfg", test::BoardConfiguration(board.path()) +
-                                             "WEBPATH " + board.path() + "www\r\n");
+  const std::string configuration = test::BoardConfiguration(board.path()) +
+                                    "WEBPATH " + board.path() + "www\r\n";
+  test::WriteFile(board / "kestrel.cfg", configuration);
   std::string kestrel = test::InstallKestrel(board.path());
   const std::vector<std::string> args = {"/B", "/NOBULL", "/CY"};
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
   const std::string page_path = board / "www/yest.html";
   const std::string page = test::ReadFile(page_path);
   ASSERT_GT(page.size(), 100u);
+
+  // "<!-- kestrel " and two digests of 16 hexadecimal digits.
+  const size_t line_start = page.rfind("</html>\n") + 8;
+  const std::string line = page.substr(line_start);
+  ASSERT_EQ(line.size(), 51u) << line;
+  EXPECT_EQ(line.substr(0, 13), "<!-- kestrel ");
+  EXPECT_EQ(line.substr(29, 1), " ");
+  EXPECT_EQ(line.substr(46), " -->\n");
+  for (size_t i : {13u, 30u}) {
+    EXPECT_EQ(line.substr(i, 16).find_first_not_of("0123456789abcdef"),
+              std::string::npos) << line;
+  }
+
   struct Case {
     const char* name;
     std::string before;  // the page before the run; empty: as written
@@ -348,11 +364,15 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   };
   std::string other_byte = page;
   other_byte[page.size() / 2] ^= 1;
+  std::string other_source = page;
+  other_source[line_start + 13] = other_source[line_start + 13] == '0' ? '1' : '0';
   const Case cases[] = {
       {"the same page", "", false},
       {"a byte changed", other_byte, true},
       {"a byte more", page + " ", true},
       {"a byte less", page.substr(0, page.size() - 1), true},
+      {"without its last line", page.substr(0, line_start), true},
+      {"another source named", other_source, true},
   };
   for (const Case& c : cases) {
     if (!c.before.empty()) test::WriteFile(page_path, c.before);
@@ -363,6 +383,18 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
     EXPECT_EQ(InodeOf(page_path) != page_before, c.replaced) << c.name;
     EXPECT_NE(InodeOf(board / "www/yest.json"), data_before) << c.name;
   }
+
+  // Another board name: another title and list head, a new page.
+  std::string renamed = configuration;
+  renamed.replace(renamed.find("The Night Owl BBS"), 17, "The Owl's Roost");
+  test::WriteFile(board / "kestrel.cfg", renamed);
+  const ino_t page_before = InodeOf(page_path);
+  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+  EXPECT_NE(InodeOf(page_path), page_before);
+  const std::string new_page = test::ReadFile(page_path);
+  EXPECT_NE(new_page.find("<title>Yesterday&#39;s callers \u2013 The Owl&#39;s Roost</title>"),
+            std::string::npos);
+  EXPECT_NE(new_page.substr(new_page.size() - 51, 29), line.substr(0, 29));
 }
 
 }  // namespace
