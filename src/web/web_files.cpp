@@ -253,21 +253,38 @@ bool IsCurrentPage(const std::string& real, const fs::Entry& entry,
   bool current = (entry.kind == fs::Kind::kFile ||
                   fs::Size(handle, size) == fs::Error::kOk) &&
                  size >= static_cast<int64_t>(kStampSize);
-  const auto body = static_cast<size_t>(size) - kStampSize;
-  Digest digest;
-  char stamp[kStampSize];
-  // In pieces, so that a long list's page costs no copy of its own; a
-  // graph's or a short list's page is read at once.
-  char piece[16384];
-  for (size_t at = 0; current && at < static_cast<size_t>(size); at += sizeof piece) {
-    const size_t want = std::min(sizeof piece, static_cast<size_t>(size) - at);
+  auto read = [&handle](size_t at, char* into, size_t want) {
     size_t done = 0;
-    current = fs::Read(handle, static_cast<int64_t>(at), piece, want, done) ==
-                  fs::Error::kOk &&
-              done == want;
-    if (!current) break;
-    if (at < body) digest.Add(std::string_view(piece, std::min(want, body - at)));
-    for (size_t i = std::max(at, body); i < at + want; ++i) stamp[i - body] = piece[i - at];
+    return fs::Read(handle, static_cast<int64_t>(at), into, want, done) ==
+               fs::Error::kOk &&
+           done == want;
+  };
+  // The stamp up to the page's digest: the source is asked before any of
+  // the page's bytes are digested.
+  const std::string line_start = StampLine(source, 0).substr(0, kStampSize - 21);
+  char stamp[kStampSize];
+  Digest digest;
+  // A graph's or a short list's page is read at once; a longer one has its
+  // stamp read first and then the rest in pieces, so that a page of
+  // another source is not read further and a long list's page costs no
+  // copy of its own.
+  char piece[16384];
+  if (current) {
+    const size_t body = static_cast<size_t>(size) - kStampSize;
+    if (body + kStampSize <= sizeof piece) {
+      current = read(0, piece, body + kStampSize);
+      if (current) std::memcpy(stamp, piece + body, kStampSize);
+      current = current && std::string_view(stamp, line_start.size()) == line_start;
+      if (current) digest.Add(std::string_view(piece, body));
+    } else {
+      current = read(body, stamp, kStampSize) &&
+                std::string_view(stamp, line_start.size()) == line_start;
+      for (size_t at = 0; current && at < body; at += sizeof piece) {
+        const size_t want = std::min(sizeof piece, body - at);
+        current = read(at, piece, want);
+        if (current) digest.Add(std::string_view(piece, want));
+      }
+    }
   }
   fs::Close(handle);
   return current &&

@@ -397,5 +397,43 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   EXPECT_NE(new_page.substr(new_page.size() - 51, 29), line.substr(0, 29));
 }
 
+// Pages longer than one read: 20 callers (a page read back in pieces after
+// its last line) and 2,100 (a page written as it is made, with its last
+// line at the end). Either is left alone when it would not change and
+// restored when a byte of it differs.
+TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
+  for (size_t callers : {20u, 2100u}) {
+    test::TempDir dir;
+    std::string kestrel = test::InstallKestrel(dir.path());
+    ::mkdir((dir / "web").c_str(), 0777);
+    test::WriteFile(dir / "LASTCALL.BBS",
+                    test::LastCallBytes(std::vector<TestCaller>(callers, TestCaller("Night Owl"))));
+    test::WriteFile(dir / "kestrel.cfg",
+                    "RAPATH " + dir.path() + "\r\nTEXTFILES " + dir.path() +
+                        "\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 1\r\nWEBPATH " +
+                        dir.path() + "web\r\n");
+    const std::vector<std::string> args = {"/B", "/NOBULL", "/CT"};
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    const std::string page_path = dir / "web/today.html";
+    const std::string page = test::ReadFile(page_path);
+    ASSERT_GT(page.size(), 16384u) << callers;
+    const size_t line_start = page.rfind("</html>\n") + 8;
+    EXPECT_EQ(page.size() - line_start, 51u) << callers;
+    EXPECT_EQ(page.substr(line_start, 13), "<!-- kestrel ") << callers;
+
+    ino_t before = InodeOf(page_path);
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    EXPECT_EQ(InodeOf(page_path), before) << callers;
+
+    std::string damaged = page;
+    damaged[page.size() / 3] ^= 1;
+    test::WriteFile(page_path, damaged);
+    before = InodeOf(page_path);
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    EXPECT_NE(InodeOf(page_path), before) << callers;
+    EXPECT_EQ(test::ReadFile(page_path), page) << callers;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel
