@@ -54,51 +54,47 @@ void WriteWebFile(const std::string& path, std::string_view bytes) {
   WriteWhole(file, bytes);
 }
 
-// True when the file at `real`, whose lookup gave `entry`, holds exactly
-// `bytes`. The index is made every run and left as it is when it would
-// not change: a page read back costs far less than one replaced. Any
-// failure to read counts as a change.
-bool HoldsAlready(const std::string& real, const fs::Entry& entry,
-                  std::string_view bytes) {
-  // The lookup tells a missing page, and a page of another length, without
-  // opening it.
-  if (entry.kind == fs::Kind::kMissing ||
-      (entry.kind == fs::Kind::kFile &&
-       entry.size != static_cast<int64_t>(bytes.size()))) {
-    return false;
-  }
+// True when the file `real` (a link followed) holds exactly `bytes`. The
+// index is made every run and left as it is when it would not change: a
+// page read back costs far less than one replaced. Any failure to open or
+// read counts as a change.
+bool HoldsAlready(const std::string& real, std::string_view bytes) {
   fs::Handle handle;
   if (fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle) !=
       fs::Error::kOk) {
     return false;
   }
-  // A link's entry is the link's own: the file's length is asked.
-  int64_t size = entry.size;
-  bool same = (entry.kind == fs::Kind::kFile ||
-               fs::Size(handle, size) == fs::Error::kOk) &&
-              size == static_cast<int64_t>(bytes.size());
-  // In pieces, so that a long list's page costs no second copy; a piece
-  // stays within the stack the page was made with, and holds a list's page
-  // of a few callers at once.
+  // In pieces up to a read that comes short, one byte more than `bytes`
+  // asked for: the file's end.
   char piece[8192];
-  for (size_t at = 0; same && at < bytes.size(); at += sizeof piece) {
-    size_t want = std::min(sizeof piece, bytes.size() - at);
+  bool same = true;
+  for (size_t at = 0; same; at += sizeof piece) {
+    const size_t want = std::min(sizeof piece, bytes.size() + 1 - at);
     size_t done = 0;
     same = fs::Read(handle, static_cast<int64_t>(at), piece, want, done) ==
                fs::Error::kOk &&
-           done == want && bytes.compare(at, want, std::string_view(piece, want)) == 0;
+           at + done <= bytes.size() &&
+           bytes.compare(at, done, std::string_view(piece, done)) == 0;
+    if (done < want) {
+      same = same && at + done == bytes.size();
+      break;
+    }
   }
   fs::Close(handle);
   return same;
 }
 
-// The index, rewritten only when it changes; it is looked up once for
-// both.
+// The index, rewritten only when it changes. It is read by its exact name
+// first: the index a run wrote; only an index to be replaced, or one of
+// the name in other letters, needs the lookup.
 void WriteIndexPage(const std::string& path, std::string_view bytes) {
   const std::string normal = NormalizeSeparators(path);
+  if (HoldsAlready(normal, bytes)) return;
   fs::Entry entry;
   const std::string real = ResolvePath(normal, normal, &entry);
-  if (HoldsAlready(real, entry, bytes)) return;
+  if (real != normal && entry.kind != fs::Kind::kMissing && HoldsAlready(real, bytes)) {
+    return;
+  }
   TextFile file(path, real, entry);
   WriteWhole(file, bytes);
 }
@@ -233,57 +229,50 @@ std::string StampLine(uint64_t source, uint64_t page) {
   return line;
 }
 
-// True when the page at `real`, whose lookup gave `entry`, ends in the
-// stamp of `source` and its bytes before the stamp still give the digest
-// the stamp names. Any failure to read counts as a page to be made.
-bool IsCurrentPage(const std::string& real, const fs::Entry& entry,
-                   uint64_t source) {
-  if (entry.kind == fs::Kind::kMissing ||
-      (entry.kind == fs::Kind::kFile &&
-       entry.size < static_cast<int64_t>(kStampSize))) {
-    return false;
-  }
+// True when the page `real` (a link followed) ends in the stamp of
+// `source` and its bytes before the stamp still give the digest the stamp
+// names. Any failure to open or read counts as a page to be made.
+bool IsCurrentPage(const std::string& real, uint64_t source) {
   fs::Handle handle;
   if (fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle) !=
       fs::Error::kOk) {
     return false;
   }
-  // A link's entry is the link's own: the file's length is asked.
-  int64_t size = entry.size;
-  bool current = (entry.kind == fs::Kind::kFile ||
-                  fs::Size(handle, size) == fs::Error::kOk) &&
-                 size >= static_cast<int64_t>(kStampSize);
-  auto read = [&handle](size_t at, char* into, size_t want) {
-    size_t done = 0;
+  auto read = [&handle](size_t at, char* into, size_t want, size_t& done) {
+    done = 0;
     return fs::Read(handle, static_cast<int64_t>(at), into, want, done) ==
-               fs::Error::kOk &&
-           done == want;
+           fs::Error::kOk;
   };
-  // The stamp up to the page's digest: the source is asked before any of
-  // the page's bytes are digested.
+  // The stamp up to the page's digest: the source is asked before the
+  // page's bytes are digested.
   const std::string line_start = StampLine(source, 0).substr(0, kStampSize - 21);
   char stamp[kStampSize];
   Digest digest;
-  // A graph's or a short list's page is read at once; a longer one has its
-  // stamp read first and then the rest in pieces, so that a page of
-  // another source is not read further and a long list's page costs no
-  // copy of its own.
+  // A graph's or a short list's page is read at once, its length told by
+  // the read coming short. A longer one is asked its length, has its stamp
+  // read and then the rest in pieces, so that a page of another source is
+  // not read further and a long list's page costs no copy of its own.
   char piece[16384];
-  if (current) {
-    const size_t body = static_cast<size_t>(size) - kStampSize;
-    if (body + kStampSize <= sizeof piece) {
-      current = read(0, piece, body + kStampSize);
-      if (current) std::memcpy(stamp, piece + body, kStampSize);
-      current = current && std::string_view(stamp, line_start.size()) == line_start;
-      if (current) digest.Add(std::string_view(piece, body));
-    } else {
-      current = read(body, stamp, kStampSize) &&
-                std::string_view(stamp, line_start.size()) == line_start;
-      for (size_t at = 0; current && at < body; at += sizeof piece) {
-        const size_t want = std::min(sizeof piece, body - at);
-        current = read(at, piece, want);
-        if (current) digest.Add(std::string_view(piece, want));
-      }
+  size_t got = 0;
+  bool current = read(0, piece, sizeof piece, got);
+  if (current && got < sizeof piece) {
+    current = got >= kStampSize;
+    const size_t body = got - kStampSize;
+    if (current) std::memcpy(stamp, piece + body, kStampSize);
+    current = current && std::string_view(stamp, line_start.size()) == line_start;
+    if (current) digest.Add(std::string_view(piece, body));
+  } else if (current) {
+    int64_t size = 0;
+    size_t done = 0;
+    current = fs::Size(handle, size) == fs::Error::kOk &&
+              size > static_cast<int64_t>(sizeof piece);
+    const size_t body = current ? static_cast<size_t>(size) - kStampSize : 0;
+    current = current && read(body, stamp, kStampSize, done) && done == kStampSize &&
+              std::string_view(stamp, line_start.size()) == line_start;
+    for (size_t at = 0; current && at < body; at += sizeof piece) {
+      const size_t want = std::min(sizeof piece, body - at);
+      if (at > 0) current = read(at, piece, want, done) && done == want;
+      if (current) digest.Add(std::string_view(piece, want));
     }
   }
   fs::Close(handle);
@@ -303,10 +292,16 @@ void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
       JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html");
   const std::string title = PageTitle(bulletin, settings.boardName);
   const uint64_t source = SourceDigest(title, ansi, plain);
+  // A page is looked for by its exact name first: the page a run wrote.
+  // Only a page to be made, or one of the name in other letters, needs the
+  // lookup that tells the file to replace.
   const std::string normal = NormalizeSeparators(path);
+  if (IsCurrentPage(normal, source)) return;
   fs::Entry entry;
   const std::string real = ResolvePath(normal, normal, &entry);
-  if (IsCurrentPage(real, entry, source)) return;
+  if (real != normal && entry.kind != fs::Kind::kMissing && IsCurrentPage(real, source)) {
+    return;
+  }
   std::string page;
   {
     Screen screen = RenderAnsi(ansi);
