@@ -238,46 +238,57 @@ bool IsCurrentPage(const std::string& real, uint64_t source) {
       fs::Error::kOk) {
     return false;
   }
-  auto read = [&handle](size_t at, char* into, size_t want, size_t& done) {
-    done = 0;
-    return fs::Read(handle, static_cast<int64_t>(at), into, want, done) ==
-           fs::Error::kOk;
-  };
-  // The stamp up to the page's digest: the source is asked before the
-  // page's bytes are digested.
+  // The stamp up to the page's digest.
   const std::string line_start = StampLine(source, 0).substr(0, kStampSize - 21);
-  char stamp[kStampSize];
+  auto same_source = [&line_start](const char* stamp) {
+    return std::string_view(stamp, line_start.size()) == line_start;
+  };
+  // Read in pieces up to a read that comes short, the file's end; the last
+  // bytes read are held back until the next piece shows they are not the
+  // stamp. The piece stays within the stack the steps use already. A page
+  // longer than two pieces (a long list) has its stamp read first, so that
+  // a page of another source is not read to its end.
+  char piece[8192];
+  char held[kStampSize];
+  size_t held_size = 0;
   Digest digest;
-  // A graph's or a short list's page is read at once, its length told by
-  // the read coming short. A longer one is asked its length, has its stamp
-  // read and then the rest in pieces, so that a page of another source is
-  // not read further and a long list's page costs no copy of its own.
-  char piece[16384];
-  size_t got = 0;
-  bool current = read(0, piece, sizeof piece, got);
-  if (current && got < sizeof piece) {
-    current = got >= kStampSize;
-    const size_t body = got - kStampSize;
-    if (current) std::memcpy(stamp, piece + body, kStampSize);
-    current = current && std::string_view(stamp, line_start.size()) == line_start;
-    if (current) digest.Add(std::string_view(piece, body));
-  } else if (current) {
-    int64_t size = 0;
+  bool current = true;
+  for (size_t at = 0; current; at += sizeof piece) {
     size_t done = 0;
-    current = fs::Size(handle, size) == fs::Error::kOk &&
-              size > static_cast<int64_t>(sizeof piece);
-    const size_t body = current ? static_cast<size_t>(size) - kStampSize : 0;
-    current = current && read(body, stamp, kStampSize, done) && done == kStampSize &&
-              std::string_view(stamp, line_start.size()) == line_start;
-    for (size_t at = 0; current && at < body; at += sizeof piece) {
-      const size_t want = std::min(sizeof piece, body - at);
-      if (at > 0) current = read(at, piece, want, done) && done == want;
-      if (current) digest.Add(std::string_view(piece, want));
+    current = fs::Read(handle, static_cast<int64_t>(at), piece, sizeof piece,
+                       done) == fs::Error::kOk;
+    if (!current) break;
+    if (at == sizeof piece && done == sizeof piece) {
+      int64_t size = 0;
+      size_t stamp_done = 0;
+      char stamp[kStampSize];
+      current = fs::Size(handle, size) == fs::Error::kOk &&
+                size >= static_cast<int64_t>(kStampSize) &&
+                fs::Read(handle, size - static_cast<int64_t>(kStampSize), stamp,
+                         kStampSize, stamp_done) == fs::Error::kOk &&
+                stamp_done == kStampSize && same_source(stamp);
+      if (!current) break;
     }
+    if (done >= kStampSize) {
+      digest.Add(std::string_view(held, held_size));
+      digest.Add(std::string_view(piece, done - kStampSize));
+      std::memcpy(held, piece + done - kStampSize, kStampSize);
+      held_size = kStampSize;
+    } else {
+      // The last piece, shorter than a stamp: what it pushes out of the
+      // held bytes is the page's.
+      const size_t total = held_size + done;
+      const size_t out = total > kStampSize ? total - kStampSize : 0;
+      digest.Add(std::string_view(held, out));
+      std::memmove(held, held + out, held_size - out);
+      std::memcpy(held + held_size - out, piece, done);
+      held_size = total - out;
+    }
+    if (done < sizeof piece) break;
   }
   fs::Close(handle);
-  return current &&
-         std::string_view(stamp, kStampSize) == StampLine(source, digest.Value());
+  return current && held_size == kStampSize && same_source(held) &&
+         std::string_view(held, kStampSize) == StampLine(source, digest.Value());
 }
 
 // The page of one bulletin, made and written unless the page there is the
