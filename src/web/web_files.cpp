@@ -450,6 +450,15 @@ std::string IsoDateOfDayNumber(int32_t day_number) {
 
 std::string JsonNumber(float value) {
   if (!std::isfinite(value)) return "null";
+  // A whole number of up to four digits (a goal as a sysop gives it) is its
+  // own shortest form, shorter than any with an exponent.
+  if (std::fabs(value) < 10000 && value == std::floor(value) &&
+      !(value == 0 && std::signbit(value))) {
+    char digits[8];
+    auto end = std::to_chars(digits, digits + sizeof digits,
+                             static_cast<int>(value)).ptr;
+    return std::string(digits, end);
+  }
   char text[32];
   auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);

@@ -26,6 +26,10 @@ TEST(WebJsonTest, TimesDatesAndNumbers) {
   EXPECT_EQ(JsonNumber(12.5f), "12.5");
   EXPECT_EQ(JsonNumber(0.5f), "0.5");
   EXPECT_EQ(JsonNumber(-3), "-3");
+  EXPECT_EQ(JsonNumber(9999), "9999");
+  EXPECT_EQ(JsonNumber(-0.0f), "-0");
+  EXPECT_EQ(JsonNumber(10000), "10000");
+  EXPECT_EQ(JsonNumber(100000), "1e+05");
   EXPECT_EQ(JsonNumber(1e30f), "1e+30");
   EXPECT_EQ(JsonNumber(std::numeric_limits<float>::infinity()), "null");
   EXPECT_EQ(JsonNumber(std::numeric_limits<float>::quiet_NaN()), "null");
