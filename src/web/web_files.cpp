@@ -85,17 +85,25 @@ bool HoldsAlready(const std::string& real, std::string_view bytes) {
   return same;
 }
 
-// The index, rewritten only when it changes. It is read by its exact name
-// first: the index a run wrote; only an index to be replaced, or one of
-// the name in other letters, needs the lookup.
+// True when the file of `normal` (separators normalized) is already the
+// one a run would write, as `current` tells of a name. It is read by its
+// exact name first: the file a run wrote. Only a file to be written, or
+// one of the name in other letters, needs the lookup, which gives the file
+// to replace in `real` and `entry`.
+template <typename Current>
+bool IsCurrentFile(const std::string& normal, Current current, std::string& real,
+                   fs::Entry& entry) {
+  if (current(normal)) return true;
+  real = ResolvePath(normal, normal, &entry);
+  return real != normal && entry.kind != fs::Kind::kMissing && current(real);
+}
+
+// The index, rewritten only when it changes.
 void WriteIndexPage(const std::string& path, std::string_view bytes) {
-  const std::string normal = NormalizeSeparators(path);
-  if (HoldsAlready(normal, bytes)) return;
+  std::string real;
   fs::Entry entry;
-  const std::string real = ResolvePath(normal, normal, &entry);
-  if (real != normal && entry.kind != fs::Kind::kMissing && HoldsAlready(real, bytes)) {
-    return;
-  }
+  auto holds = [bytes](const std::string& name) { return HoldsAlready(name, bytes); };
+  if (IsCurrentFile(NormalizeSeparators(path), holds, real, entry)) return;
   TextFile file(path, real, entry);
   WriteWhole(file, bytes);
 }
@@ -304,16 +312,10 @@ void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
       JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html");
   const std::string title = PageTitle(bulletin, settings.boardName);
   const uint64_t source = SourceDigest(title, ansi, plain);
-  // A page is looked for by its exact name first: the page a run wrote.
-  // Only a page to be made, or one of the name in other letters, needs the
-  // lookup that tells the file to replace.
-  const std::string normal = NormalizeSeparators(path);
-  if (IsCurrentPage(normal, source)) return;
+  std::string real;
   fs::Entry entry;
-  const std::string real = ResolvePath(normal, normal, &entry);
-  if (real != normal && entry.kind != fs::Kind::kMissing && IsCurrentPage(real, source)) {
-    return;
-  }
+  auto current = [source](const std::string& name) { return IsCurrentPage(name, source); };
+  if (IsCurrentFile(NormalizeSeparators(path), current, real, entry)) return;
   std::string page;
   {
     Screen screen = RenderAnsi(ansi);
