@@ -38,6 +38,10 @@ set(KESTREL_WINDOWS_TEST_SOURCES
   tests/textio/format_test.cpp
   tests/textio/text_test.cpp
   tests/tools/sample_bbs_test.cpp
+  tests/web/ansi_screen_test.cpp
+  tests/web/web_json_test.cpp
+  tests/web/web_page_test.cpp
+  tests/web/web_text_test.cpp
   tests/windows/windows_test.cpp)
 
 # Beside the test suite: kestrel.exe on a console (script(1) gives Wine a

@@ -1,8 +1,8 @@
 // What is Windows' own: error codes and paths in Kestrel's terms, the
 // sharing of files with other programs, the lock beyond the data, the
 // bulletin held open by a reader, and the real kestrel.exe as a process:
-// its command tail, program directory, console bytes in a pipe, fatal error
-// and several nodes at once.
+// its command tail, program directory, console bytes in a pipe, fatal error,
+// several nodes at once and a web page left alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -449,6 +449,70 @@ TEST(WindowsProcessTest, RunWaitsForTheLockOfAnotherRun) {
   fs::Close(other);
   EXPECT_EQ(test::Wait(pid), 0);
   EXPECT_EQ(ReadFile(dir / "kestrel.dat").substr(0, 8), test::DayBytes(TodaysDayNumber(), 2, 1));
+}
+
+// The last-write time of a file, and a time of 2001 to set on it.
+FILETIME LastWriteOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  ::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data);
+  return data.ftLastWriteTime;
+}
+
+FILETIME NewYear2001() {
+  SYSTEMTIME noon = {2001, 1, 1, 1, 12, 0, 0, 0};
+  FILETIME time = {};
+  ::SystemTimeToFileTime(&noon, &time);
+  return time;
+}
+
+bool SetLastWrite(const std::string& path, const FILETIME& time) {
+  HANDLE file = ::CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool set = ::SetFileTime(file, nullptr, nullptr, &time);
+  ::CloseHandle(file);
+  return set;
+}
+
+bool operator==(const FILETIME& a, const FILETIME& b) {
+  return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// A page that its bulletin would make again is left alone (its last-write
+// time, set back to 2001, stays); one with a byte changed is made again.
+// Three callers make a page of one read, twenty one longer than two
+// reads, whose last line is read first.
+TEST(WindowsWebTest, UnchangedPageIsLeftAlone) {
+  for (size_t callers : {3u, 20u}) {
+    TempDir dir;
+    std::string kestrel = test::InstallKestrel(dir.path());
+    ASSERT_TRUE(::CreateDirectoryW(Wide(dir / "web").c_str(), nullptr));
+    WriteFile(dir / "LASTCALL.BBS",
+              test::LastCallBytes(std::vector<test::TestCaller>(callers, test::TestCaller("Night Owl"))));
+    WriteFile(dir / "kestrel.cfg", "RAPATH " + dir.path() + "\r\nTEXTFILES " + dir.path() +
+                                       "\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 1\r\nWEBPATH " +
+                                       dir.path() + "web\r\n");
+    const std::vector<std::string> args = {"/B", "/NOBULL", "/CT"};
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    const std::string page_path = dir / "web\\today.html";
+    const std::string page = ReadFile(page_path);
+    ASSERT_GT(page.size(), callers == 3 ? 2000u : 16384u) << callers;
+    EXPECT_EQ(page.substr(page.size() - 51, 13), "<!-- kestrel ") << callers;
+
+    ASSERT_TRUE(SetLastWrite(page_path, NewYear2001()));
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    EXPECT_TRUE(LastWriteOf(page_path) == NewYear2001()) << callers;
+    EXPECT_EQ(ReadFile(page_path), page) << callers;
+
+    std::string damaged = page;
+    damaged[page.size() / 3] ^= 1;
+    WriteFile(page_path, damaged);
+    ASSERT_TRUE(SetLastWrite(page_path, NewYear2001()));
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    EXPECT_FALSE(LastWriteOf(page_path) == NewYear2001()) << callers;
+    EXPECT_EQ(ReadFile(page_path), page) << callers;
+  }
 }
 
 }  // namespace
