@@ -102,6 +102,14 @@ std::string BoardConfigurationWith(const std::string& dir,
   return out + expand(extra);
 }
 
+void LayWebListBoard(const std::string& dir, size_t callers) {
+  WriteFile(dir + "LASTCALL.BBS",
+            LastCallBytes(std::vector<TestCaller>(callers, TestCaller("Night Owl"))));
+  WriteFile(dir + "kestrel.cfg", "RAPATH " + dir + "\r\nTEXTFILES " + dir +
+                                     "\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 1\r\nWEBPATH " +
+                                     dir + "web\r\n");
+}
+
 void LayBoard(const std::string& dir) {
   WriteFile(dir + "kestrel.cfg", BoardConfiguration(dir));
   WriteFile(dir + "kestrel.tmp", SnapshotBytes(1, 140));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ std::string BoardConfiguration(const std::string& dir);
 // LASTCALL.BBS (three callers), INBOUND.HIS (two records), LASTCALL.FD and
 // FrontDoor's log frodo.log.
 void LayBoard(const std::string& dir);
+
+// Lays a board of today's callers list and its web page into `dir`:
+// LASTCALL.BBS of `callers` records of Night Owl, and a kestrel.cfg with
+// CALLERS 1 and WEBPATH `dir`web (the directory is the caller's to make).
+void LayWebListBoard(const std::string& dir, size_t callers);
 
 // Every file a full run ("/L /F /CT /CY") writes, in the order it writes
 // them.

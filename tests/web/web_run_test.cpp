@@ -406,12 +406,7 @@ TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
     test::TempDir dir;
     std::string kestrel = test::InstallKestrel(dir.path());
     ::mkdir((dir / "web").c_str(), 0777);
-    test::WriteFile(dir / "LASTCALL.BBS",
-                    test::LastCallBytes(std::vector<TestCaller>(callers, TestCaller("Night Owl"))));
-    test::WriteFile(dir / "kestrel.cfg",
-                    "RAPATH " + dir.path() + "\r\nTEXTFILES " + dir.path() +
-                        "\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 1\r\nWEBPATH " +
-                        dir.path() + "web\r\n");
+    test::LayWebListBoard(dir.path(), callers);
     const std::vector<std::string> args = {"/B", "/NOBULL", "/CT"};
     ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
     const std::string page_path = dir / "web/today.html";

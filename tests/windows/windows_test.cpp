@@ -488,11 +488,7 @@ TEST(WindowsWebTest, UnchangedPageIsLeftAlone) {
     TempDir dir;
     std::string kestrel = test::InstallKestrel(dir.path());
     ASSERT_TRUE(::CreateDirectoryW(Wide(dir / "web").c_str(), nullptr));
-    WriteFile(dir / "LASTCALL.BBS",
-              test::LastCallBytes(std::vector<test::TestCaller>(callers, test::TestCaller("Night Owl"))));
-    WriteFile(dir / "kestrel.cfg", "RAPATH " + dir.path() + "\r\nTEXTFILES " + dir.path() +
-                                       "\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 1\r\nWEBPATH " +
-                                       dir.path() + "web\r\n");
+    test::LayWebListBoard(dir.path(), callers);
     const std::vector<std::string> args = {"/B", "/NOBULL", "/CT"};
     ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
     const std::string page_path = dir / "web\\today.html";
