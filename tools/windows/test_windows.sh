@@ -26,6 +26,10 @@ fi
 if wineserver -p 2>/dev/null; then
   trap 'wineserver -k 2>/dev/null || true' EXIT
 fi
+# The prefix's services start with the first Wine program and inherit its
+# standard streams: started here on /dev/null, they cannot keep a pipe of
+# ctest's (test discovery, a test's output) open after the test is done.
+wineboot >/dev/null 2>&1 </dev/null || true
 
 for arch in "$@"; do
   dir="$build/win-test-$arch"
