@@ -76,9 +76,10 @@ int CallersTableTarget(const uint8_t* data, size_t size) {
   FuzzCheck(last.has_value() == (records > 0));
   if (last) {
     const size_t offset = (records - 1) * kLastCallRecordSize;
-    FuzzCheck(std::equal(last->record.bytes.begin(), last->record.bytes.end(),
-                         file.begin() + static_cast<std::ptrdiff_t>(offset),
-                         [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+    FuzzCheck(std::equal(
+        last->record.bytes.begin(), last->record.bytes.end(),
+        file.begin() + static_cast<std::ptrdiff_t>(offset),
+        [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
   }
   if (last) {
     FuzzCheck(last->shownCalls >= 0 &&

@@ -52,7 +52,8 @@ bool JsonStringAt(std::string_view text, size_t& at, std::string* out) {
       if (text[at] == 'u') {
         if (at + 4 >= text.size()) return false;
         at += 4;
-      } else if (std::string_view("\"\\/bfnrt").find(text[at]) == std::string_view::npos) {
+      } else if (std::string_view("\"\\/bfnrt").find(text[at]) ==
+                 std::string_view::npos) {
         return false;
       }
     }
@@ -101,8 +102,9 @@ bool JsonValue(std::string_view text, size_t& at, int depth, size_t& rows) {
     }
   }
   size_t start = at;
-  while (at < text.size() && std::string_view("+-.0123456789e").find(text[at]) !=
-                                 std::string_view::npos) {
+  while (at < text.size() &&
+         std::string_view("+-.0123456789e").find(text[at]) !=
+             std::string_view::npos) {
     ++at;
   }
   return at > start;
@@ -119,7 +121,8 @@ bool JsonDocument(std::string_view text, size_t& rows) {
 }  // namespace
 
 int WebPageTarget(const uint8_t* data, size_t size) {
-  std::vector<std::string> pieces = SplitPieces(BytesOf(data, size), kRunSeparator);
+  std::vector<std::string> pieces =
+      SplitPieces(BytesOf(data, size), kRunSeparator);
   pieces.resize(std::max<size_t>(pieces.size(), 3));
   const std::string& board = pieces[0];
   Screen screen = RenderAnsi(pieces[1]);
@@ -162,7 +165,9 @@ int WebPageTarget(const uint8_t* data, size_t size) {
   FuzzCheck(json_rows == rows.size());
   WebGraph graph;
   for (size_t c = 0; c < graph.days.size() && c < pieces[1].size(); ++c) {
-    graph.days[c].dayNumber = static_cast<int32_t>(static_cast<unsigned char>(pieces[1][c])) * 40000 - 4000000;
+    graph.days[c].dayNumber =
+        static_cast<int32_t>(static_cast<unsigned char>(pieces[1][c])) * 40000 -
+        4000000;
   }
   graph.goal = static_cast<float>(NumericValue(board));
   std::string days = GraphJson(WebBulletin::kCalls, graph, board, "T");

@@ -87,11 +87,14 @@ const std::vector<User>& SampleUsers() {
   return users;
 }
 
-std::string UserRecordBytes(const User& user) { return StringOf(UserRecord(user)); }
+std::string UserRecordBytes(const User& user) {
+  return StringOf(UserRecord(user));
+}
 
 std::string ExitInfoBytes(int user_record, const User& user) {
   std::array<uint8_t, kExitInfoSize> record{};
-  std::ranges::copy(UserRecord(user), FieldBytes(record, kExitInfoUser).begin());
+  std::ranges::copy(UserRecord(user),
+                    FieldBytes(record, kExitInfoUser).begin());
   StoreI16(record, kExitInfoUserRecord, static_cast<int16_t>(user_record));
   return StringOf(record);
 }
@@ -118,14 +121,16 @@ std::string DayRecordBytes(const Day& day) {
 
 std::vector<Day> SeededHistory(int32_t today) {
   std::vector<Day> days;
-  for (int32_t day = today - 1; static_cast<int>(days.size()) < kHistoryDays; --day) {
+  for (int32_t day = today - 1; static_cast<int>(days.size()) < kHistoryDays;
+       --day) {
     // Now and then a day passes without a processed call; it gets no record.
     if (day % 11 == 3) continue;
     // Day numbers modulo 7: 5 is a Saturday, 6 a Sunday.
     int weekend = day % 7 >= 5 ? 3 : 0;
     int calls = 3 + (day * 7 + 3) % 9 + weekend;
     int messages = 2 * calls + (day * 5) % 9;
-    days.push_back({day, static_cast<int16_t>(messages), static_cast<int16_t>(calls)});
+    days.push_back(
+        {day, static_cast<int16_t>(messages), static_cast<int16_t>(calls)});
   }
   return days;
 }
@@ -153,7 +158,8 @@ std::string SampleConfiguration(const std::string& root) {
       "BORDER 9,0",
       "NUMBER 11,0",
       "GOAL 12,0",
-      "; Callers lists today.ans/.asc and yest.ans/.asc: 1 ANSI, 2 plain, 3 both.",
+      "; Callers lists today.ans/.asc and yest.ans/.asc: 1 ANSI, 2 plain, 3 "
+      "both.",
       "TEXTFILES " + root + "bulletins/",
       "BOARDNAME The Kestrel's Nest",
       "CALLERS 3",
@@ -172,7 +178,8 @@ std::string SampleConfiguration(const std::string& root) {
 }
 
 void LayBoard(const std::string& root, int32_t today) {
-  for (const char* dir : {"kestrel/", "ra/", "node1/", "node2/", "fd/", "bulletins/", "web/"}) {
+  for (const char* dir :
+       {"kestrel/", "ra/", "node1/", "node2/", "fd/", "bulletins/", "web/"}) {
     MakeDirectory(root + dir);
   }
   TextFile config(root + "kestrel/kestrel.cfg", TextFile::Mode::kOutput);
@@ -198,19 +205,22 @@ void LayBoard(const std::string& root, int32_t today) {
 
 void LogOn(const std::string& root, int node, int user_record) {
   User user = UserAt(user_record);
-  RecordFile users(UsersPath(root), kUserRecordSize, RecordFile::Access::kReadOnly);
+  RecordFile users(UsersPath(root), kUserRecordSize,
+                   RecordFile::Access::kReadOnly);
   user.msgsPosted = DecodeUser(ReadUserRecord(users, user_record)).MsgsPosted;
   users.Close();
-  WriteWholeFile(NodeDir(root, node) + "EXITINFO.BBS", ExitInfoBytes(user_record, user),
-                 kExitInfoSize);
+  WriteWholeFile(NodeDir(root, node) + "EXITINFO.BBS",
+                 ExitInfoBytes(user_record, user), kExitInfoSize);
 }
 
 void LogOff(const std::string& root, int node, int user_record, int posted,
             const std::string& log_on, const std::string& log_off,
             uint16_t baud) {
   const User& user = UserAt(user_record);
-  RecordFile users(UsersPath(root), kUserRecordSize, RecordFile::Access::kReadWrite);
-  std::array<uint8_t, kUserRecordSize> record = ReadUserRecord(users, user_record);
+  RecordFile users(UsersPath(root), kUserRecordSize,
+                   RecordFile::Access::kReadWrite);
+  std::array<uint8_t, kUserRecordSize> record =
+      ReadUserRecord(users, user_record);
   StoreI16(record, kUserMsgsPosted,
            static_cast<int16_t>(LoadI16(record, kUserMsgsPosted) + posted));
   users.Write(user_record + 1, record.data(), record.size());
@@ -225,8 +235,8 @@ void LogOff(const std::string& root, int node, int user_record, int posted,
     if (earlier.Name() == user.name) ++times;
     return true;
   });
-  Call call{node, user.name, user.handle, user.city, baud, times, log_on, log_off,
-            user.hidden};
+  Call call{node,  user.name, user.handle, user.city,  baud,
+            times, log_on,    log_off,     user.hidden};
   std::string bytes = LastCallBytes(call);
   calls.Write(count + 1, bytes.data(), bytes.size());
   calls.Close();

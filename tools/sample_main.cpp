@@ -42,8 +42,10 @@ std::string RootOf(const std::string& arg) {
 int Number(const std::string& arg) { return std::atoi(arg.c_str()); }
 
 const User& UserOf(int user_record) {
-  if (user_record < 0 || static_cast<size_t>(user_record) >= SampleUsers().size()) {
-    kestrel::Fatal(kestrel::kBadRecordNumber, "user " + std::to_string(user_record));
+  if (user_record < 0 ||
+      static_cast<size_t>(user_record) >= SampleUsers().size()) {
+    kestrel::Fatal(kestrel::kBadRecordNumber,
+                   "user " + std::to_string(user_record));
   }
   return SampleUsers()[static_cast<size_t>(user_record)];
 }
@@ -58,7 +60,8 @@ std::string ReadBytes(const std::string& path) {
   std::string bytes;
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes.append(buffer, n);
   if (file != stdin) std::fclose(file);
   return bytes;
 }
@@ -67,10 +70,12 @@ int Main(const std::vector<std::string>& args) {
   if (args.size() == 2 && args[0] == "lay") {
     kestrel::SystemClock clock;
     std::string root = RootOf(args[1]);
-    kestrel::sample::LayBoard(root, kestrel::DayNumberOfDateText(clock.DateText()));
-    std::printf("Laid the sample board in %s: %zu users, 45 days of history"
-                " before today.\n",
-                root.c_str(), SampleUsers().size());
+    kestrel::sample::LayBoard(root,
+                              kestrel::DayNumberOfDateText(clock.DateText()));
+    std::printf(
+        "Laid the sample board in %s: %zu users, 45 days of history"
+        " before today.\n",
+        root.c_str(), SampleUsers().size());
     return 0;
   }
   if (args.size() == 4 && args[0] == "logon") {
@@ -80,9 +85,10 @@ int Main(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() == 8 && args[0] == "logoff") {
-    int node = Number(args[2]), user = Number(args[3]), posted = Number(args[4]);
-    kestrel::sample::LogOff(RootOf(args[1]), node, user, posted, args[5], args[6],
-                            static_cast<uint16_t>(Number(args[7])));
+    int node = Number(args[2]), user = Number(args[3]),
+        posted = Number(args[4]);
+    kestrel::sample::LogOff(RootOf(args[1]), node, user, posted, args[5],
+                            args[6], static_cast<uint16_t>(Number(args[7])));
     std::printf("Node %d: %s posts %d message%s and logs off (%s-%s).\n", node,
                 UserOf(user).name.c_str(), posted, posted == 1 ? "" : "s",
                 args[5].c_str(), args[6].c_str());

@@ -48,7 +48,8 @@ constexpr Field<O, 1> LengthByteOf(Field<O, W>) {
 // length byte.
 template <std::size_t O, std::size_t W>
 constexpr Field<O + 1, W - 1> CharactersOf(Field<O, W>) {
-  static_assert(W >= 2, "a length-prefixed field has a length byte and characters");
+  static_assert(W >= 2,
+                "a length-prefixed field has a length byte and characters");
   return {};
 }
 
@@ -90,10 +91,10 @@ constexpr std::int16_t LoadI16(const Record& record, Field<O, 2> field) {
 template <class Record, std::size_t O>
 constexpr std::int32_t LoadI32(const Record& record, Field<O, 4> field) {
   auto b = FieldBytes(record, field);
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-      static_cast<std::uint32_t>(b[2]) << 16 |
-      static_cast<std::uint32_t>(b[3]) << 24);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
+                                   static_cast<std::uint32_t>(b[1]) << 8 |
+                                   static_cast<std::uint32_t>(b[2]) << 16 |
+                                   static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 // Every byte of the field, zero bytes and blanks included.
@@ -108,29 +109,34 @@ std::string LoadText(const Record& record, Field<O, W> field) {
 template <class Record, std::size_t O, std::size_t W>
 std::string LoadLengthPrefixed(const Record& record, Field<O, W> field) {
   auto b = FieldBytes(record, CharactersOf(field));
-  std::size_t n = std::min<std::size_t>(LoadByte(record, LengthByteOf(field)), W - 1);
+  std::size_t n =
+      std::min<std::size_t>(LoadByte(record, LengthByteOf(field)), W - 1);
   return std::string(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 template <class Record, std::size_t O>
-constexpr void StoreByte(Record&& record, Field<O, 1> field, std::uint8_t value) {
+constexpr void StoreByte(Record&& record, Field<O, 1> field,
+                         std::uint8_t value) {
   FieldBytes(record, field)[0] = value;
 }
 
 template <class Record, std::size_t O>
-constexpr void StoreU16(Record&& record, Field<O, 2> field, std::uint16_t value) {
+constexpr void StoreU16(Record&& record, Field<O, 2> field,
+                        std::uint16_t value) {
   auto b = FieldBytes(record, field);
   b[0] = static_cast<std::uint8_t>(value & 0xFF);
   b[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
 template <class Record, std::size_t O>
-constexpr void StoreI16(Record&& record, Field<O, 2> field, std::int16_t value) {
+constexpr void StoreI16(Record&& record, Field<O, 2> field,
+                        std::int16_t value) {
   StoreU16(record, field, static_cast<std::uint16_t>(value));
 }
 
 template <class Record, std::size_t O>
-constexpr void StoreI32(Record&& record, Field<O, 4> field, std::int32_t value) {
+constexpr void StoreI32(Record&& record, Field<O, 4> field,
+                        std::int32_t value) {
   auto b = FieldBytes(record, field);
   auto bits = static_cast<std::uint32_t>(value);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -144,13 +150,15 @@ void StoreText(Record&& record, Field<O, W> field, std::string_view text) {
   auto b = FieldBytes(record, field);
   std::size_t n = std::min(text.size(), W);
   std::copy_n(text.begin(), n, b.begin());
-  std::fill(b.begin() + static_cast<std::ptrdiff_t>(n), b.end(), std::uint8_t{' '});
+  std::fill(b.begin() + static_cast<std::ptrdiff_t>(n), b.end(),
+            std::uint8_t{' '});
 }
 
 // The length byte (the number of characters kept, at most W - 1) and the
 // text cut to W - 1 characters, blanks after it.
 template <class Record, std::size_t O, std::size_t W>
-void StoreLengthPrefixed(Record&& record, Field<O, W> field, std::string_view text) {
+void StoreLengthPrefixed(Record&& record, Field<O, W> field,
+                         std::string_view text) {
   static_assert(W - 1 <= 255, "a length byte counts at most 255 characters");
   std::size_t n = std::min(text.size(), W - 1);
   StoreByte(record, LengthByteOf(field), static_cast<std::uint8_t>(n));

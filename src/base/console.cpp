@@ -94,10 +94,12 @@ void ShowFinished(Console& console) {
   console.SetColour(7);
 }
 
-void WarnIfCreated(Console& console, const RecordFile& file, std::string_view key) {
+void WarnIfCreated(Console& console, const RecordFile& file,
+                   std::string_view key) {
   if (!file.created()) return;
-  console.Error("Warning: created an empty " + NormalizeSeparators(file.path()) + "; is " +
-                std::string(key) + " right?");
+  console.Error("Warning: created an empty " +
+                NormalizeSeparators(file.path()) + "; is " + std::string(key) +
+                " right?");
 }
 
 }  // namespace kestrel

@@ -90,7 +90,8 @@ void ShowFinished(Console& console);
 // when the open just created it empty, a line on the error output that
 // names it and the setting to look at ("Warning: created an empty
 // /bbs/ra/users.bbs; is USERS right?"). The run goes on as before.
-void WarnIfCreated(Console& console, const RecordFile& file, std::string_view key);
+void WarnIfCreated(Console& console, const RecordFile& file,
+                   std::string_view key);
 
 }  // namespace kestrel
 

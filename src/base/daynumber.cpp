@@ -59,9 +59,11 @@ int16_t Whole16(std::string_view text) {
 Date DateOfDateText(std::string_view date_text) {
   Date date;
   date.month = Whole16(date_text.substr(0, 2));
-  date.day = Whole16(date_text.substr(date_text.size() < 3 ? date_text.size() : 3, 2));
-  date.year = Whole16(date_text.size() < 4 ? date_text
-                                           : date_text.substr(date_text.size() - 4));
+  date.day =
+      Whole16(date_text.substr(date_text.size() < 3 ? date_text.size() : 3, 2));
+  date.year =
+      Whole16(date_text.size() < 4 ? date_text
+                                   : date_text.substr(date_text.size() - 4));
   return date;
 }
 

@@ -17,40 +17,40 @@ struct ColourPair {
 
 struct Settings {
   // Switches.
-  float nodeNumber = 0;          // /N
-  bool snapshotRun = false;      // /T
-  bool logCall = false;          // /L
-  bool skipProcessing = false;   // /B
-  bool frontDoor = false;        // /F
-  bool todaysCallers = false;    // /CT
+  float nodeNumber = 0;            // /N
+  bool snapshotRun = false;        // /T
+  bool logCall = false;            // /L
+  bool skipProcessing = false;     // /B
+  bool frontDoor = false;          // /F
+  bool todaysCallers = false;      // /CT
   bool yesterdaysCallers = false;  // /CY
-  bool noGraphs = false;         // /NOBULL
+  bool noGraphs = false;           // /NOBULL
 
   // kestrel.cfg. Texts are stored as typed; directory and path texts may
   // hold "\" (read as "/" when a file is opened).
-  std::string usersDir;     // USERS, always ends in "/" or "\" when set
-  std::string raPath;       // RAPATH
-  std::string ansCallFile;  // ANSCALL
-  std::string ansMessFile;  // ANSMESS
-  std::string ascCallFile;  // ASCCALL
-  std::string ascMessFile;  // ASCMESS
-  float callGoal = 0;       // CALLGOAL
-  float messGoal = 0;       // MESSGOAL
-  std::string frodoLog;     // FRODOLOG
-  std::string frodoPath;    // FRODOPATH
-  std::string textFiles;    // TEXTFILES
-  std::string boardName;    // BOARDNAME
-  int callersMode = 0;      // CALLERS, one digit
-  bool callHandles = false; // CALLHANDLES Y
-  bool hideSysop = false;   // SHOWSYSOP N
-  bool fdHis = false;       // FDHIS Y
-  bool fdLog = false;       // FDLOG Y
-  bool fdLast = false;      // FDLAST Y
-  ColourPair graphColour;   // GRAPH
-  ColourPair borderColour;  // BORDER
-  ColourPair numberColour;  // NUMBER
-  ColourPair goalColour;    // GOAL
-  std::string webPath;      // WEBPATH
+  std::string usersDir;       // USERS, always ends in "/" or "\" when set
+  std::string raPath;         // RAPATH
+  std::string ansCallFile;    // ANSCALL
+  std::string ansMessFile;    // ANSMESS
+  std::string ascCallFile;    // ASCCALL
+  std::string ascMessFile;    // ASCMESS
+  float callGoal = 0;         // CALLGOAL
+  float messGoal = 0;         // MESSGOAL
+  std::string frodoLog;       // FRODOLOG
+  std::string frodoPath;      // FRODOPATH
+  std::string textFiles;      // TEXTFILES
+  std::string boardName;      // BOARDNAME
+  int callersMode = 0;        // CALLERS, one digit
+  bool callHandles = false;   // CALLHANDLES Y
+  bool hideSysop = false;     // SHOWSYSOP N
+  bool fdHis = false;         // FDHIS Y
+  bool fdLog = false;         // FDLOG Y
+  bool fdLast = false;        // FDLAST Y
+  ColourPair graphColour;     // GRAPH
+  ColourPair borderColour;    // BORDER
+  ColourPair numberColour;    // NUMBER
+  ColourPair goalColour;      // GOAL
+  std::string webPath;        // WEBPATH
   bool webPathGiven = false;  // a WEBPATH line was read, even an empty one
 };
 

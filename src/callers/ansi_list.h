@@ -8,8 +8,8 @@
 #include <string>
 
 #include "callers/callers_table.h"
-#include "callers/list_step.h"
 #include "callers/list_kind.h"
+#include "callers/list_step.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -24,7 +24,8 @@ class AnsiListWriter {
 
   // The row of `cells`, numbered as they say.
   void Row(const RowCells& cells) {
-    file_.PrintLineWith([&](std::string& text) { LineOf(cells).AppendTo(text, cells); });
+    file_.PrintLineWith(
+        [&](std::string& text) { LineOf(cells).AppendTo(text, cells); });
   }
   void Finish();
 
@@ -39,7 +40,8 @@ class AnsiListWriter {
  private:
   const RowLine& LineOf(const RowCells& cells) const {
     // Rows 10, 20, ... 90 are tenth rows; row 100 and later are ordinary.
-    const bool tenth = cells.row % 10 == 0 && cells.row >= 10 && cells.row <= 90;
+    const bool tenth =
+        cells.row % 10 == 0 && cells.row >= 10 && cells.row <= 90;
     return tenth ? (cells.newCaller ? tenthNewCaller_ : tenth_)
                  : (cells.newCaller ? newCaller_ : ordinary_);
   }

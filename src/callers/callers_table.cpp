@@ -19,7 +19,8 @@ constexpr uint16_t kBaudOfZero = 14400;
 // an escape sequence or a line break into the bulletin the next callers
 // read.
 template <class NameField>
-void TakeName(const LastCallRecord& record, NameField field, CallerEntry& entry) {
+void TakeName(const LastCallRecord& record, NameField field,
+              CallerEntry& entry) {
   auto characters = FieldBytes(record.bytes, CharactersOf(field));
   size_t n = LoadByte(record.bytes, Field<NameField::offset, 1>{});
   if (n > characters.size()) n = characters.size();
@@ -65,7 +66,8 @@ RowTexts::RowTexts(size_t row, const CallerEntry& entry)
     callsLength_ = 3;
   } else {
     callsLength_ = static_cast<size_t>(
-        std::to_chars(calls_, calls_ + sizeof calls_, entry.times).ptr - calls_);
+        std::to_chars(calls_, calls_ + sizeof calls_, entry.times).ptr -
+        calls_);
   }
 }
 
@@ -81,7 +83,8 @@ void PutDigits(char* cell, uint64_t value) {
   size_t digits = 1;
   while (digits < kWidth && value >= kLimits[digits]) ++digits;
   for (size_t i = digits; i < kWidth; ++i) cell[i] = ' ';
-  for (size_t i = digits; i-- > 0; value /= 10) cell[i] = static_cast<char>('0' + value % 10);
+  for (size_t i = digits; i-- > 0; value /= 10)
+    cell[i] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -102,8 +105,8 @@ RowCells::RowCells(size_t number_of_row, const CallerEntry& entry)
   } else if (entry.times < 0) {
     // "-" and the leading digits: "-5 ", "-12" for -1234.
     calls[0] = '-';
-    PutDigits<sizeof calls - 1>(calls + 1,
-                                static_cast<uint64_t>(-static_cast<int64_t>(entry.times)));
+    PutDigits<sizeof calls - 1>(
+        calls + 1, static_cast<uint64_t>(-static_cast<int64_t>(entry.times)));
   } else {
     PutDigits<sizeof calls>(calls, static_cast<uint64_t>(entry.times));
   }
@@ -141,7 +144,8 @@ RecordTake TakeRecord(const Settings& settings, const LastCallRecord& record,
   return RecordTake::kEntry;
 }
 
-CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall) {
+CallersTable BuildCallersTable(const Settings& settings,
+                               const RecordFile& lastcall) {
   CallersTable table;
   VisitLastCalls(lastcall, [&](const LastCallRecord& record) {
     return AddToTable(settings, record, table);
@@ -149,11 +153,13 @@ CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastc
   return table;
 }
 
-CallersTable BuildCallersTable(const Settings& settings, LastCallsOfRun& lastcalls) {
+CallersTable BuildCallersTable(const Settings& settings,
+                               LastCallsOfRun& lastcalls) {
   CallersTable table;
-  lastcalls.VisitAll(RecordFile::Access::kReadWrite, [&](const LastCallRecord& record) {
-    return AddToTable(settings, record, table);
-  });
+  lastcalls.VisitAll(RecordFile::Access::kReadWrite,
+                     [&](const LastCallRecord& record) {
+                       return AddToTable(settings, record, table);
+                     });
   return table;
 }
 

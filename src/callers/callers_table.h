@@ -20,8 +20,8 @@ namespace kestrel {
 // One entry, kept as the raw fields it is printed from so that a table of
 // 100,000 callers stays a few megabytes: 52 bytes, no heap text.
 struct CallerEntry {
-  int32_t times = 0;      // Times, never 0
-  uint16_t baud = 0;      // Baud, 0 already read as 14400
+  int32_t times = 0;       // Times, never 0
+  uint16_t baud = 0;       // Baud, 0 already read as 14400
   uint8_t nameLength = 0;  // 0 to 35
   // Control bytes 10, 13, 26, 27 already blanks, and blanks past
   // nameLength, so that a cell takes its bytes as they stand.
@@ -97,9 +97,11 @@ using CallersTable = std::deque<CallerEntry>;
 // With `hideSysop` (SHOWSYSOP N) a record whose Attribute is exactly 1 adds
 // no entry; with `callHandles` (CALLHANDLES Y) the name text is the Handle,
 // even an empty one, otherwise the Name.
-CallersTable BuildCallersTable(const Settings& settings, const RecordFile& lastcall);
+CallersTable BuildCallersTable(const Settings& settings,
+                               const RecordFile& lastcall);
 // The same from the LASTCALL.BBS of a run, opened for reading and writing.
-CallersTable BuildCallersTable(const Settings& settings, LastCallsOfRun& lastcalls);
+CallersTable BuildCallersTable(const Settings& settings,
+                               LastCallsOfRun& lastcalls);
 
 // What one record gives the table, by the rules above: kEnd for a Times of
 // 0, which ends the table; kSkip for a hidden record left out; kEntry when

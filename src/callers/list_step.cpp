@@ -9,9 +9,9 @@
 
 #include "callers/ansi_list.h"
 #include "callers/callers_table.h"
-#include "records/lastcall.h"
 #include "callers/list_kind.h"
 #include "callers/plain_list.h"
+#include "records/lastcall.h"
 #include "textio/fatal.h"
 #include "textio/path.h"
 #include "textio/recordfile.h"
@@ -65,7 +65,9 @@ class KindLists {
     if (plain_) plainList_.emplace(*plain_, kind, settings.boardName);
   }
 
-  const AnsiListWriter* ansiList() const { return ansiList_ ? &*ansiList_ : nullptr; }
+  const AnsiListWriter* ansiList() const {
+    return ansiList_ ? &*ansiList_ : nullptr;
+  }
   const PlainListWriter* plainList() const {
     return plainList_ ? &*plainList_ : nullptr;
   }
@@ -97,7 +99,8 @@ void VisitRows(const Settings& settings, LastCallsOfRun& lastcalls, Row&& row) {
   lastcalls.VisitAll(RecordFile::Access::kReadWrite,
                      [&](const LastCallRecord& record) {
                        RecordTake take = TakeRecord(settings, record, entry);
-                       if (take == RecordTake::kEntry) row(RowCells(++number, entry));
+                       if (take == RecordTake::kEntry)
+                         row(RowCells(++number, entry));
                        return take != RecordTake::kEnd;
                      });
 }
@@ -135,8 +138,9 @@ class RowPieces {
 // pieces: `print_ansi(piece)` and `print_plain(piece)` for the list files
 // CALLERS asks for. The lists of the other kind have the same rows.
 template <class PrintAnsi, class PrintPlain>
-void LayRows(const Settings& settings, LastCallsOfRun& lastcalls, const KindLists& lists,
-             PrintAnsi&& print_ansi, PrintPlain&& print_plain) {
+void LayRows(const Settings& settings, LastCallsOfRun& lastcalls,
+             const KindLists& lists, PrintAnsi&& print_ansi,
+             PrintPlain&& print_plain) {
   const AnsiListWriter* ansi = lists.ansiList();
   const PlainListWriter* plain = lists.plainList();
   std::optional<RowPieces> ansi_rows;
@@ -144,11 +148,13 @@ void LayRows(const Settings& settings, LastCallsOfRun& lastcalls, const KindList
   if (ansi) ansi_rows.emplace(ansi->longestRow());
   if (plain) plain_rows.emplace(plain->longestRow());
   VisitRows(settings, lastcalls, [&](const RowCells& cells) {
-    if (ansi && ansi_rows->Add([&](char* out) { return ansi->PutRow(out, cells); })) {
+    if (ansi &&
+        ansi_rows->Add([&](char* out) { return ansi->PutRow(out, cells); })) {
       print_ansi(ansi_rows->piece());
       ansi_rows->Clear();
     }
-    if (plain && plain_rows->Add([&](char* out) { return plain->PutRow(out, cells); })) {
+    if (plain &&
+        plain_rows->Add([&](char* out) { return plain->PutRow(out, cells); })) {
       print_plain(plain_rows->piece());
       plain_rows->Clear();
     }
@@ -164,7 +170,7 @@ std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
 }
 
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
-                     ListKind kind, LastCallsOfRun& lastcalls) {
+                         ListKind kind, LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
@@ -224,8 +230,9 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     if (plain) plain->Print(plain_bytes);
     ansi->Close();
     if (plain) plain->Close();
-    const WebBulletin bulletin =
-        kind == ListKind::kToday ? WebBulletin::kToday : WebBulletin::kYesterday;
+    const WebBulletin bulletin = kind == ListKind::kToday
+                                     ? WebBulletin::kToday
+                                     : WebBulletin::kYesterday;
     WriteCallersWeb(bulletin, WebRowsOf(table), ansi_bytes, plain_bytes,
                     settings, context);
     WebPages pages;

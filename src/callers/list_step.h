@@ -20,7 +20,7 @@ enum class ListKind { kToday, kYesterday };
 // With WEBPATH an ANSI list written has its page and data beside it; gives
 // the pages written.
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
-                     ListKind kind, LastCallsOfRun& lastcalls);
+                         ListKind kind, LastCallsOfRun& lastcalls);
 
 // Today's lists, then yesterday's, without WEBPATH, as the two steps one
 // after the other give them: the same progress lines, files and errors,

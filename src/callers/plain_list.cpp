@@ -14,8 +14,8 @@ constexpr const char kHeader[] =
 // Cells of 3, 23, 5, 11 and 3 characters, each enclosed by │; all but the
 // first are followed by a blank.
 RowLine PlainRowLine() {
-  return RowLine({"     \xB3", "\xB3 \xB3", " \xB3 \xB3", " \xB3 \xB3", " \xB3 \xB3",
-                  " \xB3 "});
+  return RowLine({"     \xB3", "\xB3 \xB3", " \xB3 \xB3", " \xB3 \xB3",
+                  " \xB3 \xB3", " \xB3 "});
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "callers/callers_table.h"
-#include "callers/list_step.h"
 #include "callers/list_kind.h"
+#include "callers/list_step.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -24,7 +24,8 @@ class PlainListWriter {
 
   // The row of `cells`, numbered as they say.
   void Row(const RowCells& cells) {
-    file_.PrintLineWith([&](std::string& text) { rowLine_.AppendTo(text, cells); });
+    file_.PrintLineWith(
+        [&](std::string& text) { rowLine_.AppendTo(text, cells); });
   }
   void Finish();
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "records/lastcall.h"
 #include "frontdoor/history_record.h"
 #include "frontdoor/last_caller.h"
 #include "frontdoor/lastcall_fd.h"
 #include "frontdoor/log_line.h"
+#include "records/lastcall.h"
 #include "textio/path.h"
 #include "textio/recordfile.h"
 

@@ -1,7 +1,7 @@
 #include "frontdoor/history_record.h"
 
-#include "frontdoor/last_caller.h"
 #include "base/daynumber.h"
+#include "frontdoor/last_caller.h"
 #include "textio/recordfile.h"
 #include "textio/text.h"
 

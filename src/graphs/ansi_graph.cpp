@@ -11,9 +11,9 @@ namespace {
 
 // The fixed sequences of the ANSI graphs.
 constexpr char kClearScreen[] = "\x1b[2J";
-constexpr char kNameColour[] = "\x1b[0;1;37m";     // bright white
-constexpr char kTitleColour[] = "\x1b[1;33m";      // bright yellow
-constexpr char kCreditColour[] = "\x1b[0;1;30;40m";  // dark grey on black
+constexpr char kNameColour[] = "\x1b[0;1;37m";          // bright white
+constexpr char kTitleColour[] = "\x1b[1;33m";           // bright yellow
+constexpr char kCreditColour[] = "\x1b[0;1;30;40m";     // dark grey on black
 constexpr char kGoalLabelColour[] = "\x1b[0;1;37;40m";  // bright white on black
 
 }  // namespace

@@ -5,10 +5,10 @@
 #ifndef KESTREL_GRAPHS_ANSI_GRAPH_H_
 #define KESTREL_GRAPHS_ANSI_GRAPH_H_
 
-#include "graphs/colour.h"
-#include "graphs/graph_model.h"
 #include "base/context.h"
 #include "base/settings.h"
+#include "graphs/colour.h"
+#include "graphs/graph_model.h"
 
 namespace kestrel {
 
@@ -17,8 +17,9 @@ namespace kestrel {
 // file and gives the bytes written. A path that cannot be created is a
 // fatal error with the cause's message.
 std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
-                    const GraphModel& model, const GraphSequences& sequences,
-                    const RunContext& context);
+                           const GraphModel& model,
+                           const GraphSequences& sequences,
+                           const RunContext& context);
 
 }  // namespace kestrel
 

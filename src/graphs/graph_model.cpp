@@ -9,7 +9,6 @@
 
 namespace kestrel {
 
-
 GraphDays GraphDaysOf(const DayHistory& history) {
   // Column c shows record 36 - c.
   GraphDays days;
@@ -140,7 +139,8 @@ const MeasureGraph& GraphOf(const GraphModel& model, GraphMeasure measure) {
 }
 
 float GraphGoalOf(const Settings& settings, GraphMeasure measure) {
-  return measure == GraphMeasure::kCalls ? settings.callGoal : settings.messGoal;
+  return measure == GraphMeasure::kCalls ? settings.callGoal
+                                         : settings.messGoal;
 }
 
 bool IsNoneGraphPath(std::string_view path) {

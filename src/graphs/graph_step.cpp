@@ -44,22 +44,24 @@ bool WriteMeasure(GraphMeasure measure, const Settings& settings,
                   const GraphModel& model, const GraphDays& days,
                   const GraphSequences& sequences, const RunContext& context,
                   bool web) {
-  std::string ansi = WriteAnsiGraph(measure, settings, model, sequences, context);
+  std::string ansi =
+      WriteAnsiGraph(measure, settings, model, sequences, context);
   std::string plain = WritePlainGraph(measure, settings, model, context);
   if (!web || ansi.empty()) return false;
   if (plain.empty()) {
     plain = PlainGraphBytes(measure, settings, model, context.clock.DateText());
   }
-  WriteGraphWeb(
-      measure == GraphMeasure::kCalls ? WebBulletin::kCalls : WebBulletin::kMessages,
-      WebGraphOf(days, model, measure, settings), ansi, plain, settings, context);
+  WriteGraphWeb(measure == GraphMeasure::kCalls ? WebBulletin::kCalls
+                                                : WebBulletin::kMessages,
+                WebGraphOf(days, model, measure, settings), ansi, plain,
+                settings, context);
   return true;
 }
 
 }  // namespace
 
 WebPages GraphStep(const Settings& settings, const RunContext& context,
-               const DayHistory* history) {
+                   const DayHistory* history) {
   RequirePathSettings(GraphPathSettings(settings));
   const bool web = WebPagesWanted(settings);
   GraphSequences sequences = BuildGraphSequences(settings);
@@ -76,10 +78,12 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
   }
   GraphModel model = BuildGraphModel(days, context.clock.DateText());
   WebPages pages;
-  if (WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences, context, web)) {
+  if (WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences,
+                   context, web)) {
     pages.Set(WebBulletin::kCalls);
   }
-  if (WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences, context, web)) {
+  if (WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences,
+                   context, web)) {
     pages.Set(WebBulletin::kMessages);
   }
   return pages;

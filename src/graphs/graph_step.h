@@ -20,7 +20,7 @@ namespace kestrel {
 // opens anything. With WEBPATH each ANSI graph written has its page and
 // data beside it; gives the pages written.
 WebPages GraphStep(const Settings& settings, const RunContext& context,
-               const DayHistory* history = nullptr);
+                   const DayHistory* history = nullptr);
 
 // The graph path settings that are not "NONE", in the order of writing.
 std::vector<PathSetting> GraphPathSettings(const Settings& settings);

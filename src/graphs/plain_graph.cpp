@@ -8,7 +8,8 @@
 namespace kestrel {
 
 std::string PlainGraphBytes(GraphMeasure measure, const Settings& settings,
-                            const GraphModel& model, std::string_view date_text) {
+                            const GraphModel& model,
+                            std::string_view date_text) {
   bool calls = measure == GraphMeasure::kCalls;
   const MeasureGraph& graph = GraphOf(model, measure);
   GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
@@ -35,7 +36,8 @@ std::string PlainGraphBytes(GraphMeasure measure, const Settings& settings,
 }
 
 std::string WritePlainGraph(GraphMeasure measure, const Settings& settings,
-                            const GraphModel& model, const RunContext& context) {
+                            const GraphModel& model,
+                            const RunContext& context) {
   bool calls = measure == GraphMeasure::kCalls;
   const std::string& path = calls ? settings.ascCallFile : settings.ascMessFile;
   if (IsNoneGraphPath(path)) return {};

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "graphs/graph_model.h"
 #include "base/context.h"
 #include "base/settings.h"
+#include "graphs/graph_model.h"
 
 namespace kestrel {
 
@@ -23,7 +23,8 @@ std::string WritePlainGraph(GraphMeasure measure, const Settings& settings,
 
 // The bytes of the plain graph, its footer dated `date_text`.
 std::string PlainGraphBytes(GraphMeasure measure, const Settings& settings,
-                            const GraphModel& model, std::string_view date_text);
+                            const GraphModel& model,
+                            std::string_view date_text);
 
 }  // namespace kestrel
 

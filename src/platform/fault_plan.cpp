@@ -33,7 +33,8 @@ Error Injected(Operation kind) {
     // A failure repeats for the next operations of the kind that failed.
     if (kind != plan.failing) return Error::kOk;
   } else {
-    if (plan.counts[static_cast<int>(plan.kind)] != plan.failAt) return Error::kOk;
+    if (plan.counts[static_cast<int>(plan.kind)] != plan.failAt)
+      return Error::kOk;
     if (plan.kind != Operation::kAny && plan.kind != kind) return Error::kOk;
     plan.failing = kind;
   }

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/file_system.h"
 #include "platform/fault_plan.h"
+#include "platform/file_system.h"
 #include "platform/posix.h"
 
 namespace kestrel::fs {
@@ -61,7 +61,6 @@ Handle HandleOf(int fd) { return Handle{fd}; }
 
 }  // namespace
 
-
 Error Look(const std::string& path, Links links, Entry& entry) {
   if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
   entry = Entry();
@@ -70,8 +69,9 @@ Error Look(const std::string& path, Links links, Entry& entry) {
                                    : ::lstat(path.c_str(), &st);
   if (rc != 0) {
     Error error = LastError();
-    return error == Error::kNotFound || error == Error::kPathNotFound ? Error::kOk
-                                                                      : error;
+    return error == Error::kNotFound || error == Error::kPathNotFound
+               ? Error::kOk
+               : error;
   }
   if (S_ISREG(st.st_mode)) {
     entry.kind = Kind::kFile;
@@ -131,7 +131,7 @@ bool IsExecutableFile(const std::string& path) {
 
 bool MayAccess(const std::string& path, Access access) {
   if (Injected(Operation::kLook) != Error::kOk) return false;
-  int mode = access == Access::kRead ? R_OK
+  int mode = access == Access::kRead    ? R_OK
              : access == Access::kWrite ? W_OK
                                         : R_OK | W_OK;
   struct stat st;
@@ -171,7 +171,8 @@ namespace {
 // or from the clock where it has none.
 std::uint64_t RandomSeed() {
   std::uint64_t seed = 0;
-  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == sizeof seed) return seed;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == sizeof seed)
+    return seed;
   timespec now = {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000007u +
@@ -196,7 +197,8 @@ void AppendNumber(std::string& out, unsigned long long value) {
 // Appends `value` in eight hexadecimal digits.
 void AppendHex(std::string& out, std::uint32_t value) {
   static constexpr char kHex[] = "0123456789abcdef";
-  for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+  for (int shift = 28; shift >= 0; shift -= 4)
+    out += kHex[(value >> shift) & 0xF];
 }
 
 }  // namespace
@@ -214,8 +216,9 @@ Error CheckWritable(const std::string& path, const Entry& entry) {
   // refuses the new file beside it with the same error).
   if (entry.ownWritable) return Error::kOk;
   // The effective ids, as an open uses them.
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? Error::kOk
-                                                                   : LastError();
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0
+             ? Error::kOk
+             : LastError();
 }
 
 Error CreateTemporary(const std::string& directory, const std::string& name,
@@ -274,7 +277,8 @@ Error Write(Handle handle, std::int64_t offset, const void* buffer,
     ssize_t n = ::pwrite(FdOf(handle), bytes + done, size - done,
                          static_cast<off_t>(offset) + static_cast<off_t>(done));
     // A pipe or terminal has no offsets: write in order.
-    if (n < 0 && errno == ESPIPE) n = ::write(FdOf(handle), bytes + done, size - done);
+    if (n < 0 && errno == ESPIPE)
+      n = ::write(FdOf(handle), bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return LastError();
     if (n == 0) return Error::kDiskFull;
@@ -332,7 +336,8 @@ Error LockForRuns(Handle handle, LockMode mode) {
   // The whole file, however far it grows: a byte-range lock of another
   // platform's Kestrel beyond the data lies inside it too.
   struct flock lock = {};
-  lock.l_type = static_cast<short>(mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK);
+  lock.l_type =
+      static_cast<short>(mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK);
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/file_system.h"
 #include "platform/fault_plan.h"
+#include "platform/file_system.h"
 #include "platform/win32.h"
 
 namespace kestrel::fs {
@@ -88,7 +88,9 @@ Error LastError() { return ErrorOfWindows(::GetLastError()); }
 
 HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
-Handle HandleOf(HANDLE native) { return Handle{reinterpret_cast<std::intptr_t>(native)}; }
+Handle HandleOf(HANDLE native) {
+  return Handle{reinterpret_cast<std::intptr_t>(native)};
+}
 
 bool HeldByAnother(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -105,13 +107,14 @@ bool IsDeviceName(const std::string& path) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  if (name == "NUL" || name == "CON" || name == "PRN" || name == "AUX") return true;
-  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+  if (name == "NUL" || name == "CON" || name == "PRN" || name == "AUX")
+    return true;
+  return name.size() == 4 &&
+         (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
          name[3] >= '1' && name[3] <= '9';
 }
 
 }  // namespace
-
 
 Error Look(const std::string& path, Links links, Entry& entry) {
   if (Error e = Injected(Operation::kLook); e != Error::kOk) return e;
@@ -121,14 +124,18 @@ Error Look(const std::string& path, Links links, Entry& entry) {
     return Error::kOk;
   }
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard,
+                              &data)) {
     Error error = LastError();
-    return error == Error::kNotFound || error == Error::kPathNotFound ? Error::kOk : error;
+    return error == Error::kNotFound || error == Error::kPathNotFound
+               ? Error::kOk
+               : error;
   }
   DWORD attributes = data.dwFileAttributes;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     entry.kind = Kind::kDirectory;
-  } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && links == Links::kDoNotFollow) {
+  } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+             links == Links::kDoNotFollow) {
     // A symbolic link to a file: written through in place, so that the
     // link and the file it names both stay.
     entry.kind = Kind::kOther;
@@ -137,7 +144,8 @@ Error Look(const std::string& path, Links links, Entry& entry) {
   }
   entry.permissions = attributes;
   entry.size = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+      (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+      data.nFileSizeLow);
   return Error::kOk;
 }
 
@@ -174,7 +182,8 @@ Error ReadLink(const std::string&, std::string&) {
 bool IsExecutableFile(const std::string& path) {
   if (Injected(Operation::kLook) != Error::kOk) return false;
   DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool MayAccess(const std::string& path, Access access) {
@@ -195,12 +204,14 @@ Error CreateWithRetry(const std::string& path, DWORD access, DWORD disposition,
                       HANDLE& native) {
   std::wstring wide = WidePath(path);
   for (int attempt = 0;; ++attempt) {
-    native = ::CreateFileW(wide.c_str(), access,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    native =
+        ::CreateFileW(wide.c_str(), access,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (native != INVALID_HANDLE_VALUE) return Error::kOk;
     DWORD error = ::GetLastError();
-    if (!HeldByAnother(error) || attempt == kBusyRetries) return ErrorOfWindows(error);
+    if (!HeldByAnother(error) || attempt == kBusyRetries)
+      return ErrorOfWindows(error);
     ::Sleep(kRetryMilliseconds);
   }
 }
@@ -208,7 +219,8 @@ Error CreateWithRetry(const std::string& path, DWORD access, DWORD disposition,
 Error SetLength(HANDLE native, std::int64_t length) {
   LARGE_INTEGER at;
   at.QuadPart = length;
-  if (!::SetFilePointerEx(native, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(native)) {
+  if (!::SetFilePointerEx(native, at, nullptr, FILE_BEGIN) ||
+      !::SetEndOfFile(native)) {
     return LastError();
   }
   return Error::kOk;
@@ -229,17 +241,20 @@ constexpr std::size_t kPiece = std::size_t{1} << 30;
 // A read or write refused for the handle's access reads as a handle not
 // open for it, as on other systems.
 Error TransferError(DWORD error) {
-  return error == ERROR_ACCESS_DENIED ? Error::kBadHandle : ErrorOfWindows(error);
+  return error == ERROR_ACCESS_DENIED ? Error::kBadHandle
+                                      : ErrorOfWindows(error);
 }
 
 }  // namespace
 
-Error Open(const std::string& path, Access access, Creation creation, Handle& handle) {
+Error Open(const std::string& path, Access access, Creation creation,
+           Handle& handle) {
   if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
   DWORD rights = access == Access::kRead    ? GENERIC_READ
                  : access == Access::kWrite ? GENERIC_WRITE
                                             : GENERIC_READ | GENERIC_WRITE;
-  DWORD disposition = creation == Creation::kExisting ? OPEN_EXISTING : OPEN_ALWAYS;
+  DWORD disposition =
+      creation == Creation::kExisting ? OPEN_EXISTING : OPEN_ALWAYS;
   HANDLE native;
   Error error = CreateWithRetry(path, rights, disposition, native);
   if (error != Error::kOk) return error;
@@ -266,8 +281,8 @@ Error CheckWritable(const std::string& path, const Entry&) {
   return error;
 }
 
-Error CreateTemporary(const std::string& directory, const std::string& name, Handle& handle,
-                      std::string& path) {
+Error CreateTemporary(const std::string& directory, const std::string& name,
+                      Handle& handle, std::string& path) {
   if (Error e = Injected(Operation::kOpen); e != Error::kOk) return e;
   // The process id tells runs on this machine apart, the clock's ticks and
   // a counter runs of other machines sharing the directory; an existing
@@ -278,16 +293,19 @@ Error CreateTemporary(const std::string& directory, const std::string& name, Han
   Error error = Error::kExists;
   for (int attempt = 0; attempt < 100 && error == Error::kExists; ++attempt) {
     ++counter;
-    auto mixed = static_cast<unsigned long long>(ticks.QuadPart) * 2654435761u + counter;
+    auto mixed =
+        static_cast<unsigned long long>(ticks.QuadPart) * 2654435761u + counter;
     char part[64];
-    std::snprintf(part, sizeof part, ".%lu-%lu%08lx.tmp", ::GetCurrentProcessId(), counter,
+    std::snprintf(part, sizeof part, ".%lu-%lu%08lx.tmp",
+                  ::GetCurrentProcessId(), counter,
                   static_cast<unsigned long>(mixed & 0xFFFFFFFFu));
     // The name's first 64 bytes keep the temporary within the system's
     // longest name however long the file's own name is.
     path = directory + "." + name.substr(0, 64) + part;
-    HANDLE native = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE native =
+        ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (native != INVALID_HANDLE_VALUE) {
       handle = HandleOf(native);
       return Error::kOk;
@@ -308,7 +326,8 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
     DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     DWORD moved = 0;
-    if (!::ReadFile(native, bytes + done, piece, &moved, IsDisk(native) ? &at : nullptr)) {
+    if (!::ReadFile(native, bytes + done, piece, &moved,
+                    IsDisk(native) ? &at : nullptr)) {
       DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
       if (HeldByAnother(error) && attempts++ < kBusyRetries) {
@@ -323,7 +342,8 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
   return Error::kOk;
 }
 
-Error Write(Handle handle, std::int64_t offset, const void* buffer, std::size_t size) {
+Error Write(Handle handle, std::int64_t offset, const void* buffer,
+            std::size_t size) {
   if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
   HANDLE native = Native(handle);
   // A pipe or console has no offsets: written in order.
@@ -335,7 +355,8 @@ Error Write(Handle handle, std::int64_t offset, const void* buffer, std::size_t 
     DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     DWORD moved = 0;
-    if (!::WriteFile(native, bytes + done, piece, &moved, disk ? &at : nullptr)) {
+    if (!::WriteFile(native, bytes + done, piece, &moved,
+                     disk ? &at : nullptr)) {
       DWORD error = ::GetLastError();
       if (HeldByAnother(error) && attempts++ < kBusyRetries) {
         ::Sleep(kRetryMilliseconds);
@@ -426,7 +447,8 @@ Error CopyInPlace(const std::string& from, const std::string& to) {
   if (error == Error::kOk && !::FlushFileBuffers(target)) error = LastError();
   ::CloseHandle(target);
   ::CloseHandle(source);
-  if (error == Error::kOk && !::DeleteFileW(WidePath(from).c_str())) error = LastError();
+  if (error == Error::kOk && !::DeleteFileW(WidePath(from).c_str()))
+    error = LastError();
   return error;
 }
 
@@ -449,7 +471,8 @@ Error Rename(const std::string& from, const std::string& to) {
       // A read-only file or a refused directory stays refused; otherwise
       // the old file is open in another program.
       DWORD attributes = ::GetFileAttributesW(wide_to.c_str());
-      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+      if (attributes == INVALID_FILE_ATTRIBUTES ||
+          (attributes & FILE_ATTRIBUTE_READONLY)) {
         return Error::kAccessDenied;
       }
       error = ERROR_SHARING_VIOLATION;

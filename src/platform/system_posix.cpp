@@ -64,8 +64,8 @@ std::string ProgramDirectoryOf(std::string_view argv0, const char* path_env,
     size_t colon = path.find(':', pos);
     if (colon == std::string_view::npos) colon = path.size();
     std::string dir(path.substr(pos, colon - pos));
-    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" +
-                            std::string(argv0);
+    std::string candidate =
+        (dir.empty() ? std::string(".") : dir) + "/" + std::string(argv0);
     if (fs::IsExecutableFile(candidate)) return Absolute(dir, cwd);
     pos = colon + 1;
   }
@@ -75,8 +75,9 @@ std::string ProgramDirectoryOf(std::string_view argv0, const char* path_env,
 std::string ProgramDirectory(int argc, char** argv) {
   const char* argv0 = argc > 0 ? argv[0] : "";
   // An absolute path needs no current directory.
-  return ProgramDirectoryOf(argv0, std::getenv("PATH"),
-                            argv0[0] == '/' ? std::string() : CurrentDirectory());
+  return ProgramDirectoryOf(
+      argv0, std::getenv("PATH"),
+      argv0[0] == '/' ? std::string() : CurrentDirectory());
 }
 
 std::optional<std::string> Environment(const std::string& name) {

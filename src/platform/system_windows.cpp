@@ -52,8 +52,10 @@ void WriteTo(HANDLE handle, std::string_view text) {
     std::size_t done = 0;
     while (done < units.size()) {
       DWORD written = 0;
-      DWORD piece = static_cast<DWORD>(std::min<std::size_t>(units.size() - done, 8192));
-      if (!::WriteConsoleW(handle, wide + done, piece, &written, nullptr) || written == 0) {
+      DWORD piece =
+          static_cast<DWORD>(std::min<std::size_t>(units.size() - done, 8192));
+      if (!::WriteConsoleW(handle, wide + done, piece, &written, nullptr) ||
+          written == 0) {
         return;
       }
       done += written;
@@ -63,9 +65,11 @@ void WriteTo(HANDLE handle, std::string_view text) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
-    DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+    DWORD piece =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
     // A closed pipe or a full disk: the run goes on, as with a terminal.
-    if (!::WriteFile(handle, bytes.data() + done, piece, &written, nullptr) || written == 0) {
+    if (!::WriteFile(handle, bytes.data() + done, piece, &written, nullptr) ||
+        written == 0) {
       return;
     }
     done += written;
@@ -84,7 +88,8 @@ WORD SavedAttributes() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     return ::GetConsoleScreenBufferInfo(StandardHandle(Stream::kOutput), &info)
                ? info.wAttributes
-               : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+               : static_cast<WORD>(FOREGROUND_RED | FOREGROUND_GREEN |
+                                   FOREGROUND_BLUE);
   }();
   return saved;
 }
@@ -105,12 +110,15 @@ std::string CommandTailOf(const wchar_t* command_line) {
   return Cp437Of(p, size);
 }
 
-std::string CommandTail(int, char**) { return CommandTailOf(::GetCommandLineW()); }
+std::string CommandTail(int, char**) {
+  return CommandTailOf(::GetCommandLineW());
+}
 
 std::string ProgramDirectory(int, char**) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    DWORD size = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    DWORD size = ::GetModuleFileNameW(nullptr, path.data(),
+                                      static_cast<DWORD>(path.size()));
     if (size == 0) return {};
     if (size < path.size()) {
       path.resize(size);
@@ -179,7 +187,8 @@ void SetTerminalColour(int colour) {
   // bit (16) as the bright background, as a console window shows a
   // blinking DOS text.
   colour &= 31;
-  auto attributes = static_cast<WORD>((colour & 15) | ((colour & 16) ? BACKGROUND_INTENSITY : 0));
+  auto attributes = static_cast<WORD>(
+      (colour & 15) | ((colour & 16) ? BACKGROUND_INTENSITY : 0));
   ::SetConsoleTextAttribute(out, attributes);
 }
 
@@ -188,7 +197,8 @@ void ClearTerminal() {
   HANDLE out = StandardHandle(Stream::kOutput);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!::GetConsoleScreenBufferInfo(out, &info)) return;
-  DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   COORD home = {0, 0};
   DWORD done;
   ::FillConsoleOutputCharacterW(out, L' ', cells, home, &done);

@@ -19,8 +19,8 @@ void EncodeDayRecord(const DayRecord& record,
 }
 
 RecordFile OpenDayHistory(const std::string& program_dir) {
-  return RecordFile(JoinPath(program_dir, kDayHistoryFileName),
-                    kDayRecordSize, RecordFile::Access::kReadWrite);
+  return RecordFile(JoinPath(program_dir, kDayHistoryFileName), kDayRecordSize,
+                    RecordFile::Access::kReadWrite);
 }
 
 DayHistory ReadDayHistory(const RecordFile& file) {
@@ -36,7 +36,8 @@ DayHistory ReadDayHistory(const RecordFile& file) {
 namespace {
 
 int16_t SaturatingSum(int16_t count, int32_t added) {
-  return static_cast<int16_t>(std::clamp<int32_t>(count + added, -32768, 32767));
+  return static_cast<int16_t>(
+      std::clamp<int32_t>(count + added, -32768, 32767));
 }
 
 }  // namespace
@@ -44,8 +45,9 @@ int16_t SaturatingSum(int16_t count, int32_t added) {
 DayUpdate CountCall(DayHistory& history, int32_t today, int32_t messages,
                     int32_t calls) {
   DayUpdate update;
-  auto found = std::find_if(history.begin(), history.end(),
-                            [today](const DayRecord& r) { return r.DayNumber == today; });
+  auto found = std::find_if(
+      history.begin(), history.end(),
+      [today](const DayRecord& r) { return r.DayNumber == today; });
   if (found == history.end()) {
     std::move_backward(history.begin(), history.end() - 1, history.end());
     history[0] = DayRecord{today, 0, 0};

@@ -53,13 +53,19 @@ struct LastCallRecord {
   // The first n characters of the field, n its length byte (a length above
   // the field's capacity gives the whole field).
   std::string Name() const { return LoadLengthPrefixed(bytes, kLastCallName); }
-  std::string Handle() const { return LoadLengthPrefixed(bytes, kLastCallHandle); }
+  std::string Handle() const {
+    return LoadLengthPrefixed(bytes, kLastCallHandle);
+  }
   std::string City() const { return LoadLengthPrefixed(bytes, kLastCallCity); }
   uint16_t Baud() const { return LoadU16(bytes, kLastCallBaud); }
   int32_t Times() const { return LoadI32(bytes, kLastCallTimes); }
   // The 5 stored characters; the length byte is not consulted.
-  std::string LogOn() const { return LoadText(bytes, CharactersOf(kLastCallLogOn)); }
-  std::string LogOff() const { return LoadText(bytes, CharactersOf(kLastCallLogOff)); }
+  std::string LogOn() const {
+    return LoadText(bytes, CharactersOf(kLastCallLogOn));
+  }
+  std::string LogOff() const {
+    return LoadText(bytes, CharactersOf(kLastCallLogOff));
+  }
   bool Hidden() const { return LoadByte(bytes, kLastCallAttribute) == 1; }
 };
 // Records are read straight into an array of them.
@@ -83,7 +89,8 @@ void VisitLastCalls(const RecordFile& file, Visit&& visit) {
   std::vector<LastCallRecord> chunk(
       static_cast<size_t>(std::min(whole, kLastCallsPerRead)));
   for (int64_t first = 0; first < whole; first += kLastCallsPerRead) {
-    const auto n = static_cast<size_t>(std::min(kLastCallsPerRead, whole - first));
+    const auto n =
+        static_cast<size_t>(std::min(kLastCallsPerRead, whole - first));
     file.ReadAt(first * kSize, chunk.data(), n * kLastCallRecordSize);
     for (size_t i = 0; i < n; ++i) {
       if (!visit(static_cast<const LastCallRecord&>(chunk[i]))) return;

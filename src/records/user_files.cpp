@@ -8,7 +8,8 @@
 namespace kestrel {
 
 ExitInfo DecodeExitInfo(std::span<const uint8_t, kExitInfoReadSize> bytes) {
-  return {LoadI16(bytes, kExitInfoUserRecord), LoadI16(bytes, kExitInfoMsgsPosted)};
+  return {LoadI16(bytes, kExitInfoUserRecord),
+          LoadI16(bytes, kExitInfoMsgsPosted)};
 }
 
 RaUser DecodeUser(std::span<const uint8_t, kUserRecordSize> record) {
@@ -36,9 +37,9 @@ RecordFile OpenUsersFile(const std::string& users_dir) {
 RaUser ReadUser(const RecordFile& users, int16_t user_record) {
   auto k = static_cast<int16_t>(static_cast<uint16_t>(user_record) + 1u);
   if (k < 1) {
-    Fatal(kBadRecordNumber,
-          users.path() + " record " + std::to_string(k) + " for UserRecord " +
-              std::to_string(user_record));
+    Fatal(kBadRecordNumber, users.path() + " record " + std::to_string(k) +
+                                " for UserRecord " +
+                                std::to_string(user_record));
   }
   std::array<uint8_t, kUserRecordSize> record;
   users.Read(k, record.data(), record.size());

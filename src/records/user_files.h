@@ -41,7 +41,8 @@ inline constexpr const char kExitInfoFileName[] = "exitinfo.bbs";
 inline constexpr size_t kExitInfoSize = 2407;
 inline constexpr size_t kExitInfoReadSize = 2403;
 inline constexpr Field<241, kUserRecordSize> kExitInfoUser;
-inline constexpr auto kExitInfoMsgsPosted = Within(kExitInfoUser, kUserMsgsPosted);
+inline constexpr auto kExitInfoMsgsPosted =
+    Within(kExitInfoUser, kUserMsgsPosted);
 inline constexpr Field<1299, 2> kExitInfoUserRecord;
 static_assert(kExitInfoMsgsPosted.offset == 689);
 

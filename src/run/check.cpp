@@ -55,7 +55,8 @@ class Report {
   }
   void Say(Level level, std::string_view text) {
     static constexpr int kColours[] = {10, 14, 12};
-    static constexpr const char* kLabels[] = {"  ok     ", "  note   ", "  error  "};
+    static constexpr const char* kLabels[] = {"  ok     ", "  note   ",
+                                              "  error  "};
     const auto index = static_cast<size_t>(level);
     console_.SetColour(kColours[index]);
     console_.Write(kLabels[index]);
@@ -78,9 +79,13 @@ class Report {
 
 // A text from kestrel.cfg or the command line as the report shows it: in
 // double quotes (its control bytes are escaped with the whole line).
-std::string Shown(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Shown(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
-std::string Ends(const std::string& line) { return "a run ends with " + Shown(line); }
+std::string Ends(const std::string& line) {
+  return "a run ends with " + Shown(line);
+}
 
 // The fewest one-character edits from a to b.
 size_t EditDistance(std::string_view a, std::string_view b) {
@@ -116,7 +121,8 @@ std::string_view NearestKey(std::string_view word) {
 bool HasDriveLetter(std::string_view path) {
   std::string text = TrimLeft(path);
   return text.size() >= 2 && text[1] == ':' &&
-         ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+         ((text[0] >= 'A' && text[0] <= 'Z') ||
+          (text[0] >= 'a' && text[0] <= 'z'));
 }
 
 // The directory part of a resolved path, ending in "/"; "" for a name in
@@ -151,9 +157,9 @@ void ReportLineEnds(Report& report, std::string_view bytes) {
   if (styles == 0) {
     report.Say(Level::kOk, "no line ends: one line");
   } else if (styles > 1) {
-    report.Say(Level::kNote, "mixed line ends (" + std::to_string(crlf) + " CR LF, " +
-                                 std::to_string(lf) + " LF, " + std::to_string(cr) +
-                                 " CR): each ends a line");
+    report.Say(Level::kNote, "mixed line ends (" + std::to_string(crlf) +
+                                 " CR LF, " + std::to_string(lf) + " LF, " +
+                                 std::to_string(cr) + " CR): each ends a line");
   } else if (crlf > 0) {
     report.Say(Level::kOk, "CR LF line ends");
   } else {
@@ -161,19 +167,22 @@ void ReportLineEnds(Report& report, std::string_view bytes) {
                                  " line ends: they end lines as CR LF does");
   }
   if (text.starts_with(kUtf8ByteOrderMark)) {
-    report.Say(Level::kNote, "begins with a UTF-8 byte-order mark, which is skipped");
+    report.Say(Level::kNote,
+               "begins with a UTF-8 byte-order mark, which is skipped");
   }
   if (end != std::string_view::npos &&
       bytes.find_first_not_of(" \r\n\x1A", end) != std::string_view::npos) {
-    report.Say(Level::kNote, "a Ctrl-Z (byte 26) at byte " + std::to_string(end + 1) +
+    report.Say(Level::kNote, "a Ctrl-Z (byte 26) at byte " +
+                                 std::to_string(end + 1) +
                                  " ends the file: what follows it is not read");
   }
 }
 
 // One key line: its value into the settings, and what may be wrong with
 // the way it is written.
-void ReportKeyLine(Report& report, const std::string& where, const std::string& line,
-                   std::string_view key, Settings& settings, Configuration& config) {
+void ReportKeyLine(Report& report, const std::string& where,
+                   const std::string& line, std::string_view key,
+                   Settings& settings, Configuration& config) {
   try {
     ParseConfiguration({line}, settings);
   } catch (const FatalError& error) {
@@ -181,44 +190,53 @@ void ReportKeyLine(Report& report, const std::string& where, const std::string& 
     return;
   }
   const size_t k = key.size();
-  const std::string value = line.size() > k + 1 ? line.substr(k + 1) : std::string();
+  const std::string value =
+      line.size() > k + 1 ? line.substr(k + 1) : std::string();
   if (line.size() > k) {
     const unsigned char separator = static_cast<unsigned char>(line[k]);
     if (std::isalnum(separator)) {
-      report.Say(Level::kNote, where + ": a " + std::string(key) +
-                                   " line whose separator is " +
-                                   Shown(std::string(1, line[k])) +
-                                   " (one character after the key, whatever it is)");
+      report.Say(Level::kNote,
+                 where + ": a " + std::string(key) +
+                     " line whose separator is " +
+                     Shown(std::string(1, line[k])) +
+                     " (one character after the key, whatever it is)");
     }
   }
   if (key == "CALLGOAL" || key == "MESSGOAL") {
     std::string text = TrimRight(value);
-    if (!text.empty() && text.find_first_of("0123456789") == std::string::npos) {
-      report.Say(Level::kNote, where + ": " + Shown(text) + " is no number: reads as 0");
-    } else if (!text.empty() && std::string("0123456789+-.&").find(text[0]) ==
-                                    std::string::npos &&
+    if (!text.empty() &&
+        text.find_first_of("0123456789") == std::string::npos) {
+      report.Say(Level::kNote,
+                 where + ": " + Shown(text) + " is no number: reads as 0");
+    } else if (!text.empty() &&
+               std::string("0123456789+-.&").find(text[0]) ==
+                   std::string::npos &&
                text[0] != ' ') {
       report.Say(Level::kNote, where + ": the value " + Shown(text) +
                                    " does not begin with a number: reads as 0");
     }
   }
-  if (key == "CALLHANDLES" || key == "SHOWSYSOP" || key == "FDHIS" || key == "FDLOG" ||
-      key == "FDLAST") {
+  if (key == "CALLHANDLES" || key == "SHOWSYSOP" || key == "FDHIS" ||
+      key == "FDLOG" || key == "FDLAST") {
     const char letter = key == "SHOWSYSOP" ? 'N' : 'Y';
     std::string text = UpperCase(TrimLeft(value));
-    if (!text.empty() && text[0] == letter && UpperCase(value.substr(0, 1))[0] != letter) {
-      report.Say(Level::kNote, where + ": reads as not " + std::string(1, letter) +
-                                   ": the letter must follow the key and one separator");
+    if (!text.empty() && text[0] == letter &&
+        UpperCase(value.substr(0, 1))[0] != letter) {
+      report.Say(Level::kNote,
+                 where + ": reads as not " + std::string(1, letter) +
+                     ": the letter must follow the key and one separator");
     }
   }
   auto seen = config.keyLines.find(key);
   if (seen != config.keyLines.end()) {
-    report.Say(Level::kNote, where + ": " + std::string(key) + " again: replaces line " +
+    report.Say(Level::kNote, where + ": " + std::string(key) +
+                                 " again: replaces line " +
                                  std::to_string(seen->second));
   }
 }
 
-Configuration ReportConfiguration(Report& report, const std::string& program_dir,
+Configuration ReportConfiguration(Report& report,
+                                  const std::string& program_dir,
                                   Settings& settings) {
   Configuration config;
   const std::string path = JoinPath(program_dir, kConfigFileName);
@@ -226,7 +244,8 @@ Configuration ReportConfiguration(Report& report, const std::string& program_dir
   try {
     bytes = ReadTextBytes(path);
   } catch (const FatalError& error) {
-    report.Say(Level::kError, Ends(error.Line()) + " right after \" Getting Configuration\"");
+    report.Say(Level::kError,
+               Ends(error.Line()) + " right after \" Getting Configuration\"");
     return config;
   }
   config.read = true;
@@ -237,7 +256,8 @@ Configuration ReportConfiguration(Report& report, const std::string& program_dir
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const int number = static_cast<int>(i + 1);
-    const std::string where = "line " + std::to_string(number) + " " + Shown(line);
+    const std::string where =
+        "line " + std::to_string(number) + " " + Shown(line);
     if (line.empty() || line[0] == ';') continue;
     std::string_view key = KeyOfLine(line);
     if (!key.empty()) {
@@ -249,19 +269,24 @@ Configuration ReportConfiguration(Report& report, const std::string& program_dir
       std::string_view meant = KeyOfLine(TrimLeft(line));
       report.Say(Level::kNote,
                  where + ": begins with a blank and is ignored" +
-                     (meant.empty() ? "" : "; without the blank it would set " + std::string(meant)));
+                     (meant.empty() ? ""
+                                    : "; without the blank it would set " +
+                                          std::string(meant)));
       continue;
     }
     std::string word = UpperCase(line.substr(0, line.find_first_of(" =:\t")));
     std::string_view meant = NearestKey(word);
-    report.Say(Level::kNote, where + ": no key, ignored" +
-                                 (meant.empty() ? "" : "; is it " + std::string(meant) + "?"));
+    report.Say(
+        Level::kNote,
+        where + ": no key, ignored" +
+            (meant.empty() ? "" : "; is it " + std::string(meant) + "?"));
   }
   return config;
 }
 
 // The words of the command tail as the run reads them.
-void ReportSwitches(Report& report, std::string_view tail, const Settings& settings) {
+void ReportSwitches(Report& report, std::string_view tail,
+                    const Settings& settings) {
   std::vector<std::string> words;
   for (const std::string& word : CommandWords(tail)) {
     if (word != "--check") words.push_back(word);
@@ -280,25 +305,28 @@ void ReportSwitches(Report& report, std::string_view tail, const Settings& setti
       const bool plain_number = rest == NumberText(value) && value >= 1;
       report.Say(plain_number ? Level::kOk : Level::kNote,
                  text + (rest.empty() ? " (no number after /N)" : ""));
-    } else if (upper == "/T" || upper == "/L" || upper == "/B" || upper == "/F" ||
-               upper == "/CT" || upper == "/CY" || upper == "/NOBULL") {
+    } else if (upper == "/T" || upper == "/L" || upper == "/B" ||
+               upper == "/F" || upper == "/CT" || upper == "/CY" ||
+               upper == "/NOBULL") {
       report.Say(Level::kOk, Shown(word));
     } else {
-      const bool number = !word.empty() && word.find_first_not_of("0123456789.") ==
-                                               std::string::npos;
-      report.Say(Level::kNote,
-                 Shown(word) + ": no switch, ignored" +
-                     (number && UpperCase(previous) == "/N"
-                          ? " (the node number belongs to its /N, without a blank: /N" +
-                                word + ")"
-                          : word.find('/', 1) != std::string::npos
-                                ? " (switches are separated by blanks)"
-                                : ""));
+      const bool number =
+          !word.empty() &&
+          word.find_first_not_of("0123456789.") == std::string::npos;
+      report.Say(Level::kNote, Shown(word) + ": no switch, ignored" +
+                                   (number && UpperCase(previous) == "/N"
+                                        ? " (the node number belongs to its "
+                                          "/N, without a blank: /N" +
+                                              word + ")"
+                                    : word.find('/', 1) != std::string::npos
+                                        ? " (switches are separated by blanks)"
+                                        : ""));
     }
     previous = word;
   }
   if (node_words > 1) {
-    report.Say(Level::kNote, "the last /N word gives the node: " + NumberText(settings.nodeNumber));
+    report.Say(Level::kNote, "the last /N word gives the node: " +
+                                 NumberText(settings.nodeNumber));
   }
   if (settings.skipProcessing && settings.snapshotRun) {
     report.Say(Level::kNote, "/T has no effect with /B");
@@ -306,7 +334,8 @@ void ReportSwitches(Report& report, std::string_view tail, const Settings& setti
 }
 
 // The lines of the steps the run takes, in order.
-void ReportSteps(Report& report, const Settings& settings, const RunPlan& plan) {
+void ReportSteps(Report& report, const Settings& settings,
+                 const RunPlan& plan) {
   int step = 0;
   auto say = [&](Level level, const std::string& text) {
     report.Say(level, std::to_string(++step) + ". " + text);
@@ -315,46 +344,57 @@ void ReportSteps(Report& report, const Settings& settings, const RunPlan& plan) 
     // With /B and /NOBULL nothing would have been counted or drawn anyway.
     const bool harmless = settings.skipProcessing && settings.noGraphs;
     say(harmless ? Level::kNote : Level::kError,
-        "the report \"No USERS.BBS path defined in config file!\": no USERS setting, so no "
+        "the report \"No USERS.BBS path defined in config file!\": no USERS "
+        "setting, so no "
         "call is counted and no graph is written");
   }
   const float node = settings.nodeNumber < 1 ? 1 : settings.nodeNumber;
   if (plan.snapshot || plan.processing) {
     std::string record;
     try {
-      record = "record " + std::to_string(RecordNumberOf(node, kSnapshotFileName)) +
+      record = "record " +
+               std::to_string(RecordNumberOf(node, kSnapshotFileName)) +
                " of kestrel.tmp";
     } catch (const FatalError& error) {
-      report.Say(Level::kError, "node " + NumberText(node) + ": " + Ends(error.Line()));
+      report.Say(Level::kError,
+                 "node " + NumberText(node) + ": " + Ends(error.Line()));
     }
     if (plan.snapshot) {
-      say(Level::kOk, "snapshot run for node " + NumberText(node) + " (" + record +
-                          "): EXITINFO.BBS of the current directory");
+      say(Level::kOk, "snapshot run for node " + NumberText(node) + " (" +
+                          record + "): EXITINFO.BBS of the current directory");
     } else {
-      say(Level::kOk, "processing run for node " + NumberText(node) + " (" + record + ")" +
-                          (settings.logCall ? ", with its line in kestrel.log" : ""));
+      say(Level::kOk,
+          "processing run for node " + NumberText(node) + " (" + record + ")" +
+              (settings.logCall ? ", with its line in kestrel.log" : ""));
     }
   }
   if (settings.logCall && !plan.processing) {
-    report.Say(Level::kNote, "/L matters only in a processing run (neither /T nor /B)");
+    report.Say(Level::kNote,
+               "/L matters only in a processing run (neither /T nor /B)");
   }
   if (plan.graphs) {
     std::string graphs;
     for (const PathSetting& path : GraphPathSettings(settings)) {
       graphs += (graphs.empty() ? "" : ", ") + std::string(path.key);
     }
-    say(Level::kOk, "the graphs: " + (graphs.empty() ? "none (all four are NONE)" : graphs) +
-                        (plan.processing ? "; skipped when kestrel.tmp is empty" : ""));
+    say(Level::kOk,
+        "the graphs: " +
+            (graphs.empty() ? "none (all four are NONE)" : graphs) +
+            (plan.processing ? "; skipped when kestrel.tmp is empty" : ""));
   }
   if (plan.frontDoor) {
     std::string outputs;
     if (settings.fdHis) outputs += "INBOUND.HIS (FDHIS)";
-    if (settings.fdLog) outputs += std::string(outputs.empty() ? "" : ", ") + "its log (FDLOG)";
-    if (settings.fdLast) outputs += std::string(outputs.empty() ? "" : ", ") + "LASTCALL.FD (FDLAST)";
+    if (settings.fdLog)
+      outputs += std::string(outputs.empty() ? "" : ", ") + "its log (FDLOG)";
+    if (settings.fdLast)
+      outputs +=
+          std::string(outputs.empty() ? "" : ", ") + "LASTCALL.FD (FDLAST)";
     say(outputs.empty() ? Level::kNote : Level::kOk,
         "the last caller to FrontDoor: " +
-            (outputs.empty() ? std::string("nothing, as FDHIS, FDLOG and FDLAST are not Y")
-                             : outputs));
+            (outputs.empty()
+                 ? std::string("nothing, as FDHIS, FDLOG and FDLAST are not Y")
+                 : outputs));
   }
   if (plan.todaysCallers) say(Level::kOk, "today's callers lists");
   if (plan.yesterdaysCallers) say(Level::kOk, "yesterday's callers lists");
@@ -363,37 +403,41 @@ void ReportSteps(Report& report, const Settings& settings, const RunPlan& plan) 
 
 // The settings that the planned steps open files by; an empty one is what
 // the run ends with.
-std::vector<PathSetting> NeededPathSettings(const Settings& settings, const RunPlan& plan) {
+std::vector<PathSetting> NeededPathSettings(const Settings& settings,
+                                            const RunPlan& plan) {
   std::vector<PathSetting> needed;
   auto add = [&](const std::vector<PathSetting>& more) {
     for (const PathSetting& path : more) {
-      bool known = std::any_of(needed.begin(), needed.end(),
-                               [&](const PathSetting& p) { return p.key == path.key; });
+      bool known =
+          std::any_of(needed.begin(), needed.end(),
+                      [&](const PathSetting& p) { return p.key == path.key; });
       if (!known) needed.push_back(path);
     }
   };
   if (plan.graphs) add(GraphPathSettings(settings));
   if (plan.frontDoor) add(FrontDoorPathSettings(settings));
-  if (plan.todaysCallers || plan.yesterdaysCallers) add(CallersListPathSettings(settings));
+  if (plan.todaysCallers || plan.yesterdaysCallers)
+    add(CallersListPathSettings(settings));
   return needed;
 }
 
 bool IsPathKey(std::string_view key) {
-  for (std::string_view path_key : {"USERS", "RAPATH", "ANSCALL", "ANSMESS", "ASCCALL",
-                                    "ASCMESS", "FRODOLOG", "FRODOPATH", "TEXTFILES",
-                                    "WEBPATH"}) {
+  for (std::string_view path_key :
+       {"USERS", "RAPATH", "ANSCALL", "ANSMESS", "ASCCALL", "ASCMESS",
+        "FRODOLOG", "FRODOPATH", "TEXTFILES", "WEBPATH"}) {
     if (key == path_key) return true;
   }
   return false;
 }
 
 bool IsGraphKey(std::string_view key) {
-  return key == "ANSCALL" || key == "ANSMESS" || key == "ASCCALL" || key == "ASCMESS";
+  return key == "ANSCALL" || key == "ANSMESS" || key == "ASCCALL" ||
+         key == "ASCMESS";
 }
 
 bool IsDirectoryKey(std::string_view key) {
-  return key == "USERS" || key == "RAPATH" || key == "FRODOPATH" || key == "TEXTFILES" ||
-         key == "WEBPATH";
+  return key == "USERS" || key == "RAPATH" || key == "FRODOPATH" ||
+         key == "TEXTFILES" || key == "WEBPATH";
 }
 
 bool IsColourKey(std::string_view key) {
@@ -429,28 +473,32 @@ std::string DirectoryState(const std::string& value, Level& level) {
   return real + " is a directory";
 }
 
-void ReportSettings(Report& report, const Settings& settings, const RunPlan& plan,
-                    const Configuration& config) {
+void ReportSettings(Report& report, const Settings& settings,
+                    const RunPlan& plan, const Configuration& config) {
   const std::vector<PathSetting> needed = NeededPathSettings(settings, plan);
   const bool lists = plan.todaysCallers || plan.yesterdaysCallers;
   const bool ansi_graphs =
       plan.graphs && (!IsNoneGraphPath(settings.ansCallFile) ||
                       !IsNoneGraphPath(settings.ansMessFile));
   for (std::string_view key : ConfigurationKeys()) {
-    const std::string name = std::string(key) + std::string(12 - key.size(), ' ');
+    const std::string name =
+        std::string(key) + std::string(12 - key.size(), ' ');
     auto line = config.keyLines.find(key);
     const bool given = line != config.keyLines.end();
     const std::string value = SettingText(settings, key);
-    const std::string from = given ? " (line " + std::to_string(line->second) + ")" : "";
-    const auto need = std::find_if(needed.begin(), needed.end(),
-                                   [&](const PathSetting& p) { return p.key == key; });
+    const std::string from =
+        given ? " (line " + std::to_string(line->second) + ")" : "";
+    const auto need =
+        std::find_if(needed.begin(), needed.end(),
+                     [&](const PathSetting& p) { return p.key == key; });
     // A setting a planned step needs and does not have ends the run.
     if (need != needed.end()) {
       try {
         RequirePathSettings({*need});
       } catch (const FatalError& error) {
-        report.Say(Level::kError, name + (given ? Shown(value) + from : "no line") + ": " +
-                                      Ends(error.Line()));
+        report.Say(Level::kError,
+                   name + (given ? Shown(value) + from : "no line") + ": " +
+                       Ends(error.Line()));
         continue;
       }
     }
@@ -463,7 +511,8 @@ void ReportSettings(Report& report, const Settings& settings, const RunPlan& pla
         try {
           WebPagesWanted(settings);
         } catch (const FatalError& error) {
-          report.Say(Level::kError, name + Shown(value) + from + ": " + Ends(error.Line()));
+          report.Say(Level::kError,
+                     name + Shown(value) + from + ": " + Ends(error.Line()));
           continue;
         }
       }
@@ -473,7 +522,8 @@ void ReportSettings(Report& report, const Settings& settings, const RunPlan& pla
       if (IsColourKey(key) && ansi_graphs) {
         report.Say(Level::kNote, name + "no line: 0,0, black on black");
       } else {
-        report.Say(Level::kOk, name + "no line" + (value.empty() ? "" : ": " + value));
+        report.Say(Level::kOk,
+                   name + "no line" + (value.empty() ? "" : ": " + value));
       }
       continue;
     }
@@ -488,26 +538,36 @@ void ReportSettings(Report& report, const Settings& settings, const RunPlan& pla
     } else if (IsPathKey(key)) {
       if (HasDriveLetter(value)) {
         level = Level::kNote;
-        text += ": a drive letter, which Linux does not have; it reads as the relative path " +
-                Shown(NormalizeSeparators(TrimLeft(value)));
+        text +=
+            ": a drive letter, which Linux does not have; it reads as the "
+            "relative path " +
+            Shown(NormalizeSeparators(TrimLeft(value)));
       } else if (!value.empty() && value[0] == ' ') {
         level = Level::kNote;
-        text += ": begins with a blank, which is part of the path (one separator only)";
+        text +=
+            ": begins with a blank, which is part of the path (one separator "
+            "only)";
       } else if (!value.empty() && value[0] != '/' && value[0] != '\\') {
         level = Level::kNote;
-        text += ": a relative path, taken from the current directory of the run";
+        text +=
+            ": a relative path, taken from the current directory of the run";
       }
-      if (IsDirectoryKey(key) && !value.empty()) text += "; " + DirectoryState(value, level);
-    } else if (key == "CALLERS" && (settings.callersMode < 1 || settings.callersMode > 3)) {
+      if (IsDirectoryKey(key) && !value.empty())
+        text += "; " + DirectoryState(value, level);
+    } else if (key == "CALLERS" &&
+               (settings.callersMode < 1 || settings.callersMode > 3)) {
       level = lists ? Level::kError : Level::kNote;
       text += ": not 1, 2 or 3";
-      if (lists) text += "; " + Ends(std::string(kBadFileName) + " (CALLERS " + value + ")");
+      if (lists)
+        text +=
+            "; " + Ends(std::string(kBadFileName) + " (CALLERS " + value + ")");
     } else if (key == "BOARDNAME") {
       const size_t length = settings.boardName.size();
       if (TitleIndent(ListKind::kYesterday, settings.boardName) < 0) {
         level = Level::kNote;
         text += ": " + std::to_string(length) +
-                " characters; the callers lists centre up to 47 (today's up to 51), a "
+                " characters; the callers lists centre up to 47 (today's up to "
+                "51), a "
                 "longer name starts at the left edge";
         if (24 + length > 80) text += " and runs past the 80th column";
       }
@@ -517,13 +577,15 @@ void ReportSettings(Report& report, const Settings& settings, const RunPlan& pla
       const int background = PcColourOf(pair.background) & 7;
       if (static_cast<float>(foreground) != pair.foreground) {
         level = Level::kNote;
-        text += ": foreground " + NumberText(pair.foreground) + " shows as colour " +
-                std::to_string(foreground) + " (colours are 0 to 31)";
+        text += ": foreground " + NumberText(pair.foreground) +
+                " shows as colour " + std::to_string(foreground) +
+                " (colours are 0 to 31)";
       }
       if (static_cast<float>(background) != pair.background) {
         level = Level::kNote;
-        text += ": background " + NumberText(pair.background) + " shows as colour " +
-                std::to_string(background) + " (backgrounds are 0 to 7)";
+        text += ": background " + NumberText(pair.background) +
+                " shows as colour " + std::to_string(background) +
+                " (backgrounds are 0 to 7)";
       }
     }
     report.Say(level, text);
@@ -574,50 +636,61 @@ std::string ReportFile(Report& report, const FileUse& file) {
   }
   const std::string where = file.label + " " + real;
   fs::Entry entry;
-  if (fs::Error error = fs::Look(real, fs::Links::kFollow, entry); error != fs::Error::kOk) {
-    report.Say(Level::kError, where + ": " + Ends(std::string(MessageOfError(error)) + " (" +
-                                               file.path + ")"));
+  if (fs::Error error = fs::Look(real, fs::Links::kFollow, entry);
+      error != fs::Error::kOk) {
+    report.Say(Level::kError, where + ": " +
+                                  Ends(std::string(MessageOfError(error)) +
+                                       " (" + file.path + ")"));
     return {};
   }
-  const std::string access_error = Ends(std::string(kPathFileAccessError) + " (" + file.path + ")");
+  const std::string access_error =
+      Ends(std::string(kPathFileAccessError) + " (" + file.path + ")");
   const std::string directory = DirectoryOf(real);
-  const std::string directory_shown = directory.empty() ? "the current directory" : directory;
+  const std::string directory_shown =
+      directory.empty() ? "the current directory" : directory;
   if (entry.kind == fs::Kind::kDirectory) {
-    report.Say(Level::kError, where + ": a directory where a file belongs; " + access_error);
+    report.Say(Level::kError,
+               where + ": a directory where a file belongs; " + access_error);
     return {};
   }
   if (entry.kind != fs::Kind::kMissing) {
-    fs::Access needed = file.use == Use::kRead       ? fs::Access::kRead
+    fs::Access needed = file.use == Use::kRead        ? fs::Access::kRead
                         : file.use == Use::kReadWrite ? fs::Access::kReadWrite
                                                       : fs::Access::kWrite;
     if (file.use == Use::kReplace && entry.kind == fs::Kind::kFile) {
       // The new file is written beside the old one and takes its place.
-      if (!fs::MayAccess(directory.empty() ? "." : directory, fs::Access::kWrite)) {
-        report.Say(Level::kError, where + ": this user may not create files in " +
+      if (!fs::MayAccess(directory.empty() ? "." : directory,
+                         fs::Access::kWrite)) {
+        report.Say(Level::kError, where +
+                                      ": this user may not create files in " +
                                       directory_shown + "; " + access_error);
         return {};
       }
     } else if (!fs::MayAccess(real, needed)) {
       report.Say(Level::kError, where + ": this user may not have it " +
-                                    std::string(VerbOf(file.use)) + "; " + access_error);
+                                    std::string(VerbOf(file.use)) + "; " +
+                                    access_error);
       return {};
     }
-    report.Say(Level::kOk, where + ": " +
-                               (entry.kind == fs::Kind::kFile ? "a file" : "a device") +
-                               ", " + VerbOf(file.use));
+    report.Say(Level::kOk,
+               where + ": " +
+                   (entry.kind == fs::Kind::kFile ? "a file" : "a device") +
+                   ", " + VerbOf(file.use));
     return real;
   }
   fs::Entry parent;
   if (!directory.empty() &&
       (fs::Look(directory, fs::Links::kFollow, parent) != fs::Error::kOk ||
        parent.kind != fs::Kind::kDirectory)) {
-    report.Say(Level::kError, where + ": its directory does not exist; " +
-                                  Ends(std::string(kPathNotFound) + " (" + file.path + ")"));
+    report.Say(Level::kError,
+               where + ": its directory does not exist; " +
+                   Ends(std::string(kPathNotFound) + " (" + file.path + ")"));
     return {};
   }
   if (!fs::MayAccess(directory.empty() ? "." : directory, fs::Access::kWrite)) {
-    report.Say(Level::kError, where + ": missing, and this user may not create it in " +
-                                  directory_shown + "; " + access_error);
+    report.Say(Level::kError,
+               where + ": missing, and this user may not create it in " +
+                   directory_shown + "; " + access_error);
     return {};
   }
   switch (file.missing) {
@@ -625,14 +698,18 @@ std::string ReportFile(Report& report, const FileUse& file) {
       report.Say(Level::kNote, where + ": missing; the run creates it empty");
       break;
     case IfMissing::kWarned:
-      report.Say(Level::kError,
-                 where + ": missing; the run creates it empty and warns \"Warning: created "
-                         "an empty " + real + "; is " + std::string(file.key) +
-                         " right?\" (RemoteAccess always has it)");
+      report.Say(Level::kError, where +
+                                    ": missing; the run creates it empty and "
+                                    "warns \"Warning: created "
+                                    "an empty " +
+                                    real + "; is " + std::string(file.key) +
+                                    " right?\" (RemoteAccess always has it)");
       break;
     case IfMissing::kLostCarrier:
-      report.Say(Level::kNote, where + ": missing; the run creates it empty and the snapshot "
-                                       "is that of a lost carrier");
+      report.Say(Level::kNote,
+                 where +
+                     ": missing; the run creates it empty and the snapshot "
+                     "is that of a lost carrier");
       break;
     case IfMissing::kWritten:
       report.Say(Level::kOk, where + ": missing; the run writes it");
@@ -646,14 +723,17 @@ std::string ReportFile(Report& report, const FileUse& file) {
 bool Peek(const std::string& path, int64_t offset, void* buffer, size_t size,
           int64_t& file_size) {
   fs::Handle handle;
-  if (fs::Open(path, fs::Access::kRead, fs::Creation::kExisting, handle) != fs::Error::kOk) {
+  if (fs::Open(path, fs::Access::kRead, fs::Creation::kExisting, handle) !=
+      fs::Error::kOk) {
     return false;
   }
   size_t done = 0;
   bool ok = fs::Size(handle, file_size) == fs::Error::kOk &&
             fs::Read(handle, offset, buffer, size, done) == fs::Error::kOk;
   fs::Close(handle);
-  if (ok) std::fill(static_cast<char*>(buffer) + done, static_cast<char*>(buffer) + size, 0);
+  if (ok)
+    std::fill(static_cast<char*>(buffer) + done,
+              static_cast<char*>(buffer) + size, 0);
   return ok;
 }
 
@@ -661,94 +741,114 @@ void ReportFiles(Report& report, const Settings& settings, const RunPlan& plan,
                  const std::string& program_dir) {
   std::set<std::string> seen;
   auto check = [&](const FileUse& file) -> std::string {
-    if (TrimLeft(file.path).empty() || !seen.insert(file.path).second) return {};
+    if (TrimLeft(file.path).empty() || !seen.insert(file.path).second)
+      return {};
     return ReportFile(report, file);
   };
   auto in = [&](const std::string& directory, std::string_view name) {
-    return TrimLeft(directory).empty() ? std::string() : JoinPath(directory, name);
+    return TrimLeft(directory).empty() ? std::string()
+                                       : JoinPath(directory, name);
   };
   const std::string tmp = JoinPath(program_dir, kSnapshotFileName);
   const std::string dat = JoinPath(program_dir, kDayHistoryFileName);
   if (plan.snapshot) {
-    check({"EXITINFO.BBS", kExitInfoFileName, Use::kRead, IfMissing::kLostCarrier, {}});
+    check({"EXITINFO.BBS",
+           kExitInfoFileName,
+           Use::kRead,
+           IfMissing::kLostCarrier,
+           {}});
     check({"kestrel.tmp", tmp, Use::kReadWrite, IfMissing::kCreated, {}});
   }
   if (plan.processing) {
     check({"kestrel.dat", dat, Use::kReadWrite, IfMissing::kCreated, {}});
-    check({"USERS.BBS", in(settings.usersDir, kUsersFileName), Use::kRead, IfMissing::kWarned,
-           "USERS"});
-    std::string real = check({"kestrel.tmp", tmp, Use::kReadWrite, IfMissing::kCreated, {}});
+    check({"USERS.BBS", in(settings.usersDir, kUsersFileName), Use::kRead,
+           IfMissing::kWarned, "USERS"});
+    std::string real =
+        check({"kestrel.tmp", tmp, Use::kReadWrite, IfMissing::kCreated, {}});
     const float node = settings.nodeNumber < 1 ? 1 : settings.nodeNumber;
     unsigned char snapshot[kSnapshotSize] = {};
     int64_t size = 0;
     if (real.empty() || (Peek(real, 0, snapshot, 0, size) && size == 0)) {
       report.Say(Level::kNote,
-                 "kestrel.tmp holds no snapshot yet: the run clears the screen, shows \"Please "
-                 "create the .TMP file first by running with a '/T'\" and writes no graphs");
+                 "kestrel.tmp holds no snapshot yet: the run clears the "
+                 "screen, shows \"Please "
+                 "create the .TMP file first by running with a '/T'\" and "
+                 "writes no graphs");
     } else {
       try {
         int64_t record = RecordNumberOf(node, kSnapshotFileName);
         // Both numbers 0 is the empty snapshot.
-        if (Peek(real, (record - 1) * static_cast<int64_t>(kSnapshotRecordSize), snapshot,
-                 sizeof snapshot, size) &&
+        if (Peek(real, (record - 1) * static_cast<int64_t>(kSnapshotRecordSize),
+                 snapshot, sizeof snapshot, size) &&
             std::all_of(std::begin(snapshot), std::end(snapshot),
                         [](unsigned char b) { return b == 0; })) {
-          report.Say(Level::kNote, "node " + NumberText(node) +
-                                       " has no snapshot in kestrel.tmp: the call counts as "
-                                       "a lost carrier (no /T run since the last call)");
+          report.Say(Level::kNote,
+                     "node " + NumberText(node) +
+                         " has no snapshot in kestrel.tmp: the call counts as "
+                         "a lost carrier (no /T run since the last call)");
         }
       } catch (const FatalError&) {
         // Reported with the steps.
       }
     }
     if (settings.logCall) {
-      check({"kestrel.log", JoinPath(program_dir, kActivityLogFileName), Use::kAppend,
-             IfMissing::kCreated, {}});
+      check({"kestrel.log",
+             JoinPath(program_dir, kActivityLogFileName),
+             Use::kAppend,
+             IfMissing::kCreated,
+             {}});
     }
   }
   if (plan.graphs) {
     check({"kestrel.dat", dat, Use::kRead, IfMissing::kCreated, {}});
     for (const PathSetting& path : GraphPathSettings(settings)) {
-      check({std::string(path.key), path.value, Use::kReplace, IfMissing::kWritten, path.key});
+      check({std::string(path.key), path.value, Use::kReplace,
+             IfMissing::kWritten, path.key});
     }
   }
   const bool lists = plan.todaysCallers || plan.yesterdaysCallers;
   if (plan.frontDoor || lists) {
-    const std::string lastcall = TrimLeft(settings.raPath).empty() ? "" : LastCallPath(settings);
-    std::string real =
-        check({"LASTCALL.BBS", lastcall, Use::kRead, IfMissing::kWarned, "RAPATH"});
+    const std::string lastcall =
+        TrimLeft(settings.raPath).empty() ? "" : LastCallPath(settings);
+    std::string real = check(
+        {"LASTCALL.BBS", lastcall, Use::kRead, IfMissing::kWarned, "RAPATH"});
     int64_t size = -1;
     unsigned char none[1];
     if (!real.empty() && Peek(real, 0, none, 0, size) && size == 0) {
-      report.Say(Level::kNote, "LASTCALL.BBS is empty (the day's first call empties it): " +
-                                   std::string(plan.frontDoor ? "no caller to pass on, " : "") +
-                                   (lists ? "no callers in the lists" : ""));
+      report.Say(
+          Level::kNote,
+          "LASTCALL.BBS is empty (the day's first call empties it): " +
+              std::string(plan.frontDoor ? "no caller to pass on, " : "") +
+              (lists ? "no callers in the lists" : ""));
     }
   }
   if (plan.frontDoor) {
     if (settings.fdHis) {
-      check({"INBOUND.HIS", in(settings.frodoPath, kInboundHisFileName), Use::kReadWrite,
-             IfMissing::kCreated, "FRODOPATH"});
+      check({"INBOUND.HIS", in(settings.frodoPath, kInboundHisFileName),
+             Use::kReadWrite, IfMissing::kCreated, "FRODOPATH"});
     }
     if (settings.fdLog) {
-      check({"FRODOLOG", settings.frodoLog, Use::kAppend, IfMissing::kCreated, "FRODOLOG"});
+      check({"FRODOLOG", settings.frodoLog, Use::kAppend, IfMissing::kCreated,
+             "FRODOLOG"});
     }
     if (settings.fdLast) {
-      check({"LASTCALL.FD", in(settings.frodoPath, kLastCallFdFileName), Use::kReadWrite,
-             IfMissing::kCreated, "FRODOPATH"});
+      check({"LASTCALL.FD", in(settings.frodoPath, kLastCallFdFileName),
+             Use::kReadWrite, IfMissing::kCreated, "FRODOPATH"});
     }
   }
   if (lists && settings.callersMode >= 1 && settings.callersMode <= 3) {
     for (ListKind kind : {ListKind::kToday, ListKind::kYesterday}) {
-      if (kind == ListKind::kToday ? !plan.todaysCallers : !plan.yesterdaysCallers) continue;
+      if (kind == ListKind::kToday ? !plan.todaysCallers
+                                   : !plan.yesterdaysCallers)
+        continue;
       const ListKindLayout& layout = LayoutOf(kind);
       if (settings.callersMode != 2) {
-        check({layout.ansiFile, in(settings.textFiles, layout.ansiFile), Use::kReplace,
-               IfMissing::kWritten, "TEXTFILES"});
+        check({layout.ansiFile, in(settings.textFiles, layout.ansiFile),
+               Use::kReplace, IfMissing::kWritten, "TEXTFILES"});
       }
       if (settings.callersMode != 1) {
-        check({layout.plainFile, in(settings.textFiles, layout.plainFile), Use::kReplace,
-               IfMissing::kWritten, "TEXTFILES"});
+        check({layout.plainFile, in(settings.textFiles, layout.plainFile),
+               Use::kReplace, IfMissing::kWritten, "TEXTFILES"});
       }
     }
   }
@@ -762,8 +862,9 @@ void ReportFiles(Report& report, const Settings& settings, const RunPlan& plan,
 
 int CheckSetUp(std::string_view command_tail, const RunContext& context) {
   Report report(context.console);
-  report.Heading("Kestrel --check: kestrel.cfg and the switches as a run reads them. "
-                 "Nothing is written.");
+  report.Heading(
+      "Kestrel --check: kestrel.cfg and the switches as a run reads them. "
+      "Nothing is written.");
   Settings settings;
   ReadSwitches(command_tail, settings);
   report.Gap();
@@ -771,7 +872,8 @@ int CheckSetUp(std::string_view command_tail, const RunContext& context) {
   Configuration config;
   if (context.programDir.empty()) {
     report.Say(Level::kError, "the program directory is unknown; " +
-                                  Ends(std::string(kIllegalFunctionCall) + " (program directory)"));
+                                  Ends(std::string(kIllegalFunctionCall) +
+                                       " (program directory)"));
   } else {
     config = ReportConfiguration(report, context.programDir, settings);
   }
@@ -795,11 +897,14 @@ int CheckSetUp(std::string_view command_tail, const RunContext& context) {
                              (report.errors() == 1 ? " error, " : " errors, ") +
                              std::to_string(report.notes()) +
                              (report.notes() == 1 ? " note" : " notes");
-  report.Heading(report.errors() > 0
-                     ? counts + ": a run with these switches would fail or count wrongly "
-                                "(exit code 1)."
-                     : counts + ": nothing stands in the way of a run with these switches "
-                                "(exit code 0).");
+  report.Heading(
+      report.errors() > 0
+          ? counts +
+                ": a run with these switches would fail or count wrongly "
+                "(exit code 1)."
+          : counts +
+                ": nothing stands in the way of a run with these switches "
+                "(exit code 0).");
   return report.errors() > 0 ? 1 : 0;
 }
 

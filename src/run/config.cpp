@@ -37,7 +37,8 @@ Key YesNoKey(std::string_view name, char letter, bool Settings::*field) {
   return {name, Form::kYesNo, letter, nullptr, nullptr, nullptr, field};
 }
 Key ColourKey(std::string_view name, ColourPair Settings::*field) {
-  return {name, Form::kColourPair, 0, nullptr, nullptr, nullptr, nullptr, field};
+  return {name,    Form::kColourPair, 0,       nullptr,
+          nullptr, nullptr,           nullptr, field};
 }
 
 const std::vector<Key>& Keys() {
@@ -65,8 +66,8 @@ const std::vector<Key>& Keys() {
       ColourKey("NUMBER", &Settings::numberColour),
       ColourKey("GOAL", &Settings::goalColour),
       // Optional: without it no web pages are written.
-      {"WEBPATH", Form::kText, 0, &Settings::webPath, nullptr, nullptr,
-       nullptr, nullptr, &Settings::webPathGiven},
+      {"WEBPATH", Form::kText, 0, &Settings::webPath, nullptr, nullptr, nullptr,
+       nullptr, &Settings::webPathGiven},
   };
   return keys;
 }
@@ -75,7 +76,8 @@ void TakeValue(const Key& key, std::string_view line, Settings& settings) {
   size_t k = key.name.size();
   // The value starts after the one separator character, which is never
   // looked at.
-  std::string_view value = line.size() > k + 1 ? line.substr(k + 1) : std::string_view();
+  std::string_view value =
+      line.size() > k + 1 ? line.substr(k + 1) : std::string_view();
   char first = line.size() > k + 1 ? line[k + 1] : '\0';
   switch (key.form) {
     case Form::kDigit:
@@ -106,7 +108,8 @@ void TakeValue(const Key& key, std::string_view line, Settings& settings) {
     case Form::kColourPair: {
       std::string pair = Trim(value);
       size_t comma = pair.find(',');
-      if (comma == std::string::npos) Fatal(kIllegalFunctionCall, std::string(line));
+      if (comma == std::string::npos)
+        Fatal(kIllegalFunctionCall, std::string(line));
       settings.*key.colour = {
           static_cast<float>(NumericValue(pair.substr(0, comma))),
           static_cast<float>(NumericValue(pair.substr(comma + 1)))};
@@ -185,8 +188,10 @@ void ParseConfiguration(const std::vector<std::string>& lines,
 
 void ReadConfiguration(const std::string& program_dir, Settings& settings) {
   // The lines are taken from the file's bytes as they stand.
-  const std::string bytes = ReadTextBytes(JoinPath(program_dir, kConfigFileName));
-  ForEachTextLine(bytes, [&](std::string_view line) { ParseLine(line, settings); });
+  const std::string bytes =
+      ReadTextBytes(JoinPath(program_dir, kConfigFileName));
+  ForEachTextLine(bytes,
+                  [&](std::string_view line) { ParseLine(line, settings); });
 }
 
 }  // namespace kestrel

@@ -2,15 +2,15 @@
 
 #include <optional>
 
+#include "base/context.h"
+#include "base/settings.h"
 #include "callers/list_step.h"
 #include "frontdoor/frontdoor_step.h"
 #include "graphs/graph_step.h"
+#include "platform/system.h"
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/config.h"
-#include "platform/system.h"
-#include "base/context.h"
-#include "base/settings.h"
 #include "stats/processing.h"
 #include "stats/snapshot.h"
 #include "textio/fatal.h"
@@ -28,23 +28,29 @@ std::string UsageText() {
          "\n"
          "Usage: kestrel [switches]        switches in any case and order\n"
          "  /N<node>  the node this run is for (default 1)\n"
-         "  /T        during a call: store the caller's snapshot (EXITINFO.BBS)\n"
-         "            neither /T nor /B: count the node's last call into kestrel.dat\n"
+         "  /T        during a call: store the caller's snapshot "
+         "(EXITINFO.BBS)\n"
+         "            neither /T nor /B: count the node's last call into "
+         "kestrel.dat\n"
          "  /L        log the counted call to kestrel.log\n"
          "  /B        count no call; the graphs are still written\n"
          "  /NOBULL   write no graphs\n"
          "  /F        pass the last caller of LASTCALL.BBS to FrontDoor\n"
          "  /CT  /CY  write today's / yesterday's callers lists\n"
          "\n"
-         "Node scripts: kestrel /T /N1 during the call, kestrel /N1 /L /CT after\n"
-         "it, and kestrel /B /CY nightly just after midnight, before any call.\n"
-         "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the program\n"
+         "Node scripts: kestrel /T /N1 during the call, kestrel /N1 /L /CT "
+         "after\n"
+         "it, and kestrel /B /CY nightly just after midnight, before any "
+         "call.\n"
+         "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the "
+         "program\n"
          "directory, the one kestrel is started from: start it through " +
          std::string(os::kUsageStarter) +
          " in the BBS directory. EXITINFO.BBS is read from the current one.\n"
          "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
          "\n"
-         "  --check [switches]  what that run would do, what is set up wrong; no writes\n"
+         "  --check [switches]  what that run would do, what is set up wrong; "
+         "no writes\n"
          "  --help, /?  this summary     --version  the version     " +
          os::kUsageManual + "\n";
 }
@@ -55,7 +61,8 @@ RunPlan PlanOf(const Settings& settings) {
   if (!plan.noUsers) {
     plan.snapshot = !settings.skipProcessing && settings.snapshotRun;
     plan.processing = !settings.skipProcessing && !settings.snapshotRun;
-    plan.graphs = !plan.snapshot && !settings.noGraphs;  // a snapshot run writes none
+    plan.graphs =
+        !plan.snapshot && !settings.noGraphs;  // a snapshot run writes none
   }
   plan.frontDoor = settings.frontDoor;
   plan.todaysCallers = settings.todaysCallers;
@@ -96,7 +103,8 @@ WebPages StatisticsAndGraphs(Settings& settings, const RunContext& context) {
 // index.html for the pages of the steps that finished, when a later step
 // ended the run: that step's error is the one the run reports, so a
 // failure here is left unreported.
-void WriteWebIndexAfterFailure(const Settings& settings, const WebPages& pages) {
+void WriteWebIndexAfterFailure(const Settings& settings,
+                               const WebPages& pages) {
   if (!pages.Any()) return;
   try {
     WriteWebIndex(settings, pages);
@@ -112,7 +120,8 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   ShowProgress(console, kStepConfiguration);
   Settings settings;
   ReadSwitches(command_tail, settings);
-  if (context.programDir.empty()) Fatal(kIllegalFunctionCall, "program directory");
+  if (context.programDir.empty())
+    Fatal(kIllegalFunctionCall, "program directory");
   ReadConfiguration(context.programDir, settings);
   // The web pages the steps write are linked from index.html, written once
   // after the last step.
@@ -126,14 +135,17 @@ void Steps(std::string_view command_tail, const RunContext& context) {
     if (plan.frontDoor) FrontDoorStep(settings, context, lastcalls);
     // With a WEBPATH line, empty or not, the two list steps stay apart: each
     // shows its progress line and looks at its own settings before WEBPATH.
-    if (plan.todaysCallers && plan.yesterdaysCallers && !settings.webPathGiven) {
+    if (plan.todaysCallers && plan.yesterdaysCallers &&
+        !settings.webPathGiven) {
       CallersListsStep(settings, context, lastcalls);
     } else {
       if (plan.todaysCallers) {
-        pages.Add(CallersListStep(settings, context, ListKind::kToday, lastcalls));
+        pages.Add(
+            CallersListStep(settings, context, ListKind::kToday, lastcalls));
       }
       if (plan.yesterdaysCallers) {
-        pages.Add(CallersListStep(settings, context, ListKind::kYesterday, lastcalls));
+        pages.Add(CallersListStep(settings, context, ListKind::kYesterday,
+                                  lastcalls));
       }
     }
   } catch (const FatalError&) {

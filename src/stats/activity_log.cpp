@@ -18,18 +18,19 @@ std::string LogDateText(int32_t day_number) {
   int year = date.year % 100;
   if (year < 0) year += 100;
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", date.month, date.day, year);
+  std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", date.month, date.day,
+                year);
   std::string text = buffer;
   if (date.month >= 0 && date.month <= 9 && date.day >= 10) text = "0" + text;
   return text;
 }
 
 std::string CallLine(const CallLogEntry& entry, std::string_view time_text) {
-  return FormatPrint(kCallLineTemplate,
-                     {LogDateText(entry.dayNumber), time_text,
-                      BlankControlBytes(entry.name), entry.messagesThisCall,
-                      entry.msgsAtSnapshot, entry.msgsPosted,
-                      entry.today.Messages, entry.today.Calls});
+  return FormatPrint(
+      kCallLineTemplate,
+      {LogDateText(entry.dayNumber), time_text, BlankControlBytes(entry.name),
+       entry.messagesThisCall, entry.msgsAtSnapshot, entry.msgsPosted,
+       entry.today.Messages, entry.today.Calls});
 }
 
 void AppendCallLine(const std::string& program_dir, Clock& clock,

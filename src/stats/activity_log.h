@@ -44,7 +44,7 @@ struct CallLogEntry {
   int32_t messagesThisCall = 0;
   int16_t msgsAtSnapshot = 0;
   int16_t msgsPosted = 0;
-  DayRecord today;        // after the call was counted
+  DayRecord today;  // after the call was counted
 };
 
 // Month "/" day "/" two-digit year, without leading zeros, except that a

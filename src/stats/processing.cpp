@@ -5,10 +5,10 @@
 
 #include "base/console.h"
 #include "base/daynumber.h"
-#include "stats/activity_log.h"
 #include "records/dayrecord.h"
-#include "stats/snapshot.h"
 #include "records/user_files.h"
+#include "stats/activity_log.h"
+#include "stats/snapshot.h"
 
 namespace kestrel {
 
@@ -26,7 +26,8 @@ std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
 
   if (snapshots.Size() == 0) {
     ShowNoSnapshotError(context.console);
-    return std::nullopt;  // the files close unwritten; kestrel.dat may stay empty
+    return std::nullopt;  // the files close unwritten; kestrel.dat may stay
+                          // empty
   }
   if (history_file.Size() == 0) {
     const std::vector<unsigned char> empty(kDayHistorySize, 0);
@@ -59,10 +60,10 @@ std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
   WriteDayUpdate(history_file, history, update);
 
   if (settings.logCall) {
-    AppendCallLine(context.programDir, context.clock,
-                   {today, name, messages, snapshot.MsgsAtSnapshot,
-                    user.MsgsPosted,
-                    history[static_cast<size_t>(update.record - 1)]});
+    AppendCallLine(
+        context.programDir, context.clock,
+        {today, name, messages, snapshot.MsgsAtSnapshot, user.MsgsPosted,
+         history[static_cast<size_t>(update.record - 1)]});
   }
 
   // Cleared for every processed call, counted or not; after an error above

@@ -31,8 +31,8 @@ RecordFile OpenSnapshotFile(const std::string& program_dir) {
 }
 
 int64_t SnapshotRecordOf(float node_number, const RecordFile& file) {
-  return RecordNumberOf(node_number,
-                        file.path() + " record of node " + NumberText(node_number));
+  return RecordNumberOf(
+      node_number, file.path() + " record of node " + NumberText(node_number));
 }
 
 NodeSnapshot ReadSnapshot(const RecordFile& file, int64_t record) {

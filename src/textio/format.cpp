@@ -38,7 +38,8 @@ std::string DigitsOf(double number) {
   double whole = std::nearbyint(number);
   // Counts and record numbers take the integer path; only a huge or odd
   // value needs the floating-point printer.
-  if (std::fabs(whole) < 9e18) return std::to_string(static_cast<long long>(whole));
+  if (std::fabs(whole) < 9e18)
+    return std::to_string(static_cast<long long>(whole));
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%.0f", whole);
   return buffer;
@@ -51,8 +52,7 @@ std::string PrintItem(const FormatItem& item, const Field& field) {
                        : SignedNumberText(static_cast<float>(item.number()));
     return FitText(text, field.length);
   }
-  std::string digits =
-      item.is_text() ? item.text() : DigitsOf(item.number());
+  std::string digits = item.is_text() ? item.text() : DigitsOf(item.number());
   if (digits.size() > field.length) return "%" + digits;
   return std::string(field.length - digits.size(), ' ') + digits;
 }

@@ -52,7 +52,8 @@ class Resolver {
     std::string found;
     for (const std::string& candidate : names) {
       if (candidate == name) return candidate;
-      if (found.empty() && EqualsIgnoringCase(candidate, name)) found = candidate;
+      if (found.empty() && EqualsIgnoringCase(candidate, name))
+        found = candidate;
     }
     return found;
   }
@@ -69,7 +70,8 @@ class Resolver {
 // other than "." and "..", or npos.
 size_t NameStart(const std::string& path) {
   size_t last = path.rfind('/');
-  if (last == std::string::npos || last + 1 == path.size()) return std::string::npos;
+  if (last == std::string::npos || last + 1 == path.size())
+    return std::string::npos;
   std::string_view name = std::string_view(path).substr(last + 1);
   if (name == "." || name == "..") return std::string::npos;
   return last + 1;
@@ -78,7 +80,8 @@ size_t NameStart(const std::string& path) {
 // The path with its file name in upper case, or the empty text when that
 // is the path itself.
 std::string UpperCaseName(const std::string& path, size_t name_start) {
-  std::string upper = path.substr(0, name_start) + UpperCase(path.substr(name_start));
+  std::string upper =
+      path.substr(0, name_start) + UpperCase(path.substr(name_start));
   return upper == path ? std::string() : upper;
 }
 
@@ -104,7 +107,8 @@ std::string ResolvePath(std::string_view path_text, const std::string& concern,
   if (path.empty() || resolver.Exists(path, entry)) return path;
   std::string resolved = ResolveMissing(path, resolver, entry);
   // A name matched in its directory is looked up for its entry.
-  if (entry != nullptr && entry->kind == fs::Kind::kMissing && resolved != path) {
+  if (entry != nullptr && entry->kind == fs::Kind::kMissing &&
+      resolved != path) {
     resolver.Exists(resolved, entry);
   }
   return resolved;

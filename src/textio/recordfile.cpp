@@ -22,7 +22,8 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
   RequireFileName(path);
   const std::string real = NormalizeSeparators(path);
   auto open_as = [&](fs::Access mode) {
-    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_, &created_);
+    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_,
+                      &created_);
   };
   fs::Error error;
   if (access == Access::kReadOnly) {
@@ -74,7 +75,8 @@ void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
 
 void RecordFile::WriteAt(int64_t offset, const void* buffer, size_t size) {
   if (!handle_.open()) Fatal(kBadFileName, path_);
-  if (!writable_ && refusal_ != fs::Error::kOk) FailFileOperation(refusal_, path_);
+  if (!writable_ && refusal_ != fs::Error::kOk)
+    FailFileOperation(refusal_, path_);
   written_ = true;
   fs::Error error = fs::Write(handle_, offset, buffer, size);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);

@@ -34,7 +34,9 @@ std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  };
   for (size_t i = 0; i < a.size(); ++i) {
     if (upper(a[i]) != upper(b[i])) return false;
   }
@@ -98,10 +100,12 @@ double NumericValue(std::string_view text) {
     }
   }
   if (digits == 0) return 0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+  if (i < s.size() &&
+      (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     size_t j = i + 1;
     std::string exponent = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
+    if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+      exponent.push_back(s[j++]);
     size_t exponent_digits = 0;
     while (j < s.size() && IsDigit(s[j])) {
       exponent.push_back(s[j++]);
@@ -109,7 +113,9 @@ double NumericValue(std::string_view text) {
     }
     if (exponent_digits > 0) number += exponent;
   }
-  if (!point && number.size() == (number[0] == '+' || number[0] == '-' ? 1 : 0) + digits &&
+  if (!point &&
+      number.size() ==
+          (number[0] == '+' || number[0] == '-' ? 1 : 0) + digits &&
       digits <= 15) {
     // A whole number of up to 15 digits is exact in a double.
     double value = 0;
@@ -146,7 +152,8 @@ std::string SignedNumberText(float value) {
                 static_cast<double>(magnitude));
   // buffer is d.ddddde[+-]xx: split into digits and exponent.
   std::string mantissa(buffer, std::string(buffer).find('e'));
-  int exponent = std::atoi(std::string(buffer).substr(mantissa.size() + 1).c_str());
+  int exponent =
+      std::atoi(std::string(buffer).substr(mantissa.size() + 1).c_str());
   std::string digits;
   for (char c : mantissa) {
     if (c != '.') digits.push_back(c);

@@ -11,7 +11,8 @@ namespace kestrel {
 
 std::vector<std::string> SplitTextLines(std::string_view content) {
   std::vector<std::string> lines;
-  ForEachTextLine(content, [&](std::string_view line) { lines.emplace_back(line); });
+  ForEachTextLine(content,
+                  [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -37,8 +38,8 @@ std::string ReadTextBytes(const std::string& path) {
   RequireFileName(path);
   const std::string real = NormalizeSeparators(path);
   fs::Handle handle;
-  fs::Error error =
-      OpenOnDisk(real, fs::Access::kRead, fs::Creation::kExisting, handle, path);
+  fs::Error error = OpenOnDisk(real, fs::Access::kRead, fs::Creation::kExisting,
+                               handle, path);
   if (error != fs::Error::kOk) {
     if (error == fs::Error::kNotFound && DirectoryExists(real, path)) {
       Fatal(kFileNotFound, path);
@@ -119,7 +120,8 @@ void TextFile::OpenForWriting(const std::string& real, const fs::Entry& entry) {
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
 }
 
-TextFile::TextFile(std::string& memory) : mode_(Mode::kOutput), memory_(&memory) {}
+TextFile::TextFile(std::string& memory)
+    : mode_(Mode::kOutput), memory_(&memory) {}
 
 // Finds the file that `real` names through its symbolic links and, when it
 // is a regular file or missing, creates the new file beside it. Anything
@@ -154,7 +156,8 @@ void TextFile::OpenReplacement(const std::string& real, fs::Entry entry) {
   }
 
   size_t slash = target.rfind('/');
-  std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string directory =
+      slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::string name = target.substr(directory.size());
   fs::Error error = fs::CreateTemporary(directory, name, handle_, temporary_);
   if (error != fs::Error::kOk) {
@@ -274,7 +277,8 @@ void TextFile::Close() {
   if (error != fs::Error::kOk) Fail(error);
   temporary_.clear();
   size_t slash = target_.rfind('/');
-  std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  std::string directory =
+      slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   if (DirectoryFlushes* flushes = DirectoryFlushes::Current()) {
     flushes->Add(directory, path_);
     return;

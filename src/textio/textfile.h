@@ -32,12 +32,14 @@ void ForEachTextLine(std::string_view content, Take&& take) {
   size_t pos = 0;
   while (pos < content.size()) {
     size_t eol = pos;
-    while (eol < content.size() && content[eol] != '\r' && content[eol] != '\n') ++eol;
+    while (eol < content.size() && content[eol] != '\r' && content[eol] != '\n')
+      ++eol;
     take(content.substr(pos, eol - pos));  // the last line needs no end
     if (eol == content.size()) break;
     pos = eol + 1;
     // CR LF is one line end.
-    if (content[eol] == '\r' && pos < content.size() && content[pos] == '\n') ++pos;
+    if (content[eol] == '\r' && pos < content.size() && content[pos] == '\n')
+      ++pos;
   }
 }
 

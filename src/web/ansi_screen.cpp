@@ -52,7 +52,8 @@ constexpr std::array<PenChange, kChangedParameters> MakePenChanges() {
   changes[49] = {~kBackgroundBits, 0};
   return changes;
 }
-constexpr std::array<PenChange, kChangedParameters> kPenChanges = MakePenChanges();
+constexpr std::array<PenChange, kChangedParameters> kPenChanges =
+    MakePenChanges();
 
 static_assert(sizeof(ScreenCell) == sizeof(uint32_t) &&
               std::endian::native == std::endian::little);

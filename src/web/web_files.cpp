@@ -38,10 +38,9 @@ const BulletinNames& NamesOf(WebBulletin bulletin) {
   return kNames[static_cast<int>(bulletin)];
 }
 
-constexpr WebBulletin kAllBulletins[] = {WebBulletin::kCalls,
-                                         WebBulletin::kMessages,
-                                         WebBulletin::kToday,
-                                         WebBulletin::kYesterday};
+constexpr WebBulletin kAllBulletins[] = {
+    WebBulletin::kCalls, WebBulletin::kMessages, WebBulletin::kToday,
+    WebBulletin::kYesterday};
 
 // Written whole, as the bulletins are: a web server serves the old page
 // or the new one, never a part.
@@ -91,8 +90,8 @@ bool HoldsAlready(const std::string& real, std::string_view bytes) {
 // one of the name in other letters, needs the lookup, which gives the file
 // to replace in `real` and `entry`.
 template <typename Current>
-bool IsCurrentFile(const std::string& normal, Current current, std::string& real,
-                   fs::Entry& entry) {
+bool IsCurrentFile(const std::string& normal, Current current,
+                   std::string& real, fs::Entry& entry) {
   if (current(normal)) return true;
   real = ResolvePath(normal, normal, &entry);
   return real != normal && entry.kind != fs::Kind::kMissing && current(real);
@@ -102,7 +101,9 @@ bool IsCurrentFile(const std::string& normal, Current current, std::string& real
 void WriteIndexPage(const std::string& path, std::string_view bytes) {
   std::string real;
   fs::Entry entry;
-  auto holds = [bytes](const std::string& name) { return HoldsAlready(name, bytes); };
+  auto holds = [bytes](const std::string& name) {
+    return HoldsAlready(name, bytes);
+  };
   if (IsCurrentFile(NormalizeSeparators(path), holds, real, entry)) return;
   TextFile file(path, real, entry);
   WriteWhole(file, bytes);
@@ -131,8 +132,9 @@ std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {
 
 void WriteData(WebBulletin bulletin, const std::string& json,
                const Settings& settings) {
-  WriteWebFile(JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".json"),
-               json);
+  WriteWebFile(
+      JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".json"),
+      json);
 }
 
 // A 64-bit digest of bytes handed over in pieces of any size: four lanes
@@ -206,7 +208,8 @@ class Digest {
 // made: most runs change one page or none.
 constexpr char kStampStart[] = "<!-- kestrel ";
 constexpr char kStampEnd[] = " -->\n";
-constexpr size_t kStampSize = sizeof kStampStart - 1 + 16 + 1 + 16 + sizeof kStampEnd - 1;
+constexpr size_t kStampSize =
+    sizeof kStampStart - 1 + 16 + 1 + 16 + sizeof kStampEnd - 1;
 
 uint64_t SourceDigest(std::string_view title, std::string_view ansi,
                       std::string_view plain) {
@@ -248,7 +251,8 @@ bool IsCurrentPage(const std::string& real, uint64_t source) {
     return false;
   }
   // The stamp up to the page's digest.
-  const std::string line_start = StampLine(source, 0).substr(0, kStampSize - 21);
+  const std::string line_start =
+      StampLine(source, 0).substr(0, kStampSize - 21);
   auto same_source = [&line_start](const char* stamp) {
     return std::string_view(stamp, line_start.size()) == line_start;
   };
@@ -297,7 +301,8 @@ bool IsCurrentPage(const std::string& real, uint64_t source) {
   }
   fs::Close(handle);
   return current && held_size == kStampSize && same_source(held) &&
-         std::string_view(held, kStampSize) == StampLine(source, digest.Value());
+         std::string_view(held, kStampSize) ==
+             StampLine(source, digest.Value());
 }
 
 // The page of one bulletin, made and written unless the page there is the
@@ -314,7 +319,9 @@ void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
   const uint64_t source = SourceDigest(title, ansi, plain);
   std::string real;
   fs::Entry entry;
-  auto current = [source](const std::string& name) { return IsCurrentPage(name, source); };
+  auto current = [source](const std::string& name) {
+    return IsCurrentPage(name, source);
+  };
   if (IsCurrentFile(NormalizeSeparators(path), current, real, entry)) return;
   std::string page;
   {
@@ -408,7 +415,8 @@ bool WebPages::Any() const {
 }
 
 void WebPages::Add(const WebPages& other) {
-  for (size_t i = 0; i < written.size(); ++i) written[i] = written[i] || other.written[i];
+  for (size_t i = 0; i < written.size(); ++i)
+    written[i] = written[i] || other.written[i];
 }
 
 void WriteWebIndex(const Settings& settings, const WebPages& written) {
@@ -430,7 +438,8 @@ bool WebPagesWanted(const Settings& settings) {
   return true;
 }
 
-std::string LocalIsoTime(std::string_view date_text, std::string_view time_text) {
+std::string LocalIsoTime(std::string_view date_text,
+                         std::string_view time_text) {
   // "mm-dd-yyyy" and "hh:mm:ss"
   std::string out;
   if (date_text.size() >= 10) {
@@ -458,8 +467,9 @@ std::string JsonNumber(float value) {
   if (std::fabs(value) < 10000 && value == std::floor(value) &&
       !(value == 0 && std::signbit(value))) {
     char digits[8];
-    auto end = std::to_chars(digits, digits + sizeof digits,
-                             static_cast<int>(value)).ptr;
+    auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<int>(value))
+            .ptr;
     return std::string(digits, end);
   }
   char text[32];

@@ -62,7 +62,9 @@ struct WebPages {
   bool Has(WebBulletin bulletin) const {
     return written[static_cast<size_t>(bulletin)];
   }
-  void Set(WebBulletin bulletin) { written[static_cast<size_t>(bulletin)] = true; }
+  void Set(WebBulletin bulletin) {
+    written[static_cast<size_t>(bulletin)] = true;
+  }
   bool Any() const;
   void Add(const WebPages& other);
 };
@@ -80,7 +82,8 @@ std::string CallersJson(WebBulletin bulletin,
                         std::string_view board_name, std::string_view written);
 
 // "yyyy-mm-ddThh:mm:ss" of the clock's date and time texts.
-std::string LocalIsoTime(std::string_view date_text, std::string_view time_text);
+std::string LocalIsoTime(std::string_view date_text,
+                         std::string_view time_text);
 // The same of one moment of the clock, whose date and time are two
 // readings: a run at midnight gets the new day with its own time, never
 // the old day with the new day's time.

@@ -52,7 +52,16 @@ constexpr const char kPageCss[] =
 // How a cell is drawn: a character, or one of the five block characters
 // as a coloured area. A bar of a graph, "█▌" over and over, is one area
 // of pairs.
-enum class Kind { kEmpty, kText, kFull, kLower, kLeft, kRight, kUpper, kBarPairs };
+enum class Kind {
+  kEmpty,
+  kText,
+  kFull,
+  kLower,
+  kLeft,
+  kRight,
+  kUpper,
+  kBarPairs
+};
 
 // The kind of a cell by its byte alone; the blanks (byte 0, blank, 255)
 // are kEmpty here and kText on a background that is not black.
@@ -85,13 +94,20 @@ struct KindClassText {
 
 KindClassText KindClass(Kind kind) {
   switch (kind) {
-    case Kind::kFull: return {" bf", 3};
-    case Kind::kBarPairs: return {" bp", 3};
-    case Kind::kLower: return {" bd", 3};
-    case Kind::kLeft: return {" bl", 3};
-    case Kind::kRight: return {" br", 3};
-    case Kind::kUpper: return {" bu", 3};
-    default: return {"", 0};
+    case Kind::kFull:
+      return {" bf", 3};
+    case Kind::kBarPairs:
+      return {" bp", 3};
+    case Kind::kLower:
+      return {" bd", 3};
+    case Kind::kLeft:
+      return {" bl", 3};
+    case Kind::kRight:
+      return {" br", 3};
+    case Kind::kUpper:
+      return {" bu", 3};
+    default:
+      return {"", 0};
   }
 }
 
@@ -126,8 +142,7 @@ char* PutNumber(char* at, int number) {
 // The most a run of cells takes: the tag with every class and its width,
 // and eight bytes a cell of text.
 constexpr size_t kRunRoom = 64;
-constexpr size_t kRowRoom =
-    kScreenColumns * kRunRoom + kScreenColumns * 8 + 64;
+constexpr size_t kRowRoom = kScreenColumns * kRunRoom + kScreenColumns * 8 + 64;
 
 char* PutRun(char* at, Run run, const ScreenRow& row) {
   at = PutLiteral(at, "<i");
@@ -191,15 +206,16 @@ void AppendRow(std::string& out, const ScreenRow& row) {
     // look or a blank of the same background after text, a blank on black
     // after blanks on black.
     if (run.kind == Kind::kText) {
-      if (kind == Kind::kText
-              ? cell.foreground == run.look.foreground &&
-                    cell.background == run.look.background && cell.blink == run.look.blink
-              : kind == Kind::kEmpty && cell.background == run.look.background) {
+      if (kind == Kind::kText ? cell.foreground == run.look.foreground &&
+                                    cell.background == run.look.background &&
+                                    cell.blink == run.look.blink
+                              : kind == Kind::kEmpty &&
+                                    cell.background == run.look.background) {
         ++run.width;
         continue;
       }
-    } else if (run.kind == Kind::kEmpty && run.width > 0 && kind == Kind::kEmpty &&
-               cell.background == 0) {
+    } else if (run.kind == Kind::kEmpty && run.width > 0 &&
+               kind == Kind::kEmpty && cell.background == 0) {
       ++run.width;
       continue;
     }
@@ -220,13 +236,15 @@ void AppendRow(std::string& out, const ScreenRow& row) {
     // "█▌" pairs: a full block starts them, a left half completes one.
     if (run.kind == Kind::kBarPairs && look.foreground == run.look.foreground &&
         look.blink == run.look.blink &&
-        (run.width % 2 == 0 ? kind == Kind::kFull
-                            : kind == Kind::kLeft && look.background == run.look.background)) {
+        (run.width % 2 == 0
+             ? kind == Kind::kFull
+             : kind == Kind::kLeft && look.background == run.look.background)) {
       ++run.width;
       continue;
     }
     if (run.kind == Kind::kFull && run.width == 1 && kind == Kind::kLeft &&
-        look.foreground == run.look.foreground && look.blink == run.look.blink) {
+        look.foreground == run.look.foreground &&
+        look.blink == run.look.blink) {
       run.kind = Kind::kBarPairs;
       run.look.background = look.background;
       ++run.width;
@@ -255,7 +273,8 @@ constexpr char kHeadStart[] =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     "<title>";
 
-void AppendHead(std::string& out, std::string_view title, std::string_view css) {
+void AppendHead(std::string& out, std::string_view title,
+                std::string_view css) {
   AppendLiteral(out, kHeadStart);
   out += HtmlEscape(title);
   AppendLiteral(out, "</title>\n<style>\n");
@@ -286,7 +305,8 @@ void AppendBulletinPage(std::string& out, std::string_view title,
     }
   };
   AppendHead(out, title, std::string_view(kPageCss, sizeof kPageCss - 1));
-  AppendLiteral(out, "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>");
+  AppendLiteral(
+      out, "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>");
   for (const ScreenRow& row : screen.rows) {
     AppendRow(out, row);
     hand_over(kPiece);

@@ -65,12 +65,23 @@ constexpr GlyphTable MakeGlyphs(Escape escape) {
     Glyph glyph = Utf8Of(u);
     if (escape == Escape::kHtml) {
       switch (u) {
-        case '&': glyph = GlyphOf("&amp;"); break;
-        case '<': glyph = GlyphOf("&lt;"); break;
-        case '>': glyph = GlyphOf("&gt;"); break;
-        case '"': glyph = GlyphOf("&quot;"); break;
-        case '\'': glyph = GlyphOf("&#39;"); break;
-        default: break;
+        case '&':
+          glyph = GlyphOf("&amp;");
+          break;
+        case '<':
+          glyph = GlyphOf("&lt;");
+          break;
+        case '>':
+          glyph = GlyphOf("&gt;");
+          break;
+        case '"':
+          glyph = GlyphOf("&quot;");
+          break;
+        case '\'':
+          glyph = GlyphOf("&#39;");
+          break;
+        default:
+          break;
       }
     } else if (escape == Escape::kJson) {
       // No glyph is a control character, so only these two need escapes.
@@ -103,7 +114,8 @@ void AppendThrough(std::string& out, std::string_view cp437,
     char* at = buffer;
     for (; i < end; ++i) {
       auto byte = static_cast<unsigned char>(cp437[i]);
-      if (lines && byte == '\r' && i + 1 < cp437.size() && cp437[i + 1] == '\n') {
+      if (lines && byte == '\r' && i + 1 < cp437.size() &&
+          cp437[i + 1] == '\n') {
         *at++ = '\n';
         ++i;  // the LF; a piece may end one byte later than planned
         continue;
@@ -158,12 +170,23 @@ std::string HtmlEscape(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size(); ++i) {
     const char* reference;
     switch (utf8[i]) {
-      case '&': reference = "&amp;"; break;
-      case '<': reference = "&lt;"; break;
-      case '>': reference = "&gt;"; break;
-      case '"': reference = "&quot;"; break;
-      case '\'': reference = "&#39;"; break;
-      default: continue;
+      case '&':
+        reference = "&amp;";
+        break;
+      case '<':
+        reference = "&lt;";
+        break;
+      case '>':
+        reference = "&gt;";
+        break;
+      case '"':
+        reference = "&quot;";
+        break;
+      case '\'':
+        reference = "&#39;";
+        break;
+      default:
+        continue;
     }
     out.append(utf8, done, i - done);
     out += reference;

@@ -26,7 +26,9 @@ TEST(CodecTest, IntegersAreLittleEndianAndSignedInTwosComplement) {
   StoreU16(record, kWord, 0xE100);
   StoreI32(record, kLong, -2);
   StoreByte(record, kByte, 0xC8);
-  EXPECT_EQ(Bytes(record), std::string("\x00\xE1" "\xFE\xFF\xFF\xFF", 6) +
+  EXPECT_EQ(Bytes(record), std::string("\x00\xE1"
+                                       "\xFE\xFF\xFF\xFF",
+                                       6) +
                                std::string(6, '\0') + "\xC8");
   EXPECT_EQ(LoadU16(record, kWord), 57600);
   EXPECT_EQ(LoadI16(record, kWord), 57600 - 65536);
@@ -34,7 +36,9 @@ TEST(CodecTest, IntegersAreLittleEndianAndSignedInTwosComplement) {
   EXPECT_EQ(LoadByte(record, kByte), 0xC8);
   StoreI16(record, kWord, -1);
   StoreI32(record, kLong, 70000);
-  EXPECT_EQ(Bytes(record).substr(0, 6), std::string("\xFF\xFF" "\x70\x11\x01\x00", 6));
+  EXPECT_EQ(Bytes(record).substr(0, 6), std::string("\xFF\xFF"
+                                                    "\x70\x11\x01\x00",
+                                                    6));
   EXPECT_EQ(LoadU16(record, kWord), 65535);
 }
 
@@ -44,9 +48,15 @@ TEST(CodecTest, LengthPrefixedTextsCountWhatTheyHold) {
     std::string bytes;  // of the field as written
   } cases[] = {
       {"", std::string("\x00", 1) + "     "},
-      {"ab", "\x02" "ab   "},
-      {"hh:mm", "\x05" "hh:mm"},
-      {"a longer text", "\x05" "a lon"},  // cut, the length byte counts 5
+      {"ab",
+       "\x02"
+       "ab   "},
+      {"hh:mm",
+       "\x05"
+       "hh:mm"},
+      {"a longer text",
+       "\x05"
+       "a lon"},  // cut, the length byte counts 5
   };
   for (const Case& c : cases) {
     Record record{};
@@ -70,7 +80,7 @@ TEST(CodecTest, LengthByteChoosesTheCharactersRead) {
       {2, "ab"},
       {4, std::string("ab\0 ", 4)},
       {5, std::string("ab\0 z", 5)},
-      {6, std::string("ab\0 z", 5)},    // above the capacity: all of them
+      {6, std::string("ab\0 z", 5)},  // above the capacity: all of them
       {255, std::string("ab\0 z", 5)},
   };
   for (const Case& c : cases) {

@@ -37,11 +37,13 @@ TEST(ConsoleTextsTest, PcColoursAsSgr) {
     int colour;
     const char* sgr;
   } cases[] = {
-      {7, "\x1b[0;37;40m"},    {9, "\x1b[0;1;34;40m"},  {11, "\x1b[0;1;36;40m"},
-      {14, "\x1b[0;1;33;40m"}, {15, "\x1b[0;1;37;40m"}, {8, "\x1b[0;1;30;40m"},
+      {7, "\x1b[0;37;40m"},    {9, "\x1b[0;1;34;40m"},
+      {11, "\x1b[0;1;36;40m"}, {14, "\x1b[0;1;33;40m"},
+      {15, "\x1b[0;1;37;40m"}, {8, "\x1b[0;1;30;40m"},
       {4, "\x1b[0;31;40m"},    {28, "\x1b[0;1;5;31;40m"},
   };
-  for (const Case& c : cases) EXPECT_EQ(os::SgrOfPcColour(c.colour), c.sgr) << c.colour;
+  for (const Case& c : cases)
+    EXPECT_EQ(os::SgrOfPcColour(c.colour), c.sgr) << c.colour;
 }
 
 }  // namespace

@@ -12,16 +12,17 @@ TEST(DayNumberTest, Table) {
     int16_t day, month, year;
     int32_t number;
   } cases[] = {
-      {1, 1, 1900, 2415020},  {28, 2, 1900, 2415078}, {29, 2, 1900, 2415079},
-      {1, 3, 1900, 2415080},  {1, 1, 1970, 2440588},  {31, 12, 1994, 2449718},
-      {1, 1, 1995, 2449719},  {29, 2, 1996, 2450143}, {1, 3, 1996, 2450144},
-      {31, 12, 1996, 2450449}, {4, 2, 1997, 2450484}, {1, 1, 2000, 2451545},
-      {29, 2, 2000, 2451604}, {31, 12, 2099, 2488069},
+      {1, 1, 1900, 2415020},   {28, 2, 1900, 2415078},  {29, 2, 1900, 2415079},
+      {1, 3, 1900, 2415080},   {1, 1, 1970, 2440588},   {31, 12, 1994, 2449718},
+      {1, 1, 1995, 2449719},   {29, 2, 1996, 2450143},  {1, 3, 1996, 2450144},
+      {31, 12, 1996, 2450449}, {4, 2, 1997, 2450484},   {1, 1, 2000, 2451545},
+      {29, 2, 2000, 2451604},  {31, 12, 2099, 2488069},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DayNumberOf(c.day, c.month, c.year), c.number)
         << c.day << "." << c.month << "." << c.year;
-    EXPECT_EQ(DateOfDayNumber(c.number), (Date{c.day, c.month, c.year})) << c.number;
+    EXPECT_EQ(DateOfDayNumber(c.number), (Date{c.day, c.month, c.year}))
+        << c.number;
   }
   // Any 32-bit day number, as a damaged kestrel.dat may hold one: the
   // same steps in exact arithmetic, the year cut to its low 16 bits. No
@@ -36,7 +37,8 @@ TEST(DayNumberTest, Table) {
       {539285931, {12, 6, 29980}},     {539285932, {13, 6, 29980}},
       {INT32_MAX, {30, 10, -23463}},
   };
-  for (const Far& f : far) EXPECT_EQ(DateOfDayNumber(f.number), f.date) << f.number;
+  for (const Far& f : far)
+    EXPECT_EQ(DateOfDayNumber(f.number), f.date) << f.number;
 }
 
 TEST(DayNumberTest, DaysOutsideTheMonthAreNotTested) {
@@ -45,7 +47,8 @@ TEST(DayNumberTest, DaysOutsideTheMonthAreNotTested) {
 }
 
 TEST(DayNumberTest, InverseOverEveryDayOf1900To2099) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
   int32_t expected = 2415020;
   for (int16_t year = 1900; year <= 2099; ++year) {
     for (int16_t month = 1; month <= 12; ++month) {
@@ -53,7 +56,8 @@ TEST(DayNumberTest, InverseOverEveryDayOf1900To2099) {
       for (int16_t day = 1; day <= days; ++day, ++expected) {
         ASSERT_EQ(DayNumberOf(day, month, year), expected)
             << day << "." << month << "." << year;
-        ASSERT_EQ(DateOfDayNumber(expected), (Date{day, month, year})) << expected;
+        ASSERT_EQ(DateOfDayNumber(expected), (Date{day, month, year}))
+            << expected;
       }
     }
   }

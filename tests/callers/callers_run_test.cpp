@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/record_builders.h"
 #include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -28,12 +28,16 @@ TEST(CallersRunTest, TodayAndYesterdayListsFromTheConfiguration) {
                   }));
   test::WriteFile(dir / "kestrel.cfg",
                   "; callers lists only\r\n"
-                  "RAPATH " + dir.path() + "ra\r\n"
-                  "TEXTFILES " + dir.path() + "bull\\\r\n"
-                  "BOARDNAME Owl's Nest\r\n"
-                  "CALLERS 2\r\n"
-                  "CALLHANDLES Y\r\n"
-                  "SHOWSYSOP N\r\n");
+                  "RAPATH " +
+                      dir.path() +
+                      "ra\r\n"
+                      "TEXTFILES " +
+                      dir.path() +
+                      "bull\\\r\n"
+                      "BOARDNAME Owl's Nest\r\n"
+                      "CALLERS 2\r\n"
+                      "CALLHANDLES Y\r\n"
+                      "SHOWSYSOP N\r\n");
 
   test::ProcessResult result =
       test::RunProcess(kestrel, {"/B", "/NOBULL", "/CY", "/CT"}, dir.path());
@@ -42,16 +46,22 @@ TEST(CallersRunTest, TodayAndYesterdayListsFromTheConfiguration) {
   EXPECT_FALSE(test::FileExists(dir / "bull/yest.ans"));
 
   const std::string rows =
-      "     \xB3 1 \xB3 \xB3" "Falcon                  \xB3 \xB3"
-      "2400  \xB3 \xB3" "21:05-21:37 \xB3 \xB3" "12  \xB3 \r\n"
+      "     \xB3 1 \xB3 \xB3"
+      "Falcon                  \xB3 \xB3"
+      "2400  \xB3 \xB3"
+      "21:05-21:37 \xB3 \xB3"
+      "12  \xB3 \r\n"
       "     \xB3 2 \xB3 \xB3Kite                    \xB3 \xB3"
-      "14400 \xB3 \xB3" "21:05-21:37 \xB3 \xB3New \xB3 \r\n";
+      "14400 \xB3 \xB3"
+      "21:05-21:37 \xB3 \xB3New \xB3 \r\n";
   const std::string frame_top =
       "  \r\n"
       "      \xDD#\xDE      \xDD Name \xDE                \xDD"
-      "Baud\xDE  \xDDLogon/Logoff\xDE \xDD" "Call\xDE \r\n"
-      "     \xDA\xC4\xC4\xC4\xBF \xDA" + std::string(24, '\xC4') + "\xBF \xDA" +
-      std::string(6, '\xC4') + "\xBF \xDA" + std::string(12, '\xC4') +
+      "Baud\xDE  \xDDLogon/Logoff\xDE \xDD"
+      "Call\xDE \r\n"
+      "     \xDA\xC4\xC4\xC4\xBF \xDA" +
+      std::string(24, '\xC4') + "\xBF \xDA" + std::string(6, '\xC4') +
+      "\xBF \xDA" + std::string(12, '\xC4') +
       "\xBF \xDA\xC4\xC4\xC4\xC4\xBF \r\n";
   const std::string box_bottom =
       "     \xC0\xC4\xC4\xC4\xD9 \xC0" + std::string(24, '\xC4') + "\xD9 \xC0" +

@@ -35,7 +35,8 @@ class CallersTableTest : public ::testing::Test {
     RecordFile file(dir_ / "lastcall.bbs", 118, RecordFile::Access::kReadWrite);
     std::vector<Texts> texts;
     for (const CallerEntry& e : BuildCallersTable(settings_, file)) {
-      texts.push_back({e.NameText(), e.BaudText(), e.CallsText(), e.SpanText()});
+      texts.push_back(
+          {e.NameText(), e.BaudText(), e.CallsText(), e.SpanText()});
     }
     return texts;
   }
@@ -45,8 +46,10 @@ class CallersTableTest : public ::testing::Test {
 };
 
 TEST_F(CallersTableTest, EntryTextsFollowTheRecordFields) {
-  TestCaller long_length = TestCaller("Thirty-Five Characters Of Name Here").NameLength(200);
-  TestCaller length_bytes_ignored = TestCaller("Early Bird").Span("08:00", "08:15");
+  TestCaller long_length =
+      TestCaller("Thirty-Five Characters Of Name Here").NameLength(200);
+  TestCaller length_bytes_ignored =
+      TestCaller("Early Bird").Span("08:00", "08:15");
   std::string bytes = LastCallBytes({
       TestCaller("John Smith").Baud(2400).Times(12),
       TestCaller("Zero Baud").Baud(0).Times(3),
@@ -81,8 +84,7 @@ TEST_F(CallersTableTest, EntryTextsFollowTheRecordFields) {
 }
 
 TEST_F(CallersTableTest, FirstZeroTimesEndsTheTable) {
-  EXPECT_EQ(Build(LastCallBytes({TestCaller("One"),
-                                 TestCaller("Two"),
+  EXPECT_EQ(Build(LastCallBytes({TestCaller("One"), TestCaller("Two"),
                                  TestCaller("Ended").Times(0),
                                  TestCaller("Never Read")}))
                 .size(),
@@ -93,8 +95,9 @@ TEST_F(CallersTableTest, FirstZeroTimesEndsTheTable) {
 }
 
 TEST_F(CallersTableTest, HiddenRecordLeftOutOnlyWithShowSysopN) {
-  std::string bytes = LastCallBytes(
-      {TestCaller("Before"), TestCaller("The Sysop").Attribute(1), TestCaller("After")});
+  std::string bytes =
+      LastCallBytes({TestCaller("Before"), TestCaller("The Sysop").Attribute(1),
+                     TestCaller("After")});
   std::vector<Texts> shown = Build(bytes);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[1].name, "The Sysop");
@@ -108,8 +111,9 @@ TEST_F(CallersTableTest, HiddenRecordLeftOutOnlyWithShowSysopN) {
 
 TEST_F(CallersTableTest, HandlesReplaceNamesEvenWhenEmpty) {
   settings_.callHandles = true;
-  std::vector<Texts> texts = Build(LastCallBytes(
-      {TestCaller("John Smith").Handle("Falcon"), TestCaller("Mary Jones").Handle("")}));
+  std::vector<Texts> texts =
+      Build(LastCallBytes({TestCaller("John Smith").Handle("Falcon"),
+                           TestCaller("Mary Jones").Handle("")}));
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].name, "Falcon");
   EXPECT_EQ(texts[1].name, "");
@@ -124,8 +128,9 @@ TEST_F(CallersTableTest, MissingFileIsCreatedEmptyAndGivesNoEntry) {
 TEST_F(CallersTableTest, PartialLastRecordIsNotListed) {
   // The second record cut short after LogOn, and one byte short of whole:
   // its Times is there, but it is no call.
-  const std::string two = LastCallBytes(
-      {TestCaller("Whole"), TestCaller("Cut Short").Times(7).Span("09:41", "21:37")});
+  const std::string two =
+      LastCallBytes({TestCaller("Whole"),
+                     TestCaller("Cut Short").Times(7).Span("09:41", "21:37")});
   const std::vector<Texts> first = {{"Whole", "2400", "5", "21:05-21:37"}};
   for (size_t length : {118u + 108u, 2u * 118u - 1u}) {
     EXPECT_EQ(Build(two.substr(0, length)), first) << length;

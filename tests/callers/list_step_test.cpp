@@ -39,7 +39,8 @@ const std::string kAnsiHeader =
     "\x1B[0;1;37;40m     \xDB"
     "\x1B[0;1;37;47m \xDD \x1B[0;1;33;47m#\x1B[0;1;30;47m \xDE"
     "\x1B[0;1;37;47m    \xDD \x1B[0;1;33;47mName\x1B[0;1;30;47m \xDE"
-    "\x1B[0;1;37;47m" + std::string(17, ' ') +
+    "\x1B[0;1;37;47m" +
+    std::string(17, ' ') +
     "\xDD\x1B[0;1;33;47mBaud\x1B[0;1;30;47m\xDE"
     "\x1B[0;1;37;47m  \xDD\x1B[0;1;33;47mLogon/Logoff\x1B[0;1;30;47m\xDE"
     "\x1B[0;1;37;47m \xDD\x1B[0;1;33;47mCall\x1B[0;1;30;47m\xDE "
@@ -59,14 +60,12 @@ const std::string kPlainHeader =
     "      \xDD#\xDE      \xDD Name \xDE                \xDD"
     "Baud\xDE  \xDDLogon/Logoff\xDE \xDD"
     "Call\xDE ";
-const std::string kPlainBoxTop = "     \xDA" + Dashes(3) + "\xBF \xDA" +
-                                 Dashes(24) + "\xBF \xDA" + Dashes(6) +
-                                 "\xBF \xDA" + Dashes(12) + "\xBF \xDA" +
-                                 Dashes(4) + "\xBF ";
-const std::string kPlainBoxBottom = "     \xC0" + Dashes(3) + "\xD9 \xC0" +
-                                    Dashes(24) + "\xD9 \xC0" + Dashes(6) +
-                                    "\xD9 \xC0" + Dashes(12) + "\xD9 \xC0" +
-                                    Dashes(4) + "\xD9 ";
+const std::string kPlainBoxTop =
+    "     \xDA" + Dashes(3) + "\xBF \xDA" + Dashes(24) + "\xBF \xDA" +
+    Dashes(6) + "\xBF \xDA" + Dashes(12) + "\xBF \xDA" + Dashes(4) + "\xBF ";
+const std::string kPlainBoxBottom =
+    "     \xC0" + Dashes(3) + "\xD9 \xC0" + Dashes(24) + "\xD9 \xC0" +
+    Dashes(6) + "\xD9 \xC0" + Dashes(12) + "\xD9 \xC0" + Dashes(4) + "\xD9 ";
 
 const std::string kTodayOwlsNestAnsiTitle =
     "\x1B[2J\x1B[20C\x1B[0;1;47m\xDD \x1B[0;34;47mToday's Callers to: "
@@ -189,7 +188,8 @@ TEST_F(CallersListTest, ALongFileIsListedAsItIsRead) {
   settings_.hideSysop = true;
   Step(ListKind::kYesterday);
 
-  const Cells row = {"", "Caller                  ", "2400  ", "21:05-21:37 ", "5   "};
+  const Cells row = {"", "Caller                  ", "2400  ", "21:05-21:37 ",
+                     "5   "};
   auto numbered = [&](const char* number) {
     Cells cells = row;
     cells.number = number;
@@ -205,7 +205,9 @@ TEST_F(CallersListTest, ALongFileIsListedAsItIsRead) {
   std::vector<std::string> plain = FileLines("yest.asc");
   ASSERT_EQ(plain.size(), 4u + 9998u + 1u);
   EXPECT_EQ(plain[4], PlainRow(numbered(" 1 ")));
-  EXPECT_EQ(plain[4 + 4999], PlainRow(numbered(" 50")));  // row 5000, the record after the hidden one
+  EXPECT_EQ(
+      plain[4 + 4999],
+      PlainRow(numbered(" 50")));  // row 5000, the record after the hidden one
   EXPECT_EQ(plain.back(), kPlainBoxBottom);
 }
 
@@ -214,7 +216,9 @@ TEST_F(CallersListTest, TwelveEntriesWithTheirTenthRow) {
       TestCaller("John Smith").Baud(2400).Times(12),
       TestCaller("Mary Jones").Baud(0).Times(3).Span("21:40", "22:02"),
       TestCaller("Pete Newman").Baud(9600).Times(1).Span("22:10", "22:45"),
-      TestCaller("A Name Longer Than Twenty-Three").Baud(57600).Times(1000)
+      TestCaller("A Name Longer Than Twenty-Three")
+          .Baud(57600)
+          .Times(1000)
           .Span("23:00", "23:59"),
       TestCaller("Caller Five"),
       TestCaller("Caller Six"),
@@ -228,18 +232,30 @@ TEST_F(CallersListTest, TwelveEntriesWithTheirTenthRow) {
   Step();
 
   const std::vector<std::pair<const Colours*, Cells>> rows = {
-      {&kOrdinary, {" 1 ", "John Smith              ", "2400  ", "21:05-21:37 ", "12  "}},
-      {&kOrdinary, {" 2 ", "Mary Jones              ", "14400 ", "21:40-22:02 ", "3   "}},
-      {&kNewCaller, {" 3 ", "Pete Newman             ", "9600  ", "22:10-22:45 ", "New "}},
-      {&kOrdinary, {" 4 ", "A Name Longer Than Twen ", "57600 ", "23:00-23:59 ", "100 "}},
-      {&kOrdinary, {" 5 ", "Caller Five             ", "2400  ", "21:05-21:37 ", "5   "}},
-      {&kOrdinary, {" 6 ", "Caller Six              ", "2400  ", "21:05-21:37 ", "5   "}},
-      {&kOrdinary, {" 7 ", "Caller Seven            ", "2400  ", "21:05-21:37 ", "5   "}},
-      {&kOrdinary, {" 8 ", "Caller Eight            ", "2400  ", "21:05-21:37 ", "5   "}},
-      {&kOrdinary, {" 9 ", "Caller Nine             ", "2400  ", "21:05-21:37 ", "5   "}},
-      {&kTenth, {" 10", "Tenth Caller            ", "28800 ", "21:05-21:37 ", "7   "}},
-      {&kNewCaller, {" 11", "Eleventh                ", "2400  ", "21:05-21:37 ", "New "}},
-      {&kOrdinary, {" 12", "Twelfth                 ", "2400  ", "21:05-21:37 ", "2   "}},
+      {&kOrdinary,
+       {" 1 ", "John Smith              ", "2400  ", "21:05-21:37 ", "12  "}},
+      {&kOrdinary,
+       {" 2 ", "Mary Jones              ", "14400 ", "21:40-22:02 ", "3   "}},
+      {&kNewCaller,
+       {" 3 ", "Pete Newman             ", "9600  ", "22:10-22:45 ", "New "}},
+      {&kOrdinary,
+       {" 4 ", "A Name Longer Than Twen ", "57600 ", "23:00-23:59 ", "100 "}},
+      {&kOrdinary,
+       {" 5 ", "Caller Five             ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary,
+       {" 6 ", "Caller Six              ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary,
+       {" 7 ", "Caller Seven            ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary,
+       {" 8 ", "Caller Eight            ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kOrdinary,
+       {" 9 ", "Caller Nine             ", "2400  ", "21:05-21:37 ", "5   "}},
+      {&kTenth,
+       {" 10", "Tenth Caller            ", "28800 ", "21:05-21:37 ", "7   "}},
+      {&kNewCaller,
+       {" 11", "Eleventh                ", "2400  ", "21:05-21:37 ", "New "}},
+      {&kOrdinary,
+       {" 12", "Twelfth                 ", "2400  ", "21:05-21:37 ", "2   "}},
   };
   std::vector<std::string> ansi = {kTodayOwlsNestAnsiTitle, kAnsiBlankLine,
                                    kAnsiTopEdge, kAnsiHeader, kAnsiBoxTop};
@@ -262,15 +278,20 @@ TEST_F(CallersListTest, TwelveEntriesWithTheirTenthRow) {
             "\x1B[0;1;37;47m \xB3\x1B[0;1;30;47m 1 \x1B[0;30;47m\xB3"
             "\x1B[0;1;37;47m \xB3\x1B[0;1;33;47mJohn Smith              "
             "\x1B[0;30;47m\xB3"
-            "\x1B[0;1;37;47m \xB3\x1B[0;35;47m" "2400  \x1B[0;30;47m\xB3"
-            "\x1B[0;1;37;47m \xB3\x1B[0;34;47m" "21:05-21:37 \x1B[0;30;47m\xB3"
-            "\x1B[0;1;37;47m \xB3\x1B[0;35;47m" "12  \x1B[0;30;47m\xB3 "
+            "\x1B[0;1;37;47m \xB3\x1B[0;35;47m"
+            "2400  \x1B[0;30;47m\xB3"
+            "\x1B[0;1;37;47m \xB3\x1B[0;34;47m"
+            "21:05-21:37 \x1B[0;30;47m\xB3"
+            "\x1B[0;1;37;47m \xB3\x1B[0;35;47m"
+            "12  \x1B[0;30;47m\xB3 "
             "\x1B[0;1;30;40m\xDB");
   std::vector<std::string> plain_lines = FileLines("today.asc");
   ASSERT_GT(plain_lines.size(), 4u);
   EXPECT_EQ(plain_lines[4],
             "     \xB3 1 \xB3 \xB3John Smith              \xB3 \xB3"
-            "2400  \xB3 \xB3" "21:05-21:37 \xB3 \xB3" "12  \xB3 ");
+            "2400  \xB3 \xB3"
+            "21:05-21:37 \xB3 \xB3"
+            "12  \xB3 ");
 }
 
 TEST_F(CallersListTest, TwoHundredFiftyCallersAllListed) {
@@ -294,16 +315,36 @@ TEST_F(CallersListTest, TwoHundredFiftyCallersAllListed) {
     const Colours* colours;
     Cells cells;
   } cases[] = {
-      {20, &kTenthNewCaller, {" 20", NameCell("Caller 20"), "2400  ", "21:05-21:37 ", "New "}},
-      {21, &kOrdinary, {" 21", NameCell("Caller 21"), "2400  ", "21:05-21:37 ", "22  "}},
-      {90, &kTenth, {" 90", NameCell("Caller 90"), "2400  ", "21:05-21:37 ", "91  "}},
-      {100, &kOrdinary, {" 10", NameCell("Caller 100"), "2400  ", "21:05-21:37 ", "101 "}},
-      {101, &kNewCaller, {" 10", NameCell("Caller 101"), "2400  ", "21:05-21:37 ", "New "}},
-      {109, &kOrdinary, {" 10", NameCell("Caller 109"), "2400  ", "21:05-21:37 ", "110 "}},
-      {110, &kOrdinary, {" 11", NameCell("Caller 110"), "2400  ", "21:05-21:37 ", "111 "}},
-      {200, &kOrdinary, {" 20", NameCell("Caller 200"), "2400  ", "21:05-21:37 ", "201 "}},
-      {201, &kOrdinary, {" 20", NameCell("Caller 201"), "2400  ", "21:05-21:37 ", "202 "}},
-      {250, &kOrdinary, {" 25", NameCell("Caller 250"), "2400  ", "21:05-21:37 ", "251 "}},
+      {20,
+       &kTenthNewCaller,
+       {" 20", NameCell("Caller 20"), "2400  ", "21:05-21:37 ", "New "}},
+      {21,
+       &kOrdinary,
+       {" 21", NameCell("Caller 21"), "2400  ", "21:05-21:37 ", "22  "}},
+      {90,
+       &kTenth,
+       {" 90", NameCell("Caller 90"), "2400  ", "21:05-21:37 ", "91  "}},
+      {100,
+       &kOrdinary,
+       {" 10", NameCell("Caller 100"), "2400  ", "21:05-21:37 ", "101 "}},
+      {101,
+       &kNewCaller,
+       {" 10", NameCell("Caller 101"), "2400  ", "21:05-21:37 ", "New "}},
+      {109,
+       &kOrdinary,
+       {" 10", NameCell("Caller 109"), "2400  ", "21:05-21:37 ", "110 "}},
+      {110,
+       &kOrdinary,
+       {" 11", NameCell("Caller 110"), "2400  ", "21:05-21:37 ", "111 "}},
+      {200,
+       &kOrdinary,
+       {" 20", NameCell("Caller 200"), "2400  ", "21:05-21:37 ", "201 "}},
+      {201,
+       &kOrdinary,
+       {" 20", NameCell("Caller 201"), "2400  ", "21:05-21:37 ", "202 "}},
+      {250,
+       &kOrdinary,
+       {" 25", NameCell("Caller 250"), "2400  ", "21:05-21:37 ", "251 "}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ansi[4 + c.row], AnsiRow(*c.colours, c.cells)) << "row " << c.row;
@@ -315,8 +356,10 @@ TEST_F(CallersListTest, TwoHundredFiftyCallersAllListed) {
 }
 
 TEST_F(CallersListTest, TitleIndentAndFileNamesOfEachKind) {
-  const std::string today_ansi = "\x1B[0;1;47m\xDD \x1B[0;34;47mToday's Callers to: \x1B[30m";
-  const std::string yest_ansi = "\x1B[0;1;47m\xDD \x1B[0;34;47mYesterday's Callers to: \x1B[30m";
+  const std::string today_ansi =
+      "\x1B[0;1;47m\xDD \x1B[0;34;47mToday's Callers to: \x1B[30m";
+  const std::string yest_ansi =
+      "\x1B[0;1;47m\xDD \x1B[0;34;47mYesterday's Callers to: \x1B[30m";
   const std::string end = " \x1B[1m\xDE\x1B[0m";
   const std::string b47(47, 'B'), b48(48, 'B'), b51(51, 'B'), b52(52, 'B');
   struct Case {
@@ -329,12 +372,15 @@ TEST_F(CallersListTest, TitleIndentAndFileNamesOfEachKind) {
        std::string(25, ' ') + "Today's Callers to: "},
       {ListKind::kYesterday, "", "\x1B[2J\x1B[23C" + yest_ansi + end,
        std::string(23, ' ') + "Yesterday's Callers to: "},
-      {ListKind::kToday, "Owl's Nest", "\x1B[2J\x1B[20C" + today_ansi + "Owl's Nest" + end,
+      {ListKind::kToday, "Owl's Nest",
+       "\x1B[2J\x1B[20C" + today_ansi + "Owl's Nest" + end,
        std::string(20, ' ') + "Today's Callers to: Owl's Nest"},
-      {ListKind::kYesterday, "Owl's Nest", "\x1B[2J\x1B[18C" + yest_ansi + "Owl's Nest" + end,
+      {ListKind::kYesterday, "Owl's Nest",
+       "\x1B[2J\x1B[18C" + yest_ansi + "Owl's Nest" + end,
        std::string(18, ' ') + "Yesterday's Callers to: Owl's Nest"},
       // (51 - 11) / 2 = 20, (47 - 11) / 2 = 18.
-      {ListKind::kToday, "Owl's Nest!", "\x1B[2J\x1B[20C" + today_ansi + "Owl's Nest!" + end,
+      {ListKind::kToday, "Owl's Nest!",
+       "\x1B[2J\x1B[20C" + today_ansi + "Owl's Nest!" + end,
        std::string(20, ' ') + "Today's Callers to: Owl's Nest!"},
       // An indent of exactly 0 keeps its cursor move; a negative one has
       // none, and the plain title no leading blank.
@@ -352,7 +398,8 @@ TEST_F(CallersListTest, TitleIndentAndFileNamesOfEachKind) {
     Step(c.kind);
     bool today = c.kind == ListKind::kToday;
     std::vector<std::string> ansi = FileLines(today ? "today.ans" : "yest.ans");
-    std::vector<std::string> plain = FileLines(today ? "today.asc" : "yest.asc");
+    std::vector<std::string> plain =
+        FileLines(today ? "today.asc" : "yest.asc");
     ASSERT_FALSE(ansi.empty());
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(ansi[0], c.ansi_title) << c.board.size();
@@ -397,10 +444,14 @@ TEST_F(CallersListTest, CallersModeOutsideOneToThreeOpensNoListFile) {
 TEST_F(CallersListTest, HiddenRecordInTheMiddle) {
   WriteCallers({TestCaller("Before"), TestCaller("The Sysop").Attribute(1),
                 TestCaller("After")});
-  const Cells before{" 1 ", NameCell("Before"), "2400  ", "21:05-21:37 ", "5   "};
-  const Cells sysop{" 2 ", NameCell("The Sysop"), "2400  ", "21:05-21:37 ", "5   "};
-  const Cells after_second{" 2 ", NameCell("After"), "2400  ", "21:05-21:37 ", "5   "};
-  const Cells after_third{" 3 ", NameCell("After"), "2400  ", "21:05-21:37 ", "5   "};
+  const Cells before{" 1 ", NameCell("Before"), "2400  ", "21:05-21:37 ",
+                     "5   "};
+  const Cells sysop{" 2 ", NameCell("The Sysop"), "2400  ", "21:05-21:37 ",
+                    "5   "};
+  const Cells after_second{" 2 ", NameCell("After"), "2400  ", "21:05-21:37 ",
+                           "5   "};
+  const Cells after_third{" 3 ", NameCell("After"), "2400  ", "21:05-21:37 ",
+                          "5   "};
 
   Step();
   std::vector<std::string> shown = FileLines("today.asc");
@@ -423,9 +474,11 @@ TEST_F(CallersListTest, NameBytesThatWouldBreakTheBulletinAreBlanks) {
   settings_.callHandles = true;
   // Escape, CR, LF and Ctrl-Z become blanks; a bell or an accented letter
   // stays.
-  WriteCallers({TestCaller("John Smith").Handle("\x1B[2J\x1B[5mX\r\nY\x1A\x07\xE9")});
+  WriteCallers(
+      {TestCaller("John Smith").Handle("\x1B[2J\x1B[5mX\r\nY\x1A\x07\xE9")});
   Step();
-  const Cells cells{" 1 ", NameCell(" [2J [5mX  Y \x07\xE9"), "2400  ", "21:05-21:37 ", "5   "};
+  const Cells cells{" 1 ", NameCell(" [2J [5mX  Y \x07\xE9"), "2400  ",
+                    "21:05-21:37 ", "5   "};
   std::vector<std::string> ansi = FileLines("today.ans");
   std::vector<std::string> plain = FileLines("today.asc");
   ASSERT_EQ(ansi.size(), 8u);
@@ -452,7 +505,8 @@ TEST_F(CallersListTest, FieldsAtTheEndsOfTheirRangesAreCutToTheirCells) {
       {2400, -2147483648LL, "2400  ", "-21 "},
   };
   std::vector<TestCaller> callers;
-  for (const Case& c : cases) callers.push_back(TestCaller("Edge").Baud(c.baud).Times(c.times));
+  for (const Case& c : cases)
+    callers.push_back(TestCaller("Edge").Baud(c.baud).Times(c.times));
   WriteCallers(callers);
   Step();
   std::vector<std::string> plain = FileLines("today.asc");
@@ -472,19 +526,25 @@ TEST_F(CallersListTest, PanelLinesKeepTheirWidthsAndColumns) {
   WriteCallers({
       TestCaller("A Name Far Longer Than The Field").Baud(57600).Times(100000),
       TestCaller("").Baud(0).Times(1),
-      TestCaller("Caller Three"), TestCaller("Caller Four"),
-      TestCaller("Caller Five"), TestCaller("Caller Six"),
-      TestCaller("Caller Seven"), TestCaller("Caller Eight"),
-      TestCaller("Caller Nine"), TestCaller("Tenth Caller").Times(1),
+      TestCaller("Caller Three"),
+      TestCaller("Caller Four"),
+      TestCaller("Caller Five"),
+      TestCaller("Caller Six"),
+      TestCaller("Caller Seven"),
+      TestCaller("Caller Eight"),
+      TestCaller("Caller Nine"),
+      TestCaller("Tenth Caller").Times(1),
   });
   Step();
   // Columns counted from 1.
-  const std::vector<size_t> plain_bars = {6, 10, 12, 37, 39, 46, 48, 61, 63, 68};
+  const std::vector<size_t> plain_bars = {6,  10, 12, 37, 39,
+                                          46, 48, 61, 63, 68};
   const std::vector<size_t> ansi_bars = {8, 12, 14, 39, 41, 48, 50, 63, 65, 70};
   auto columns_of = [](const std::string& line, std::string_view bytes) {
     std::vector<size_t> columns;
     for (size_t i = 0; i < line.size(); ++i) {
-      if (bytes.find(line[i]) != std::string_view::npos) columns.push_back(i + 1);
+      if (bytes.find(line[i]) != std::string_view::npos)
+        columns.push_back(i + 1);
     }
     return columns;
   };
@@ -555,7 +615,8 @@ std::string Progress(const std::string& text) {
 }
 const std::string kConfiguration = Progress(" Getting Configuration");
 const std::string kTodayStep = Progress(" Writing Today's Callers List");
-const std::string kYesterdayStep = Progress(" Writing Yesterday's Callers List");
+const std::string kYesterdayStep =
+    Progress(" Writing Yesterday's Callers List");
 const std::string kFinished = "{14}          \xC0\xC4{11} Finished!\n{7}";
 
 const std::string kYesterdayOwlsNestAnsiTitle =
@@ -573,7 +634,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> SameCallerRows(
   for (size_t row = 1; row <= count; ++row) {
     // " 1 ", " 12", and " 10" for rows 100 to 109.
     std::string number = (" " + std::to_string(row) + " ").substr(0, 3);
-    const Cells cells{number, NameCell("Caller"), "2400  ", "21:05-21:37 ", "5   "};
+    const Cells cells{number, NameCell("Caller"), "2400  ", "21:05-21:37 ",
+                      "5   "};
     const bool tenth = row % 10 == 0 && row <= 90;
     ansi.push_back(AnsiRow(tenth ? kTenth : kOrdinary, cells));
     plain.push_back(PlainRow(cells));
@@ -597,18 +659,22 @@ class BothListsTest : public CallersListTest {
   int Run() {
     return kestrel::Run("/B /NOBULL /CT /CY", dir_.path(), clock_, console_);
   }
-  static std::string Old(const std::string& name) { return "old " + name + "\r\n"; }
+  static std::string Old(const std::string& name) {
+    return "old " + name + "\r\n";
+  }
   // The whole list files of `count` callers "Caller".
   static std::string AnsiList(const std::string& title, size_t count) {
     std::vector<std::string> lines = {title, kAnsiBlankLine, kAnsiTopEdge,
                                       kAnsiHeader, kAnsiBoxTop};
-    for (const std::string& row : SameCallerRows(count).first) lines.push_back(row);
+    for (const std::string& row : SameCallerRows(count).first)
+      lines.push_back(row);
     lines.insert(lines.end(), {kAnsiBoxBottom, kAnsiBottomEdge});
     return Lines(lines);
   }
   static std::string PlainList(const std::string& title, size_t count) {
     std::vector<std::string> lines = {title, "  ", kPlainHeader, kPlainBoxTop};
-    for (const std::string& row : SameCallerRows(count).second) lines.push_back(row);
+    for (const std::string& row : SameCallerRows(count).second)
+      lines.push_back(row);
     lines.push_back(kPlainBoxBottom);
     return Lines(lines);
   }
@@ -654,9 +720,10 @@ TEST_F(BothListsTest, EachFailureComesInItsOwnStep) {
          std::filesystem::remove(text + "yest.asc");
          ::mkdir((text + "yest.asc").c_str(), 0777);
        },
-       kTodayStep + kYesterdayStep, "Path/File access error (" + text + "yest.asc)",
-       true},
-      {"yesterday's ANSI list is on a full device, written out while LASTCALL.BBS "
+       kTodayStep + kYesterdayStep,
+       "Path/File access error (" + text + "yest.asc)", true},
+      {"yesterday's ANSI list is on a full device, written out while "
+       "LASTCALL.BBS "
        "is read",
        [&] {
          std::filesystem::remove(text + "yest.ans");
@@ -668,16 +735,18 @@ TEST_F(BothListsTest, EachFailureComesInItsOwnStep) {
          std::filesystem::remove(text + "today.ans");
          ::mkdir((text + "today.ans").c_str(), 0777);
        },
-       kTodayStep,
-       "Path/File access error (" + text + "today.ans)", false},
+       kTodayStep, "Path/File access error (" + text + "today.ans)", false},
       {"LASTCALL.BBS fails half-way",
        [&] {
          // Its reads are the last of the run: the one before the last fails.
          test::CapturedConsole console;
          fs::TEST_ResetFaults();
-         ASSERT_EQ(kestrel::Run("/B /NOBULL /CT /CY", dir_.path(), clock_, console), 0);
+         ASSERT_EQ(
+             kestrel::Run("/B /NOBULL /CT /CY", dir_.path(), clock_, console),
+             0);
          long reads = fs::TEST_OperationCount(fs::Operation::kRead);
-         for (const char* name : kLists) test::WriteFile(text + name, Old(name));
+         for (const char* name : kLists)
+           test::WriteFile(text + name, Old(name));
          fs::TEST_FailNth(fs::Operation::kRead, reads - 1, fs::Error::kIoError);
        },
        kTodayStep, "Device I/O error (" + dir_ / "lastcall.bbs" + ")", false},
@@ -705,16 +774,19 @@ TEST_F(BothListsTest, EachFailureComesInItsOwnStep) {
     if (c.todayWritten) {
       // Written whole, as a run without the failure writes it (compared
       // without printing 9000 rows).
-      EXPECT_TRUE(Text("today.ans") == AnsiList(kTodayOwlsNestAnsiTitle, kCallers))
+      EXPECT_TRUE(Text("today.ans") ==
+                  AnsiList(kTodayOwlsNestAnsiTitle, kCallers))
           << "today.ans is not the whole new list";
-      EXPECT_TRUE(Text("today.asc") == PlainList(kTodayOwlsNestPlainTitle, kCallers))
+      EXPECT_TRUE(Text("today.asc") ==
+                  PlainList(kTodayOwlsNestPlainTitle, kCallers))
           << "today.asc is not the whole new list";
     }
     // The other lists as they were (a directory or a device laid in place
     // of one stays what it is).
     for (const char* name : kLists) {
       if (c.todayWritten && std::string(name).rfind("today", 0) == 0) continue;
-      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(text + name))) {
+      if (std::filesystem::is_regular_file(
+              std::filesystem::symlink_status(text + name))) {
         EXPECT_EQ(Text(name), Old(name)) << name;
       }
     }

@@ -18,12 +18,13 @@ inline std::string CallerBytes(std::string_view name, std::string_view city,
                                long long times, std::string_view log_on,
                                std::string_view log_off, int attribute = 0,
                                int city_length = -1) {
-  return LastCallRecordBytes(TestCaller(std::string(name))
-                                 .Handle("h")
-                                 .City(std::string(city), city_length)
-                                 .Times(times)
-                                 .Span(std::string(log_on), std::string(log_off))
-                                 .Attribute(attribute));
+  return LastCallRecordBytes(
+      TestCaller(std::string(name))
+          .Handle("h")
+          .City(std::string(city), city_length)
+          .Times(times)
+          .Span(std::string(log_on), std::string(log_off))
+          .Attribute(attribute));
 }
 
 inline LastCallRecord CallerRecord(const std::string& bytes) {

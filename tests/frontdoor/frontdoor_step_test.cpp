@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "frontdoor/fixtures.h"
-#include "support/process.h"
 #include "run/run.h"
+#include "support/process.h"
 #include "textio/fatal.h"
 
 namespace kestrel::test {
@@ -199,7 +199,8 @@ TEST(FrontDoorProcessTest, TenRunsAtOnceKeepEveryRecordAndLine) {
     outputs.push_back(dir / ("out" + std::to_string(i)));
     runs.push_back({{"/F"}, outputs.back()});
   }
-  for (int code : test::RunTogether(kestrel, runs, dir.path())) EXPECT_EQ(code, 0);
+  for (int code : test::RunTogether(kestrel, runs, dir.path()))
+    EXPECT_EQ(code, 0);
   struct tm after = Today();
   if (before.tm_mday != after.tm_mday)
     GTEST_SKIP() << "the date changed during the runs";

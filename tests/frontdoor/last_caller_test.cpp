@@ -42,17 +42,14 @@ TEST(ReadLastCallerTest, LastRecordAndShownCountByFileLength) {
     const char* last_name;  // nullptr: no last caller
     int64_t shown;
   } cases[] = {
-      {0, nullptr, 0},
-      {1, nullptr, 0},
+      {0, nullptr, 0},   {1, nullptr, 0},
       {60, nullptr, 0},   // more than half a record is still no record
       {117, nullptr, 0},  // one byte short of a record
-      {118, "One", 1},
-      {235, "One", 1},    // the hidden "Two" cut short
-      {295, "Two", 1},    // 2.5 records
+      {118, "One", 1},   {235, "One", 1},  // the hidden "Two" cut short
+      {295, "Two", 1},                     // 2.5 records
       {353, "Two", 1},    // "Three" one byte short: not counted
       {413, "Three", 2},  // 3.5 records
-      {471, "Three", 2},
-      {472, "Four", 3},
+      {471, "Three", 2}, {472, "Four", 3},
   };
   for (const Case& c : cases) {
     TempDir dir;

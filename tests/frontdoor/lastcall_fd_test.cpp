@@ -61,21 +61,36 @@ TEST(RewriteLastCallFdTest, MissingFileGetsOneRecordZeroWhereNothingIsSet) {
 // 25 the field of LASTCALL.BBS holds, whatever its own length byte says.
 TEST(RewriteLastCallFdTest, CityLengthByteCountsTheCharactersCopied) {
   struct Case {
-    int length_byte;  // of City in LASTCALL.BBS, over "Dunedin North"
+    int length_byte;    // of City in LASTCALL.BBS, over "Dunedin North"
     std::string field;  // offsets 31 to 71 of LASTCALL.FD
   } cases[] = {
       {0, Zeros(1) + Blanks(40)},
-      {3, "\x03" "Dun" + Blanks(37)},
-      {13, "\x0D" "Dunedin North" + Blanks(27)},
-      {25, "\x19" "Dunedin North" + Zeros(12) + Blanks(15)},
-      {26, "\x19" "Dunedin North" + Zeros(12) + Blanks(15)},
-      {255, "\x19" "Dunedin North" + Zeros(12) + Blanks(15)},
+      {3,
+       "\x03"
+       "Dun" +
+           Blanks(37)},
+      {13,
+       "\x0D"
+       "Dunedin North" +
+           Blanks(27)},
+      {25,
+       "\x19"
+       "Dunedin North" +
+           Zeros(12) + Blanks(15)},
+      {26,
+       "\x19"
+       "Dunedin North" +
+           Zeros(12) + Blanks(15)},
+      {255,
+       "\x19"
+       "Dunedin North" +
+           Zeros(12) + Blanks(15)},
   };
   for (const Case& c : cases) {
     TempDir dir;
     RewriteLastCallFd(dir / "lastcall.fd",
-                      Caller(CallerBytes("Ann Lee", "Dunedin North", 12, "23:50",
-                                         "00:10", 0, c.length_byte),
+                      Caller(CallerBytes("Ann Lee", "Dunedin North", 12,
+                                         "23:50", "00:10", 0, c.length_byte),
                              1),
                       "02-04-1997");
     EXPECT_EQ(ReadFile(dir / "lastcall.fd").substr(31, 41), c.field)

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "graphs/graph_step.h"
 #include "base/console.h"
+#include "graphs/graph_step.h"
+#include "platform/file_system.h"
 #include "support/process.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
-#include "platform/file_system.h"
 #include "textio/text.h"
 
 namespace kestrel {
@@ -32,8 +32,8 @@ std::string Times(std::string_view piece, int n) {
 }
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-const std::string kBar = "\xDB\xDD";      // █▌
-const std::string kBorderBar = "\xB3";    // │
+const std::string kBar = "\xDB\xDD";                      // █▌
+const std::string kBorderBar = "\xB3";                    // │
 const std::string kAxis = "   \xC0" + Times("\xC4", 74);  // └ and 74 ─
 
 // The sequences of the worked colour pairs used below.
@@ -96,14 +96,34 @@ class GraphFilesTest : public ::testing::Test {
     for (int k = 1; k <= 45; ++k) {
       int messages = 0, calls = 0;
       switch (k) {
-        case 1: messages = 3; calls = 12; break;
-        case 2: calls = 10; break;
-        case 3: messages = 30; calls = 4; break;
-        case 4: messages = -5; calls = -3; break;
-        case 34: calls = 11; break;
-        case 35: messages = 39; calls = 2; break;
-        case 36: messages = 200; calls = 50; break;
-        default: break;
+        case 1:
+          messages = 3;
+          calls = 12;
+          break;
+        case 2:
+          calls = 10;
+          break;
+        case 3:
+          messages = 30;
+          calls = 4;
+          break;
+        case 4:
+          messages = -5;
+          calls = -3;
+          break;
+        case 34:
+          calls = 11;
+          break;
+        case 35:
+          messages = 39;
+          calls = 2;
+          break;
+        case 36:
+          messages = 200;
+          calls = 50;
+          break;
+        default:
+          break;
       }
       history += test::DayBytes(2450484 - (k - 1), messages, calls);
     }
@@ -308,8 +328,10 @@ TEST_F(GraphFilesTest, WhatATerminalShows) {
 
   // The plain files hold the same visible lines, but for the eight blanks
   // between the name and the title of the calls header.
-  std::vector<std::string> plain_calls = SplitLines(ReadFile(dir_ / "calls.asc"));
-  std::vector<std::string> plain_messages = SplitLines(ReadFile(dir_ / "mess.asc"));
+  std::vector<std::string> plain_calls =
+      SplitLines(ReadFile(dir_ / "calls.asc"));
+  std::vector<std::string> plain_messages =
+      SplitLines(ReadFile(dir_ / "mess.asc"));
   ASSERT_EQ(plain_calls.size(), 23u);
   ASSERT_EQ(plain_messages.size(), 23u);
   EXPECT_EQ(plain_calls[0].size(), 81u);
@@ -323,7 +345,8 @@ TEST_F(GraphFilesTest, WhatATerminalShows) {
 
 TEST_F(GraphFilesTest, NoneInAnyCaseSkipsTheFileAndItsProgressLine) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows file names ignore case: none, nOnE and None are one file";
+  GTEST_SKIP()
+      << "Windows file names ignore case: none, nOnE and None are one file";
 #endif
   WriteSampleHistory();
   // The settings are relative names, so a file named after them would land
@@ -397,10 +420,14 @@ TEST_F(GraphFilesTest, EmptyPathNamesItsKeyBeforeAnyFileIsOpened) {
     const char* value;
     const char* line;
   } cases[] = {
-      {&Settings::ansCallFile, "", "Bad file name or number (ANSCALL is empty)"},
-      {&Settings::ascCallFile, "", "Bad file name or number (ASCCALL is empty)"},
-      {&Settings::ansMessFile, "   ", "Bad file name or number (ANSMESS is empty)"},
-      {&Settings::ascMessFile, "", "Bad file name or number (ASCMESS is empty)"},
+      {&Settings::ansCallFile, "",
+       "Bad file name or number (ANSCALL is empty)"},
+      {&Settings::ascCallFile, "",
+       "Bad file name or number (ASCCALL is empty)"},
+      {&Settings::ansMessFile, "   ",
+       "Bad file name or number (ANSMESS is empty)"},
+      {&Settings::ascMessFile, "",
+       "Bad file name or number (ASCMESS is empty)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -412,7 +439,8 @@ TEST_F(GraphFilesTest, EmptyPathNamesItsKeyBeforeAnyFileIsOpened) {
     settings_ = saved;
     EXPECT_EQ(console_.transcript, "");
     EXPECT_FALSE(FileExists(dir_ / "kestrel.dat"));
-    for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "mess.asc"}) {
+    for (const char* name :
+         {"calls.ans", "calls.asc", "mess.ans", "mess.asc"}) {
       EXPECT_FALSE(FileExists(dir_ / name)) << name;
     }
   }
@@ -475,7 +503,8 @@ TEST(GraphRunTest, BRunWritesTheFourGraphs) {
   size_t at = 0;
   for (const char* step : {kStepAnsiCalls, kStepAsciiCalls, kStepAnsiMessages,
                            kStepAsciiMessages}) {
-    at = result.out.find(std::string(kBranchPrefix) + step + test::kConsoleLineEnd, at);
+    at = result.out.find(
+        std::string(kBranchPrefix) + step + test::kConsoleLineEnd, at);
     EXPECT_NE(at, std::string::npos) << step;
   }
   for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "MESS.ASC"}) {

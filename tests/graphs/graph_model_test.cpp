@@ -24,9 +24,9 @@ TEST(GraphModelTest, ScaleStepAndTallestBar) {
     int step;
     int height;
   } cases[] = {
-      {0, 1, 0},      {19, 1, 19},    {20, 2, 10},   {39, 2, 19},
-      {40, 3, 13},    {239, 12, 19},  {240, 13, 18}, {299, 15, 19},
-      {300, 16, 18},  {32767, 1639, 19},
+      {0, 1, 0},     {19, 1, 19},       {20, 2, 10},   {39, 2, 19},
+      {40, 3, 13},   {239, 12, 19},     {240, 13, 18}, {299, 15, 19},
+      {300, 16, 18}, {32767, 1639, 19},
   };
   for (const Case& c : cases) {
     std::array<int, kGraphColumns> counts{};
@@ -69,12 +69,12 @@ TEST(GraphModelTest, GoalRowLabelAndHalfWidth) {
     int half_width;
   } cases[] = {
       {25, 2, 12, " {Goal: 25}", 5},
-      {25, 1, 0, " {Goal: 25}", 5},   // row 25 does not exist
+      {25, 1, 0, " {Goal: 25}", 5},  // row 25 does not exist
       {0, 1, 0, " {Goal: 0}", 5},
       {40, 2, 20, " {Goal: 40}", 5},
       {41.5f, 2, 20, " {Goal: 41.5}", 6},
-      {42, 2, 0, " {Goal: 42}", 5},   // row 21
-      {1, 2, 0, " {Goal: 1}", 5},     // below one step
+      {42, 2, 0, " {Goal: 42}", 5},  // row 21
+      {1, 2, 0, " {Goal: 1}", 5},    // below one step
       {5, 1, 5, " {Goal: 5}", 5},
       {100, 5, 20, " {Goal: 100}", 6},
       {7.5f, 1, 7, " {Goal: 7.5}", 6},
@@ -111,20 +111,19 @@ TEST(GraphModelTest, GoalRowSpellsTheLabelFromColumnTwo) {
 
 TEST(GraphModelTest, LabelCoversBarsAndBarsCoverTheGoalLine) {
   std::array<int, kGraphColumns> counts{};
-  counts[0] = 5;    // column 1, up to the goal row
-  counts[1] = 19;   // columns 2 and 6 lie under the label
+  counts[0] = 5;   // column 1, up to the goal row
+  counts[1] = 19;  // columns 2 and 6 lie under the label
   counts[5] = 19;
-  counts[6] = 5;    // column 7, just after the label
-  counts[34] = 4;   // column 35, one row short
+  counts[6] = 5;   // column 7, just after the label
+  counts[34] = 4;  // column 35, one row short
   MeasureGraph graph = MeasureGraphOf(counts);
   GoalLine goal = GoalLineOf(5, graph.scaleStep);
   EXPECT_EQ(GraphRowCells(graph, goal, 5),
             kBar + "{Goal: 5} " + kBar + Times("--", 28));
   EXPECT_EQ(GraphRowCells(graph, goal, 6),
             "  " + kBar + "      " + kBar + std::string(58, ' '));
-  EXPECT_EQ(GraphRowCells(graph, goal, 4), kBar + kBar + "      " + kBar +
-                                               kBar + std::string(54, ' ') +
-                                               kBar);
+  EXPECT_EQ(GraphRowCells(graph, goal, 4),
+            kBar + kBar + "      " + kBar + kBar + std::string(54, ' ') + kBar);
   EXPECT_EQ(GraphRowCells(graph, goal, 20), std::string(70, ' '));
 }
 
@@ -137,7 +136,7 @@ TEST(GraphModelTest, RangeDates) {
       {"01-10-1997", "12-6", "01-10"},
       {"03-07-1997", "1-31", "03-07"},
       {"02-04-1997", "12-31", "02-04"},
-      {"03-07-1996", "2-1", "03-07"},   // through 29 February
+      {"03-07-1996", "2-1", "03-07"},  // through 29 February
       {"01-01-2000", "11-27", "01-01"},
       {"12-22-2026", "11-17", "12-22"},
   };

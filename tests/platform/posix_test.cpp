@@ -21,13 +21,17 @@ using test::TempDir;
 using test::WriteFile;
 
 TEST(ProgramDirectoryTest, FromArgv0) {
-  EXPECT_EQ(os::ProgramDirectoryOf("/bbs/kst/kestrel", nullptr, "/home"), "/bbs/kst/");
-  EXPECT_EQ(os::ProgramDirectoryOf("./kestrel", nullptr, "/bbs/node1"), "/bbs/node1/./");
-  EXPECT_EQ(os::ProgramDirectoryOf("bin/kestrel", nullptr, "/opt/"), "/opt/bin/");
+  EXPECT_EQ(os::ProgramDirectoryOf("/bbs/kst/kestrel", nullptr, "/home"),
+            "/bbs/kst/");
+  EXPECT_EQ(os::ProgramDirectoryOf("./kestrel", nullptr, "/bbs/node1"),
+            "/bbs/node1/./");
+  EXPECT_EQ(os::ProgramDirectoryOf("bin/kestrel", nullptr, "/opt/"),
+            "/opt/bin/");
   EXPECT_EQ(os::ProgramDirectoryOf("", "/usr/bin", "/"), "");
   EXPECT_EQ(os::ProgramDirectoryOf("kestrel", nullptr, "/"), "");
   std::string longer = "/" + std::string(80, 'd') + "/kestrel";
-  EXPECT_EQ(os::ProgramDirectoryOf(longer, nullptr, "/"), "/" + std::string(80, 'd') + "/");
+  EXPECT_EQ(os::ProgramDirectoryOf(longer, nullptr, "/"),
+            "/" + std::string(80, 'd') + "/");
 }
 
 TEST(ProgramDirectoryTest, FromPath) {
@@ -40,20 +44,27 @@ TEST(ProgramDirectoryTest, FromPath) {
   EXPECT_EQ(os::ProgramDirectoryOf("nosuchprogram", path.c_str(), "/"), "");
 }
 
-
 TEST(PosixErrorsTest, EveryErrnoHasItsKind) {
   struct Case {
     int error;
     fs::Error kind;
   } cases[] = {
-      {ENOENT, fs::Error::kNotFound},         {ENOTDIR, fs::Error::kPathNotFound},
-      {ENAMETOOLONG, fs::Error::kPathNotFound}, {ELOOP, fs::Error::kPathNotFound},
-      {EACCES, fs::Error::kAccessDenied},     {EPERM, fs::Error::kAccessDenied},
-      {EROFS, fs::Error::kAccessDenied},      {EISDIR, fs::Error::kIsDirectory},
-      {ETXTBSY, fs::Error::kBusy},            {EEXIST, fs::Error::kExists},
-      {ENOSPC, fs::Error::kDiskFull},         {EFBIG, fs::Error::kDiskFull},
-      {EDQUOT, fs::Error::kDiskFull},         {EBADF, fs::Error::kBadHandle},
-      {ENOLCK, fs::Error::kNoLocks},          {EIO, fs::Error::kIoError},
+      {ENOENT, fs::Error::kNotFound},
+      {ENOTDIR, fs::Error::kPathNotFound},
+      {ENAMETOOLONG, fs::Error::kPathNotFound},
+      {ELOOP, fs::Error::kPathNotFound},
+      {EACCES, fs::Error::kAccessDenied},
+      {EPERM, fs::Error::kAccessDenied},
+      {EROFS, fs::Error::kAccessDenied},
+      {EISDIR, fs::Error::kIsDirectory},
+      {ETXTBSY, fs::Error::kBusy},
+      {EEXIST, fs::Error::kExists},
+      {ENOSPC, fs::Error::kDiskFull},
+      {EFBIG, fs::Error::kDiskFull},
+      {EDQUOT, fs::Error::kDiskFull},
+      {EBADF, fs::Error::kBadHandle},
+      {ENOLCK, fs::Error::kNoLocks},
+      {EIO, fs::Error::kIoError},
       {EINVAL, fs::Error::kIoError},
   };
   for (const Case& c : cases) {
@@ -115,8 +126,9 @@ TEST(PosixFileSystemTest, TemporariesAreNewAndNeverShared) {
   // temporary.
   fs::Handle handle;
   std::string path;
-  EXPECT_EQ(fs::CreateTemporary(dir.path(), std::string(255, 'n'), handle, path),
-            fs::Error::kOk);
+  EXPECT_EQ(
+      fs::CreateTemporary(dir.path(), std::string(255, 'n'), handle, path),
+      fs::Error::kOk);
   fs::Close(handle);
   EXPECT_EQ(fs::CreateTemporary(dir / "missing/", "x", handle, path),
             fs::Error::kNotFound);
@@ -144,14 +156,17 @@ TEST(PosixFileSystemTest, AWriteCheckGivesTheErrorOfAnOpenForWriting) {
       {dir / "file/below", fs::Error::kPathNotFound},
       {self, may_write_self ? fs::Error::kBusy : fs::Error::kAccessDenied},
       // The superuser may write a read-only file.
-      {dir / "read-only", ::geteuid() == 0 ? fs::Error::kOk : fs::Error::kAccessDenied},
+      {dir / "read-only",
+       ::geteuid() == 0 ? fs::Error::kOk : fs::Error::kAccessDenied},
   };
   for (const Case& c : cases) {
     fs::Entry entry;
     ASSERT_EQ(fs::Look(c.path, fs::Links::kFollow, entry), fs::Error::kOk);
     EXPECT_EQ(fs::CheckWritable(c.path, entry), c.error) << c.path;
     fs::Handle handle;
-    EXPECT_EQ(fs::Open(c.path, fs::Access::kWrite, fs::Creation::kExisting, handle), c.error)
+    EXPECT_EQ(
+        fs::Open(c.path, fs::Access::kWrite, fs::Creation::kExisting, handle),
+        c.error)
         << c.path;
     fs::Close(handle);
   }

@@ -25,14 +25,15 @@ namespace {
 std::string BoardCaller(std::string_view name, std::string_view city, int baud,
                         int times, std::string_view log_on,
                         std::string_view log_off, int attribute = 0) {
-  return LastCallRecordBytes(TestCaller(std::string(name))
-                                 .Handle(std::string(name.substr(0, 4)))
-                                 .City(std::string(city))
-                                 .Baud(baud)
-                                 .Times(times)
-                                 .Span(std::string(log_on), std::string(log_off))
-                                 .Attribute(attribute)
-                                 .Padding(' '));
+  return LastCallRecordBytes(
+      TestCaller(std::string(name))
+          .Handle(std::string(name.substr(0, 4)))
+          .City(std::string(city))
+          .Baud(baud)
+          .Times(times)
+          .Span(std::string(log_on), std::string(log_off))
+          .Attribute(attribute)
+          .Padding(' '));
 }
 
 }  // namespace
@@ -79,11 +80,12 @@ std::string BoardConfiguration(const std::string& dir) {
          "GOAL 10,0\r\n";
 }
 
-std::string BoardConfigurationWith(const std::string& dir,
-                                   const std::map<std::string, std::string>& lines,
-                                   const std::string& extra) {
+std::string BoardConfigurationWith(
+    const std::string& dir, const std::map<std::string, std::string>& lines,
+    const std::string& extra) {
   auto expand = [&](std::string text) {
-    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+      text.replace(at, 5, dir);
     return text;
   };
   const std::string config = BoardConfiguration(dir);
@@ -103,11 +105,12 @@ std::string BoardConfigurationWith(const std::string& dir,
 }
 
 void LayWebListBoard(const std::string& dir, size_t callers) {
-  WriteFile(dir + "LASTCALL.BBS",
-            LastCallBytes(std::vector<TestCaller>(callers, TestCaller("Night Owl"))));
-  WriteFile(dir + "kestrel.cfg", "RAPATH " + dir + "\r\nTEXTFILES " + dir +
-                                     "\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 1\r\nWEBPATH " +
-                                     dir + "web\r\n");
+  WriteFile(dir + "LASTCALL.BBS", LastCallBytes(std::vector<TestCaller>(
+                                      callers, TestCaller("Night Owl"))));
+  WriteFile(dir + "kestrel.cfg",
+            "RAPATH " + dir + "\r\nTEXTFILES " + dir +
+                "\r\nBOARDNAME The Night Owl BBS\r\nCALLERS 1\r\nWEBPATH " +
+                dir + "web\r\n");
 }
 
 void LayBoard(const std::string& dir) {
@@ -139,10 +142,9 @@ void LayBoard(const std::string& dir) {
 
 const std::vector<std::string>& BoardOutputs() {
   static const std::vector<std::string> outputs = {
-      "kestrel.dat", "kestrel.log", "kestrel.tmp", "calls.ans",
-      "calls.asc",   "mess.ans",    "mess.asc",    "INBOUND.HIS",
-      "frodo.log",   "LASTCALL.FD", "today.ans",   "today.asc",
-      "yest.ans",    "yest.asc",
+      "kestrel.dat", "kestrel.log", "kestrel.tmp", "calls.ans", "calls.asc",
+      "mess.ans",    "mess.asc",    "INBOUND.HIS", "frodo.log", "LASTCALL.FD",
+      "today.ans",   "today.asc",   "yest.ans",    "yest.asc",
   };
   return outputs;
 }

@@ -30,9 +30,9 @@ std::string NewHistory();
 // The board's kestrel.cfg with some key lines replaced: a key mapped to ""
 // loses its line, any other text takes the line's place ("{dir}" in it
 // stands for `dir`); `extra` lines are added at its end.
-std::string BoardConfigurationWith(const std::string& dir,
-                                   const std::map<std::string, std::string>& lines,
-                                   const std::string& extra = "");
+std::string BoardConfigurationWith(
+    const std::string& dir, const std::map<std::string, std::string>& lines,
+    const std::string& extra = "");
 
 // The text of a kestrel.cfg for a board in `dir` (ending in "/"), with the
 // four graphs, FrontDoor's three outputs and both callers-list files.

@@ -27,7 +27,8 @@ using test::WriteFile;
 // The six bulletins of a "/B /CT" run.
 const std::vector<std::string>& Bulletins() {
   static const std::vector<std::string> names = {
-      "calls.ans", "calls.asc", "mess.ans", "mess.asc", "today.ans", "today.asc",
+      "calls.ans", "calls.asc", "mess.ans",
+      "mess.asc",  "today.ans", "today.asc",
   };
   return names;
 }
@@ -46,7 +47,8 @@ class TwoNodes {
       size_t name = config.find("The Night Owl BBS");
       config.replace(name, 17, n == 0 ? "The Night Owl BBS" : "The Early Bird");
       WriteFile(dir + "kestrel.cfg", config);
-      WriteFile(dir + "kestrel.dat", n == 0 ? test::OldHistory() : test::NewHistory());
+      WriteFile(dir + "kestrel.dat",
+                n == 0 ? test::OldHistory() : test::NewHistory());
       dirs_.push_back(dir);
       programs_.push_back(test::InstallKestrel(dir));
     }
@@ -59,7 +61,8 @@ class TwoNodes {
   // Runs each node once and adds the bulletins it writes to `versions`.
   void AddVersions(std::set<std::string>& versions) const {
     for (int n = 0; n < 2; ++n) {
-      ASSERT_EQ(test::Wait(test::Start({program(n), {"/B", "/CT"}, dir(n)})), 0);
+      ASSERT_EQ(test::Wait(test::Start({program(n), {"/B", "/CT"}, dir(n)})),
+                0);
       for (const std::string& name : Bulletins()) {
         versions.insert(ReadFile(board() + name));
       }
@@ -69,13 +72,14 @@ class TwoNodes {
   // The board's directory holds nothing but its own files and bulletins.
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> names = test::DirectoryNames(board());
-    std::set<std::string> known = {"node1", "node2", "kestrel.cfg", "kestrel.tmp",
-                                   "kestrel.dat", "kestrel.log", "USERS.BBS",
-                                   "LASTCALL.BBS", "INBOUND.HIS", "LASTCALL.FD",
-                                   "frodo.log"};
+    std::set<std::string> known = {"node1",       "node2",        "kestrel.cfg",
+                                   "kestrel.tmp", "kestrel.dat",  "kestrel.log",
+                                   "USERS.BBS",   "LASTCALL.BBS", "INBOUND.HIS",
+                                   "LASTCALL.FD", "frodo.log"};
     known.insert(Bulletins().begin(), Bulletins().end());
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [&](const std::string& n) { return known.count(n) > 0; }),
+    names.erase(std::remove_if(
+                    names.begin(), names.end(),
+                    [&](const std::string& n) { return known.count(n) > 0; }),
                 names.end());
     return names;
   }
@@ -97,15 +101,21 @@ TEST(BulletinTest, ReadersOnOtherNodesOnlyEverSeeWholeBulletins) {
   const int runs = test::FullStress() ? 1000 : 100;
   std::vector<int> pids;
   for (int n = 0; n < 2; ++n) {
-    std::string script = "i=0; while [ $i -lt " + std::to_string(runs) + " ]; do '" +
-                         nodes.program(n) + "' /B /CT || exit 1; i=$((i+1)); done; : > done";
+    std::string script = "i=0; while [ $i -lt " + std::to_string(runs) +
+                         " ]; do '" + nodes.program(n) +
+                         "' /B /CT || exit 1; i=$((i+1)); done; : > done";
     // Leaks are the other tests' business; here the runs are to be quick.
-    pids.push_back(test::Start(
-        {"/bin/sh", {"-c", script}, nodes.dir(n), "", "", {"ASAN_OPTIONS=detect_leaks=0"}}));
+    pids.push_back(test::Start({"/bin/sh",
+                                {"-c", script},
+                                nodes.dir(n),
+                                "",
+                                "",
+                                {"ASAN_OPTIONS=detect_leaks=0"}}));
   }
   long reads = 0;
   std::set<std::string> seen;
-  while (!FileExists(nodes.dir(0) + "done") || !FileExists(nodes.dir(1) + "done")) {
+  while (!FileExists(nodes.dir(0) + "done") ||
+         !FileExists(nodes.dir(1) + "done")) {
     for (const std::string& name : Bulletins()) {
       std::string bytes = ReadFile(nodes.board() + name);
       ++reads;
@@ -138,18 +148,25 @@ TEST(BulletinTest, RunsKilledAtRandomMomentsLeaveWholeBulletins) {
   // Leaks are the other tests' business: a killed run has none to report,
   // and without the leak check at its end a run's time is its work.
   auto run = [&](int node) {
-    return test::Launch{nodes.program(node), {"/B", "/CT"}, nodes.dir(node), "", "",
+    return test::Launch{nodes.program(node),
+                        {"/B", "/CT"},
+                        nodes.dir(node),
+                        "",
+                        "",
                         {"ASAN_OPTIONS=detect_leaks=0"}};
   };
   test::RandomKills kills(test::FullStress() ? 400 : 60, 20261223,
-                          test::QuickestRunMicroseconds(run(0), 3), nodes.board());
+                          test::QuickestRunMicroseconds(run(0), 3),
+                          nodes.board());
   while (kills.More()) {
-    SCOPED_TRACE("kill " + std::to_string(kills.attempts()) + ": " + kills.Summary());
+    SCOPED_TRACE("kill " + std::to_string(kills.attempts()) + ": " +
+                 kills.Summary());
     int status = kills.KillOne(run(kills.attempts() % 2));
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
     for (const std::string& name : Bulletins()) {
       std::string bytes = ReadFile(nodes.board() + name);
-      if (versions.count(bytes) == 0) nodes.AddVersions(versions);  // a new date
+      if (versions.count(bytes) == 0)
+        nodes.AddVersions(versions);  // a new date
       EXPECT_EQ(versions.count(bytes), 1u) << name << " is no whole bulletin";
     }
     if (testing::Test::HasFailure()) break;

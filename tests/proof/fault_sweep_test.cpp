@@ -1,8 +1,8 @@
 // Every file operation of a full run made to fail in turn (lookups and
 // sizes, directory reads, opens, reads, writes, flushes, locks, the new
-// bulletins' renames and directory flushes), and real faults of the disk without the
-// seam: each failure ends the run with the message of its cause, and
-// leaves every file either as it was or as the run meant to write it,
+// bulletins' renames and directory flushes), and real faults of the disk
+// without the seam: each failure ends the run with the message of its cause,
+// and leaves every file either as it was or as the run meant to write it,
 // kestrel.dat never half shifted, every bulletin whole and no new file of
 // a bulletin behind.
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <map>
 #include <string>
 
+#include "platform/file_system.h"
 #include "proof/board.h"
 #include "run/run.h"
 #include "support/test_support.h"
-#include "platform/file_system.h"
 
 namespace kestrel {
 namespace {
@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, FaultSweepTest,
     testing::Values(FaultCase{fs::Error::kDiskFull, "Disk full", 1},
                     FaultCase{fs::Error::kIoError, "Device I/O error", 1},
-                    FaultCase{fs::Error::kAccessDenied, "Path/File access error", 3}),
+                    FaultCase{fs::Error::kAccessDenied,
+                              "Path/File access error", 3}),
     [](const testing::TestParamInfo<FaultCase>& param) {
       switch (param.param.error) {
         case fs::Error::kDiskFull:
@@ -196,7 +197,8 @@ TEST(RealFaultTest, EachEndsTheRunWithItsMessageAndKeepsEarlierFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
 #ifdef _WIN32
-    if (std::string(c.value) == "/dev/full") continue;  // Windows has no full device
+    if (std::string(c.value) == "/dev/full")
+      continue;  // Windows has no full device
 #endif
     TempDir dir;
     test::LayBoard(dir.path());

@@ -109,22 +109,25 @@ TEST(CrashSafetyTest, KilledProcessingRunsLeaveAValidHistory) {
   WriteFile(dir / "kestrel.cfg", CountingConfiguration(dir.path()));
   // User 1 has 142 messages; every snapshot says 140, so each counted
   // call adds 2 messages.
-  WriteFile(dir / "USERS.BBS",
-            test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
+  WriteFile(dir / "USERS.BBS", test::UserBytes("Sysop", 0, 0) +
+                                   test::UserBytes("Night Owl", 0, 142));
   const std::string snapshot = test::SnapshotBytes(1, 140);
 
   // The first run creates the files; a killed run has no leaks to report,
   // and without the leak check at its end a run's time is its work.
-  const test::Launch run = {kestrel, {"/L"}, dir.path(), "", "", {"ASAN_OPTIONS=detect_leaks=0"}};
+  const test::Launch run = {kestrel, {"/L"}, dir.path(),
+                            "",      "",     {"ASAN_OPTIONS=detect_leaks=0"}};
   WriteFile(dir / "kestrel.tmp", snapshot);
   ASSERT_EQ(test::Wait(test::Start(run)), 0);
   long long run_us = test::QuickestRunMicroseconds(
       run, 3, [&] { WriteFile(dir / "kestrel.tmp", snapshot); });
-  test::RandomKills kills(test::FullStress() ? 400 : 60, 20261222, run_us, dir.path());
+  test::RandomKills kills(test::FullStress() ? 400 : 60, 20261222, run_us,
+                          dir.path());
   History last = CheckHistory(ReadFile(dir / "kestrel.dat"));
   ASSERT_EQ(last.calls, 4);
   while (kills.More()) {
-    SCOPED_TRACE("call " + std::to_string(kills.attempts()) + ": " + kills.Summary());
+    SCOPED_TRACE("call " + std::to_string(kills.attempts()) + ": " +
+                 kills.Summary());
     WriteFile(dir / "kestrel.tmp", snapshot);
     int status = kills.KillOne(run);
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
@@ -250,18 +253,20 @@ TEST(StressTest, TwentyFrontDoorStepsAppendWholeRecords) {
   time_t later = ::time(nullptr);
   struct tm after;
   ::localtime_r(&later, &after);
-  if (after.tm_mday != today.tm_mday) GTEST_SKIP() << "the date changed during the runs";
+  if (after.tm_mday != today.tm_mday)
+    GTEST_SKIP() << "the date changed during the runs";
 
   // The last caller of the board's LASTCALL.BBS: Night Owl of Springfield,
   // on at 08:30, off at 08:59.
-  std::string record = test::HistoryRecordBytes({.year = today.tm_year + 1900,
-                                                 .month = today.tm_mon + 1,
-                                                 .day = today.tm_mday,
-                                                 .hour = 8,
-                                                 .minute = 30,
-                                                 .name = "\xC3\xC4\xAFNight Owl",
-                                                 .city = "Springfield",
-                                                 .minutes = 29});
+  std::string record =
+      test::HistoryRecordBytes({.year = today.tm_year + 1900,
+                                .month = today.tm_mon + 1,
+                                .day = today.tm_mday,
+                                .hour = 8,
+                                .minute = 30,
+                                .name = "\xC3\xC4\xAFNight Owl",
+                                .city = "Springfield",
+                                .minutes = 29});
 
   // The step creates the missing file under its own lower-case name.
   std::string his = ReadFile(dir / "inbound.his");

@@ -38,7 +38,9 @@ long long QuickestRunMicroseconds(const Launch& launch, int runs,
     before();
     auto started = std::chrono::steady_clock::now();
     int code = Wait(Start(launch));
-    if (code != 0) throw std::runtime_error("a timed run ended with " + std::to_string(code));
+    if (code != 0)
+      throw std::runtime_error("a timed run ended with " +
+                               std::to_string(code));
     long long us = MicrosecondsSince(started);
     if (i == 0 || us < quickest) quickest = us;
   }
@@ -65,7 +67,8 @@ bool RandomKills::HoldsBoardFile(int pid) const {
     char target[4096];
     std::string link = fds + "/" + entry->d_name;
     ssize_t n = ::readlink(link.c_str(), target, sizeof target);
-    if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(board_, 0) == 0) {
+    if (n > 0 &&
+        std::string(target, static_cast<size_t>(n)).rfind(board_, 0) == 0) {
       holds = true;
       break;
     }

@@ -22,15 +22,17 @@ namespace kestrel::test {
 // How long one run of `launch` takes here, in microseconds: the quickest of
 // `runs` runs, each of which must end with exit code 0; `before` lays what
 // each run needs.
-long long QuickestRunMicroseconds(const Launch& launch, int runs,
-                                  const std::function<void()>& before = [] {});
+long long QuickestRunMicroseconds(
+    const Launch& launch, int runs,
+    const std::function<void()>& before = [] {});
 
 class RandomKills {
  public:
   // `wanted` kills, of which at least a fifth must land mid-run; `run_us`
   // is a first measure of a run's length; `board` is the directory under
   // which the runs' files lie.
-  RandomKills(int wanted, unsigned seed, long long run_us, const std::string& board);
+  RandomKills(int wanted, unsigned seed, long long run_us,
+              const std::string& board);
 
   // Starts `launch`, kills it at the next random moment and waits for it:
   // its exit code, or 128 + SIGKILL.

@@ -53,7 +53,8 @@ const CutCase kCuts[] = {
        // The board's callers in file order, their times as the lists show
        // them; the second is hidden.
        const char* const names[] = {"Lone Heron", "Sysop", "Night Owl"};
-       const char* const spans[] = {"07:50-08:05", "08:10-08:12", "08:30-08:59"};
+       const char* const spans[] = {"07:50-08:05", "08:10-08:12",
+                                    "08:30-08:59"};
        const char shown_calls[] = {0, 1, 1, 2};
        const size_t records = length / 118;
        TempDir board;

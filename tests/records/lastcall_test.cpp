@@ -26,10 +26,11 @@ struct Visit {
 Visit VisitNames(LastCallsOfRun& lastcalls, size_t stop_after = 0) {
   fs::TEST_ResetFaults();
   Visit visit;
-  lastcalls.VisitAll(RecordFile::Access::kReadOnly, [&](const LastCallRecord& record) {
-    visit.names.push_back(record.Name());
-    return stop_after == 0 || visit.names.size() < stop_after;
-  });
+  lastcalls.VisitAll(
+      RecordFile::Access::kReadOnly, [&](const LastCallRecord& record) {
+        visit.names.push_back(record.Name());
+        return stop_after == 0 || visit.names.size() < stop_after;
+      });
   visit.opens = fs::TEST_OperationCount(fs::Operation::kOpen);
   visit.reads = fs::TEST_OperationCount(fs::Operation::kRead);
   return visit;
@@ -39,9 +40,10 @@ Visit VisitNames(LastCallsOfRun& lastcalls, size_t stop_after = 0) {
 // and see the records of the first, even a visit stopped early.
 TEST(LastCallsOfRunTest, ASmallFileIsReadOnce) {
   TempDir dir;
-  test::WriteFile(dir / "LASTCALL.BBS",
-                  LastCallBytes({TestCaller("Ann"), TestCaller("Bob"), TestCaller("Cy")}) +
-                      "partial");
+  test::WriteFile(
+      dir / "LASTCALL.BBS",
+      LastCallBytes({TestCaller("Ann"), TestCaller("Bob"), TestCaller("Cy")}) +
+          "partial");
   LastCallsOfRun lastcalls(dir / "lastcall.bbs");
   Visit first = VisitNames(lastcalls, 2);
   EXPECT_EQ(first.names, (std::vector<std::string>{"Ann", "Bob"}));
@@ -57,7 +59,8 @@ TEST(LastCallsOfRunTest, ASmallFileIsReadOnce) {
 // A file above the kept size is read again by every visit, in pieces of
 // 555 records, and a partial record at its end is left out as ever.
 TEST(LastCallsOfRunTest, ALargeFileIsReadInPiecesByEachVisit) {
-  const size_t count = static_cast<size_t>(kKeptLastCallsBytes) / kLastCallRecordSize + 2;
+  const size_t count =
+      static_cast<size_t>(kKeptLastCallsBytes) / kLastCallRecordSize + 2;
   std::vector<TestCaller> callers(count, TestCaller("Caller"));
   callers.back() = TestCaller("Last");
   TempDir dir;

@@ -52,8 +52,8 @@ TEST(UsersFileTest, ReadsRecordUserRecordPlusOne) {
   second[0] = 3;
   second.replace(1, 3, "Bob");
   second[30] = '\0';
-  test::WriteFile(dir / "USERS.BBS",
-                  UserBytes("Night Owl", 8, 143) + second + UserBytes("Third", 0, 1));
+  test::WriteFile(dir / "USERS.BBS", UserBytes("Night Owl", 8, 143) + second +
+                                         UserBytes("Third", 0, 1));
   RecordFile users = OpenUsersFile(dir.path());
 
   RaUser owl = ReadUser(users, 0);
@@ -81,12 +81,15 @@ TEST(UsersFileTest, UserRecordsWithoutARecordNumberAreFatal) {
   struct Case {
     int16_t user_record;
     const char* record_text;
-  } cases[] = {{-1, "record 0 "}, {-32768, "record -32767 "}, {32767, "record -32768 "}};
+  } cases[] = {
+      {-1, "record 0 "}, {-32768, "record -32767 "}, {32767, "record -32768 "}};
   for (const Case& c : cases) {
-    FatalError error = test::FatalErrorOf([&] { ReadUser(users, c.user_record); });
+    FatalError error =
+        test::FatalErrorOf([&] { ReadUser(users, c.user_record); });
     EXPECT_EQ(error.message(), kBadRecordNumber) << c.user_record;
     EXPECT_EQ(error.concern(), dir / "users.bbs " + std::string(c.record_text) +
-                                   "for UserRecord " + std::to_string(c.user_record));
+                                   "for UserRecord " +
+                                   std::to_string(c.user_record));
   }
 }
 

@@ -28,7 +28,8 @@ using test::WriteFile;
 
 // "{dir}" in a text stands for the board's directory.
 std::string Expand(std::string text, const std::string& dir) {
-  for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+  for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+    text.replace(at, 5, dir);
   return text;
 }
 
@@ -59,7 +60,8 @@ class CheckTest : public test::BoardTest {
   }
   bool Shows(const std::string& line) const {
     std::vector<std::string> lines = LinesOf(console_.text);
-    return std::find(lines.begin(), lines.end(), Expand(line, dir_.path())) != lines.end();
+    return std::find(lines.begin(), lines.end(), Expand(line, dir_.path())) !=
+           lines.end();
   }
 };
 
@@ -67,20 +69,25 @@ TEST_F(CheckTest, CorrectBoardIsAllOkAndNothingIsWritten) {
   for (const char* tail : {"/L /F /CT /CY", "/T /N2", "/B", "/N1 /L"}) {
     SCOPED_TRACE(tail);
     EXPECT_EQ(Check(tail), 0) << console_.text;
-    EXPECT_EQ(console_.text.find("  error  "), std::string::npos) << console_.text;
+    EXPECT_EQ(console_.text.find("  error  "), std::string::npos)
+        << console_.text;
   }
   Check("/L /F /CT /CY");
   EXPECT_EQ(LinesOf(console_.text).front(),
-            "Kestrel --check: kestrel.cfg and the switches as a run reads them. Nothing is "
+            "Kestrel --check: kestrel.cfg and the switches as a run reads "
+            "them. Nothing is "
             "written.");
   for (const char* line : {
            "  ok     {dir}kestrel.cfg: 21 lines",
            "  ok     CR LF line ends",
-           "  ok     1. processing run for node 1 (record 1 of kestrel.tmp), with its line in "
+           "  ok     1. processing run for node 1 (record 1 of kestrel.tmp), "
+           "with its line in "
            "kestrel.log",
-           "  ok     2. the graphs: ANSCALL, ASCCALL, ANSMESS, ASCMESS; skipped when "
+           "  ok     2. the graphs: ANSCALL, ASCCALL, ANSMESS, ASCMESS; "
+           "skipped when "
            "kestrel.tmp is empty",
-           "  ok     3. the last caller to FrontDoor: INBOUND.HIS (FDHIS), its log (FDLOG), "
+           "  ok     3. the last caller to FrontDoor: INBOUND.HIS (FDHIS), its "
+           "log (FDLOG), "
            "LASTCALL.FD (FDLAST)",
            "  ok     4. today's callers lists",
            "  ok     5. yesterday's callers lists",
@@ -92,15 +99,17 @@ TEST_F(CheckTest, CorrectBoardIsAllOkAndNothingIsWritten) {
            "  ok     kestrel.tmp {dir}kestrel.tmp: a file, read and written",
            "  ok     LASTCALL.BBS {dir}LASTCALL.BBS: a file, read",
            "  ok     today.ans {dir}today.ans: missing; the run writes it",
-           "0 errors, 0 notes: nothing stands in the way of a run with these switches (exit "
+           "0 errors, 0 notes: nothing stands in the way of a run with these "
+           "switches (exit "
            "code 0).",
        }) {
     EXPECT_TRUE(Shows(line)) << line << "\n" << console_.text;
   }
   // The steps come in the run's order, whatever the order of the switches.
   Check("/CY /CT /F /B /NOBULL");
-  EXPECT_TRUE(Shows("  ok     1. the last caller to FrontDoor: INBOUND.HIS (FDHIS), its log "
-                    "(FDLOG), LASTCALL.FD (FDLAST)"));
+  EXPECT_TRUE(Shows(
+      "  ok     1. the last caller to FrontDoor: INBOUND.HIS (FDHIS), its log "
+      "(FDLOG), LASTCALL.FD (FDLAST)"));
   EXPECT_TRUE(Shows("  ok     2. today's callers lists"));
   EXPECT_TRUE(Shows("  ok     3. yesterday's callers lists"));
 }
@@ -117,105 +126,225 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
     int exit_code;
     std::vector<const char*> shown;
   } cases[] = {
-      {"USERS at the wrong directory", {{"USERS", "USERS {dir}wrong/"}}, "", "", 1,
-       {"  error  USERS.BBS {dir}wrong/users.bbs: missing; the run creates it empty and warns "
-        "\"Warning: created an empty {dir}wrong/users.bbs; is USERS right?\" (RemoteAccess "
-        "always has it)"}},
-      {"RAPATH at the wrong directory", {{"RAPATH", "RAPATH {dir}wrong"}}, "", "/B /NOBULL /CT",
+      {"USERS at the wrong directory",
+       {{"USERS", "USERS {dir}wrong/"}},
+       "",
+       "",
        1,
-       {"  error  LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; the run creates it empty and "
-        "warns \"Warning: created an empty {dir}wrong/lastcall.bbs; is RAPATH right?\" "
+       {"  error  USERS.BBS {dir}wrong/users.bbs: missing; the run creates it "
+        "empty and warns "
+        "\"Warning: created an empty {dir}wrong/users.bbs; is USERS right?\" "
+        "(RemoteAccess "
+        "always has it)"}},
+      {"RAPATH at the wrong directory",
+       {{"RAPATH", "RAPATH {dir}wrong"}},
+       "",
+       "/B /NOBULL /CT",
+       1,
+       {"  error  LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; the run "
+        "creates it empty and "
+        "warns \"Warning: created an empty {dir}wrong/lastcall.bbs; is RAPATH "
+        "right?\" "
         "(RemoteAccess always has it)"}},
-      {"no USERS line", {{"USERS", ""}}, "", "/L", 1,
-       {"  error  1. the report \"No USERS.BBS path defined in config file!\": no USERS "
+      {"no USERS line",
+       {{"USERS", ""}},
+       "",
+       "/L",
+       1,
+       {"  error  1. the report \"No USERS.BBS path defined in config file!\": "
+        "no USERS "
         "setting, so no call is counted and no graph is written"}},
-      {"no USERS line does no harm with /B /NOBULL", {{"USERS", ""}}, "", "/B /NOBULL /CT", 0,
-       {"  note   1. the report \"No USERS.BBS path defined in config file!\": no USERS "
+      {"no USERS line does no harm with /B /NOBULL",
+       {{"USERS", ""}},
+       "",
+       "/B /NOBULL /CT",
+       0,
+       {"  note   1. the report \"No USERS.BBS path defined in config file!\": "
+        "no USERS "
         "setting, so no call is counted and no graph is written"}},
-      {"blank USERS", {{"USERS", "USERS   "}}, "", "", 1,
-       {"  note   USERS       \"\" (line 2): only blanks, the same as no USERS line"}},
+      {"blank USERS",
+       {{"USERS", "USERS   "}},
+       "",
+       "",
+       1,
+       {"  note   USERS       \"\" (line 2): only blanks, the same as no USERS "
+        "line"}},
       {"empty directories",
-       {{"RAPATH", "RAPATH "}, {"TEXTFILES", ""}, {"FRODOPATH", "FRODOPATH    "}},
+       {{"RAPATH", "RAPATH "},
+        {"TEXTFILES", ""},
+        {"FRODOPATH", "FRODOPATH    "}},
        "",
        "/B /NOBULL /F /CT /CY",
        1,
-       {"  error  RAPATH      \"\" (line 3): a run ends with \"Bad file name or number (RAPATH "
+       {"  error  RAPATH      \"\" (line 3): a run ends with \"Bad file name "
+        "or number (RAPATH "
         "is empty)\"",
-        "  error  FRODOPATH   \"\" (line 11): a run ends with \"Bad file name or number "
+        "  error  FRODOPATH   \"\" (line 11): a run ends with \"Bad file name "
+        "or number "
         "(FRODOPATH is empty)\"",
-        "  error  TEXTFILES   no line: a run ends with \"Bad file name or number (TEXTFILES "
+        "  error  TEXTFILES   no line: a run ends with \"Bad file name or "
+        "number (TEXTFILES "
         "is empty)\""}},
-      {"a directory not needed by the switches", {{"FRODOPATH", "FRODOPATH {dir}gone/"}}, "",
-       "/B /NOBULL /CT", 0,
-       {"  note   FRODOPATH   \"{dir}gone/\" (line 11); {dir}gone/ does not exist"}},
-      {"a mistyped key", {{"ANSCALL", "ANSCAL {dir}calls.ans"}}, "", "/B", 1,
-       {"  note   line 4 \"ANSCAL {dir}calls.ans\": no key, ignored; is it ANSCALL?",
-        "  error  ANSCALL     no line: a run ends with \"Bad file name or number (ANSCALL is "
+      {"a directory not needed by the switches",
+       {{"FRODOPATH", "FRODOPATH {dir}gone/"}},
+       "",
+       "/B /NOBULL /CT",
+       0,
+       {"  note   FRODOPATH   \"{dir}gone/\" (line 11); {dir}gone/ does not "
+        "exist"}},
+      {"a mistyped key",
+       {{"ANSCALL", "ANSCAL {dir}calls.ans"}},
+       "",
+       "/B",
+       1,
+       {"  note   line 4 \"ANSCAL {dir}calls.ans\": no key, ignored; is it "
+        "ANSCALL?",
+        "  error  ANSCALL     no line: a run ends with \"Bad file name or "
+        "number (ANSCALL is "
         "empty)\""}},
-      {"a key with a blank in front", {{"ASCMESS", " ASCMESS {dir}mess.asc"}}, "", "/B", 1,
-       {"  note   line 7 \" ASCMESS {dir}mess.asc\": begins with a blank and is ignored; "
+      {"a key with a blank in front",
+       {{"ASCMESS", " ASCMESS {dir}mess.asc"}},
+       "",
+       "/B",
+       1,
+       {"  note   line 7 \" ASCMESS {dir}mess.asc\": begins with a blank and "
+        "is ignored; "
         "without the blank it would set ASCMESS"}},
-      {"a malformed line", {{"GRAPH", "GRAPH 12"}}, "", "/B", 1,
-       {"  error  line 18 \"GRAPH 12\": a run ends with \"Illegal function call (GRAPH 12)\""}},
-      {"a drive letter", {{"FRODOPATH", "FRODOPATH C:\\FD\\"}}, "", "/B /NOBULL /F", 1,
-       {"  note   FRODOPATH   \"C:\\FD\\\" (line 11): a drive letter, which Linux does not "
+      {"a malformed line",
+       {{"GRAPH", "GRAPH 12"}},
+       "",
+       "/B",
+       1,
+       {"  error  line 18 \"GRAPH 12\": a run ends with \"Illegal function "
+        "call (GRAPH 12)\""}},
+      {"a drive letter",
+       {{"FRODOPATH", "FRODOPATH C:\\FD\\"}},
+       "",
+       "/B /NOBULL /F",
+       1,
+       {"  note   FRODOPATH   \"C:\\FD\\\" (line 11): a drive letter, which "
+        "Linux does not "
         "have; it reads as the relative path \"C:/FD/\"; C:/FD/ does not exist",
-        "  error  INBOUND.HIS C:/FD/inbound.his: its directory does not exist; a run ends with "
+        "  error  INBOUND.HIS C:/FD/inbound.his: its directory does not exist; "
+        "a run ends with "
         "\"Path not found (C:\\FD\\inbound.his)\""}},
-      {"a separator that is a letter", {{"USERS", "USERSPATH {dir}"}}, "", "/B /NOBULL", 0,
-       {"  note   line 2 \"USERSPATH {dir}\": a USERS line whose separator is \"P\" (one "
+      {"a separator that is a letter",
+       {{"USERS", "USERSPATH {dir}"}},
+       "",
+       "/B /NOBULL",
+       0,
+       {"  note   line 2 \"USERSPATH {dir}\": a USERS line whose separator is "
+        "\"P\" (one "
         "character after the key, whatever it is)"}},
-      {"CALLGOAL = 25", {{"CALLGOAL", "CALLGOAL = 25"}}, "", "/B", 0,
-       {"  note   line 8 \"CALLGOAL = 25\": the value \"= 25\" does not begin with a number: "
+      {"CALLGOAL = 25",
+       {{"CALLGOAL", "CALLGOAL = 25"}},
+       "",
+       "/B",
+       0,
+       {"  note   line 8 \"CALLGOAL = 25\": the value \"= 25\" does not begin "
+        "with a number: "
         "reads as 0"}},
-      {"a key twice", {}, "CALLGOAL 12\r\n", "/B", 0,
+      {"a key twice",
+       {},
+       "CALLGOAL 12\r\n",
+       "/B",
+       0,
        {"  note   line 22 \"CALLGOAL 12\": CALLGOAL again: replaces line 8",
         "  ok     CALLGOAL    12 (line 22)"}},
-      {"a long board name", {{"BOARDNAME", "BOARDNAME " + std::string(60, 'N')}}, "",
-       "/B /NOBULL /CY", 0,
-       {"  note   BOARDNAME   \"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\" "
-        "(line 13): 60 characters; the callers lists centre up to 47 (today's up to 51), a "
+      {"a long board name",
+       {{"BOARDNAME", "BOARDNAME " + std::string(60, 'N')}},
+       "",
+       "/B /NOBULL /CY",
+       0,
+       {"  note   BOARDNAME   "
+        "\"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\" "
+        "(line 13): 60 characters; the callers lists centre up to 47 (today's "
+        "up to 51), a "
         "longer name starts at the left edge and runs past the 80th column"}},
-      {"colours outside 0 to 31", {{"GRAPH", "GRAPH 40,9"}}, "", "/B", 0,
-       {"  note   GRAPH       40,9 (line 18): foreground 40 shows as colour 8 (colours are 0 "
+      {"colours outside 0 to 31",
+       {{"GRAPH", "GRAPH 40,9"}},
+       "",
+       "/B",
+       0,
+       {"  note   GRAPH       40,9 (line 18): foreground 40 shows as colour 8 "
+        "(colours are 0 "
         "to 31): background 9 shows as colour 1 (backgrounds are 0 to 7)"}},
-      {"CALLERS not 1 to 3", {{"CALLERS", "CALLERS 5"}}, "", "/B /NOBULL /CT", 1,
-       {"  error  CALLERS     5 (line 14): not 1, 2 or 3; a run ends with \"Bad file name or "
+      {"CALLERS not 1 to 3",
+       {{"CALLERS", "CALLERS 5"}},
+       "",
+       "/B /NOBULL /CT",
+       1,
+       {"  error  CALLERS     5 (line 14): not 1, 2 or 3; a run ends with "
+        "\"Bad file name or "
         "number (CALLERS 5)\""}},
-      {"the node number apart from /N", {}, "", "/N 2 /T", 0,
+      {"the node number apart from /N",
+       {},
+       "",
+       "/N 2 /T",
+       0,
        {"  note   \"/N\": node 0, which is node 1 (no number after /N)",
-        "  note   \"2\": no switch, ignored (the node number belongs to its /N, without a "
+        "  note   \"2\": no switch, ignored (the node number belongs to its "
+        "/N, without a "
         "blank: /N2)",
-        "  ok     1. snapshot run for node 1 (record 1 of kestrel.tmp): EXITINFO.BBS of the "
+        "  ok     1. snapshot run for node 1 (record 1 of kestrel.tmp): "
+        "EXITINFO.BBS of the "
         "current directory"}},
-      {"node 0", {}, "", "/N0 /T/L", 0,
+      {"node 0",
+       {},
+       "",
+       "/N0 /T/L",
+       0,
        {"  note   \"/N0\": node 0, which is node 1",
-        "  note   \"/T/L\": no switch, ignored (switches are separated by blanks)",
+        "  note   \"/T/L\": no switch, ignored (switches are separated by "
+        "blanks)",
         "  ok     1. processing run for node 1 (record 1 of kestrel.tmp)"}},
-      {"no snapshot for the node", {}, "", "/N2", 0,
-       {"  note   node 2 has no snapshot in kestrel.tmp: the call counts as a lost carrier (no "
+      {"no snapshot for the node",
+       {},
+       "",
+       "/N2",
+       0,
+       {"  note   node 2 has no snapshot in kestrel.tmp: the call counts as a "
+        "lost carrier (no "
         "/T run since the last call)"}},
-      {"a graph path that is a directory", {{"ASCCALL", "ASCCALL {dir}wrong"}}, "", "/B", 1,
-       {"  error  ASCCALL {dir}wrong: a directory where a file belongs; a run ends with "
+      {"a graph path that is a directory",
+       {{"ASCCALL", "ASCCALL {dir}wrong"}},
+       "",
+       "/B",
+       1,
+       {"  error  ASCCALL {dir}wrong: a directory where a file belongs; a run "
+        "ends with "
         "\"Path/File access error ({dir}wrong)\""}},
-      {"a WEBPATH line without a value", {}, "WEBPATH \r\n", "/B", 1,
-       {"  error  WEBPATH     \"\" (line 22): a run ends with \"Bad file name or number "
+      {"a WEBPATH line without a value",
+       {},
+       "WEBPATH \r\n",
+       "/B",
+       1,
+       {"  error  WEBPATH     \"\" (line 22): a run ends with \"Bad file name "
+        "or number "
         "(WEBPATH is empty)\""}},
-      {"a WEBPATH directory that is missing", {}, "WEBPATH {dir}www/\r\n", "/B", 1,
-       {"  note   WEBPATH     \"{dir}www/\" (line 22); {dir}www/ does not exist",
-        "  error  index.html {dir}www/index.html: its directory does not exist; a run ends "
+      {"a WEBPATH directory that is missing",
+       {},
+       "WEBPATH {dir}www/\r\n",
+       "/B",
+       1,
+       {"  note   WEBPATH     \"{dir}www/\" (line 22); {dir}www/ does not "
+        "exist",
+        "  error  index.html {dir}www/index.html: its directory does not "
+        "exist; a run ends "
         "with \"Path not found ({dir}www/index.html)\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(dir_ / "kestrel.cfg", test::BoardConfigurationWith(dir_.path(), c.lines, c.extra));
+    WriteFile(dir_ / "kestrel.cfg",
+              test::BoardConfigurationWith(dir_.path(), c.lines, c.extra));
     EXPECT_EQ(Check(c.tail), c.exit_code);
     for (const char* line : c.shown) {
       EXPECT_TRUE(Shows(line)) << Expand(line, dir_.path()) << "\n--- shown:\n"
                                << console_.text;
     }
   }
-  for (const char* name : {"lastcall.bbs", "today.ans", "inbound.his", "users.bbs"}) {
+  for (const char* name :
+       {"lastcall.bbs", "today.ans", "inbound.his", "users.bbs"}) {
     EXPECT_FALSE(FileExists(std::string("/") + name)) << name;
   }
 }
@@ -235,35 +364,43 @@ TEST_F(CheckTest, LineEndsAndByteOrderMark) {
   std::vector<Case> cases = {
       {lf, {"  note   LF line ends: they end lines as CR LF does"}},
       {"\xEF\xBB\xBF" + crlf,
-       {"  ok     CR LF line ends", "  note   begins with a UTF-8 byte-order mark, which is "
-                                     "skipped"}},
+       {"  ok     CR LF line ends",
+        "  note   begins with a UTF-8 byte-order mark, which is "
+        "skipped"}},
       {crlf.substr(0, 15) + lf.substr(14),
        {"  note   mixed line ends (1 CR LF, 20 LF, 0 CR): each ends a line"}},
   };
   const std::string ctrl_z = "  note   a Ctrl-Z (byte 26) at byte " +
                              std::to_string(crlf.size() + 1) +
                              " ends the file: what follows it is not read";
-  cases.push_back({crlf + "\x1A" "USERS /elsewhere/\r\n", {ctrl_z.c_str()}});
+  cases.push_back({crlf + "\x1A"
+                          "USERS /elsewhere/\r\n",
+                   {ctrl_z.c_str()}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown.front());
     WriteFile(dir_ / "kestrel.cfg", c.content);
     EXPECT_EQ(Check("/L /F /CT"), 0) << console_.text;
-    EXPECT_TRUE(Shows("  ok     USERS       \"{dir}\" (line 2); {dir} is a directory"))
+    EXPECT_TRUE(
+        Shows("  ok     USERS       \"{dir}\" (line 2); {dir} is a directory"))
         << console_.text;
-    for (const char* line : c.shown) EXPECT_TRUE(Shows(line)) << line << "\n" << console_.text;
+    for (const char* line : c.shown)
+      EXPECT_TRUE(Shows(line)) << line << "\n" << console_.text;
   }
 }
 
 TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
   std::filesystem::remove(dir_ / "kestrel.cfg");
   EXPECT_EQ(Check("/B"), 1);
-  EXPECT_TRUE(Shows("  error  a run ends with \"File not found ({dir}kestrel.cfg)\" right after "
-                    "\" Getting Configuration\""))
+  EXPECT_TRUE(
+      Shows("  error  a run ends with \"File not found ({dir}kestrel.cfg)\" "
+            "right after "
+            "\" Getting Configuration\""))
       << console_.text;
   console_ = CapturedConsole();
   EXPECT_EQ(kestrel::Run("--check", "", clock_, console_), 1);
-  EXPECT_TRUE(Shows("  error  the program directory is unknown; a run ends with \"Illegal "
-                    "function call (program directory)\""))
+  EXPECT_TRUE(Shows(
+      "  error  the program directory is unknown; a run ends with \"Illegal "
+      "function call (program directory)\""))
       << console_.text;
 }
 
@@ -272,8 +409,10 @@ TEST_F(CheckTest, RefusedPermissionIsAnError) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
   ASSERT_EQ(::chmod((dir_ / "kestrel.dat").c_str(), 0444), 0);
   EXPECT_EQ(Check(""), 1);
-  EXPECT_TRUE(Shows("  error  kestrel.dat {dir}kestrel.dat: this user may not have it read "
-                    "and written; a run ends with \"Path/File access error ({dir}kestrel.dat)\""))
+  EXPECT_TRUE(Shows(
+      "  error  kestrel.dat {dir}kestrel.dat: this user may not have it read "
+      "and written; a run ends with \"Path/File access error "
+      "({dir}kestrel.dat)\""))
       << console_.text;
 }
 
@@ -288,21 +427,25 @@ TEST(CheckProcessTest, PlainTextInAPipeAndItsExitCodes) {
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
-  EXPECT_NE(result.out.find("\n  ok     1. the graphs: ANSCALL, ASCCALL, ANSMESS, ASCMESS\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.out.find(
+          "\n  ok     1. the graphs: ANSCALL, ASCCALL, ANSMESS, ASCMESS\n"),
+      std::string::npos)
       << result.out;
   EXPECT_EQ(TreeState(dir.path()), before);
 
   WriteFile(dir / "kestrel.cfg",
-            test::BoardConfigurationWith(dir.path(),
-                                         {{"ANSCALL", "ANSCALL {dir}calls\x1B[2J.ans"}},
-                                         "BOARD\x1B[2JNAME x\r\n"));
+            test::BoardConfigurationWith(
+                dir.path(), {{"ANSCALL", "ANSCALL {dir}calls\x1B[2J.ans"}},
+                "BOARD\x1B[2JNAME x\r\n"));
   result = test::RunProcess(kestrel, {"--check", "/B", "/F"}, dir.path());
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.out.find("  note   line 22 \"BOARD\\x1B[2JNAME x\": no key, ignored\n"),
+  EXPECT_NE(result.out.find(
+                "  note   line 22 \"BOARD\\x1B[2JNAME x\": no key, ignored\n"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("  ok     ANSCALL     \"" + dir.path() + "calls\\x1B[2J.ans\" (line 4)\n"),
+  EXPECT_NE(result.out.find("  ok     ANSCALL     \"" + dir.path() +
+                            "calls\\x1B[2J.ans\" (line 4)\n"),
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
@@ -320,11 +463,13 @@ TEST(CheckProcessTest, ColoursOnATerminal) {
   TempDir dir;
   std::string kestrel = test::InstallKestrel(dir.path());
   test::LayBoard(dir.path());
-  auto result = test::RunProcess("/usr/bin/script", {"-qec", kestrel + " --check /B", "/dev/null"},
+  auto result = test::RunProcess("/usr/bin/script",
+                                 {"-qec", kestrel + " --check /B", "/dev/null"},
                                  dir.path(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
   EXPECT_EQ(result.exit_code, 0);
   // "ok" in light green, the text after it in light grey.
-  EXPECT_NE(result.out.find("\x1b[0;1;32;40m  ok     \x1b[0;37;40m"), std::string::npos)
+  EXPECT_NE(result.out.find("\x1b[0;1;32;40m  ok     \x1b[0;37;40m"),
+            std::string::npos)
       << result.out;
 }
 

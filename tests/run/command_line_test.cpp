@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace kestrel {
 namespace {
 
@@ -12,7 +11,8 @@ Settings Switches(std::string_view tail) {
   return settings;
 }
 
-// The switch fields as a short text: node, then the letters of the switches set.
+// The switch fields as a short text: node, then the letters of the switches
+// set.
 std::string Summary(const Settings& s) {
   std::string out = std::to_string(s.nodeNumber).substr(0, 3) + ":";
   if (s.snapshotRun) out += "T";

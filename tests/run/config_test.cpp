@@ -21,7 +21,8 @@ std::string ErrorOf(std::vector<std::string> lines) {
 TEST(ConfigTest, DirectoryAndTextForms) {
   EXPECT_EQ(Parse({"USERS C:\\RA\\MSGBASE"}).usersDir, "C:\\RA\\MSGBASE/");
   EXPECT_EQ(Parse({"USERS=C:\\RA\\MSGBASE\\"}).usersDir, "C:\\RA\\MSGBASE\\");
-  EXPECT_EQ(Parse({"users   C:\\RA\\MSGBASE\\  "}).usersDir, "C:\\RA\\MSGBASE\\");
+  EXPECT_EQ(Parse({"users   C:\\RA\\MSGBASE\\  "}).usersDir,
+            "C:\\RA\\MSGBASE\\");
   EXPECT_EQ(Parse({"USERS /bbs/ra/"}).usersDir, "/bbs/ra/");
   // Nothing but blanks after USERS is no USERS directory (not the root);
   // "/" and "\" are the root as written.
@@ -84,8 +85,8 @@ TEST(ConfigTest, ColourPairs) {
 }
 
 TEST(ConfigTest, IgnoredLinesAndTheLastLineWins) {
-  Settings s = Parse({";USERS /a/", " USERS /b/", "", "NOTAKEY 1", "USERS /c/",
-                      "USERS /d/"});
+  Settings s = Parse(
+      {";USERS /a/", " USERS /b/", "", "NOTAKEY 1", "USERS /c/", "USERS /d/"});
   EXPECT_EQ(s.usersDir, "/d/");
   EXPECT_EQ(Parse({" USERS /b/"}).usersDir, "");
 }
@@ -99,10 +100,11 @@ TEST(ConfigTest, MalformedLinesAreIllegalFunctionCalls) {
 
 TEST(ConfigTest, AllKeys) {
   std::vector<std::string_view> expected = {
-      "USERS",   "RAPATH",    "ANSCALL",     "ANSMESS",   "ASCCALL", "ASCMESS",
-      "CALLGOAL", "MESSGOAL", "FRODOLOG",    "FRODOPATH", "TEXTFILES", "BOARDNAME",
-      "CALLERS", "CALLHANDLES", "SHOWSYSOP", "FDHIS",     "FDLOG",   "FDLAST",
-      "GRAPH",   "BORDER",    "NUMBER",      "GOAL",      "WEBPATH"};
+      "USERS",     "RAPATH",    "ANSCALL",  "ANSMESS",     "ASCCALL",
+      "ASCMESS",   "CALLGOAL",  "MESSGOAL", "FRODOLOG",    "FRODOPATH",
+      "TEXTFILES", "BOARDNAME", "CALLERS",  "CALLHANDLES", "SHOWSYSOP",
+      "FDHIS",     "FDLOG",     "FDLAST",   "GRAPH",       "BORDER",
+      "NUMBER",    "GOAL",      "WEBPATH"};
   EXPECT_EQ(ConfigurationKeys(), expected);
   Settings s = Parse({"ANSCALL a", "ANSMESS b", "ASCCALL c", "ASCMESS d",
                       "FRODOLOG e", "FRODOPATH f", "TEXTFILES g"});
@@ -119,7 +121,8 @@ TEST(ConfigFileTest, AnyLineEndAndAByteOrderMarkReadAlike) {
       "USERS /bbs/\nRAPATH /ra/\nFDHIS Y\n",
       "USERS /bbs/\rRAPATH /ra/\rFDHIS Y",
       "\xEF\xBB\xBFUSERS /bbs/\nRAPATH /ra/\r\nFDHIS Y",
-      "\xEF\xBB\xBFUSERS /bbs/\r\nRAPATH /ra/\r\nFDHIS Y\r\n\x1A" "FDHIS N\n",
+      "\xEF\xBB\xBFUSERS /bbs/\r\nRAPATH /ra/\r\nFDHIS Y\r\n\x1A"
+      "FDHIS N\n",
   };
   for (const char* content : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(content)));
@@ -138,7 +141,9 @@ TEST(ConfigFileTest, CrLfFileAndMissingFile) {
   Settings s;
   EXPECT_EQ(test::FatalMessageOf([&] { ReadConfiguration(dir.path(), s); }),
             "File not found");
-  test::WriteFile(dir / "KESTREL.CFG", "USERS /bbs/\r\nRAPATH /ra/\r\n\x1A" "FDHIS Y\r\n");
+  test::WriteFile(dir / "KESTREL.CFG",
+                  "USERS /bbs/\r\nRAPATH /ra/\r\n\x1A"
+                  "FDHIS Y\r\n");
   ReadConfiguration(dir.path(), s);
   EXPECT_EQ(s.usersDir, "/bbs/");
   EXPECT_EQ(s.raPath, "/ra/");

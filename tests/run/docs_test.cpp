@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "run/config.h"
 #include "base/settings.h"
+#include "run/config.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
 #include "textio/textfile.h"
@@ -56,12 +56,14 @@ std::set<std::string> KeysKestrelReads() {
 // "| Key | Form | Example | Meaning |".
 TEST(DocsTest, ReadmeKeyTableHoldsExactlyTheKeysKestrelReads) {
   std::vector<std::string> lines = LinesOf(KESTREL_SOURCE_DIR "/README.md");
-  auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.rfind("| Key | Form | Example | Meaning |", 0) == 0;
-  });
+  auto header =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("| Key | Form | Example | Meaning |", 0) == 0;
+      });
   ASSERT_NE(header, lines.end()) << "no kestrel.cfg reference table";
   std::vector<std::string> keys;
-  for (auto it = header + 2; it != lines.end() && it->rfind("|", 0) == 0; ++it) {
+  for (auto it = header + 2; it != lines.end() && it->rfind("|", 0) == 0;
+       ++it) {
     std::vector<std::string> cells = Cells(*it);
     ASSERT_EQ(cells.size(), 4u) << *it;
     keys.push_back(cells[0]);
@@ -79,7 +81,8 @@ TEST(DocsTest, ReadmeKeyTableHoldsExactlyTheKeysKestrelReads) {
 // examples/kestrel.cfg, the README's complete configuration, is read as
 // Kestrel reads it, with every key on a line of its own.
 TEST(DocsTest, SampleConfigurationSetsEveryKey) {
-  std::string config = test::ReadFile(KESTREL_SOURCE_DIR "/examples/kestrel.cfg");
+  std::string config =
+      test::ReadFile(KESTREL_SOURCE_DIR "/examples/kestrel.cfg");
   std::vector<std::string> lines = SplitTextLines(config);
   std::set<std::string> keys;
   for (const std::string& line : lines) {
@@ -120,7 +123,8 @@ TEST(DocsTest, ManPageListsEverySwitchAndKey) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(ManItems(lines, "CONFIGURATION"), KeysKestrelReads());
   std::set<std::string> switches = ManItems(lines, "OPTIONS");
-  for (const char* s : {"/N", "/T", "/L", "/B", "/NOBULL", "/F", "/CT", "/CY"}) {
+  for (const char* s :
+       {"/N", "/T", "/L", "/B", "/NOBULL", "/F", "/CT", "/CY"}) {
     EXPECT_EQ(switches.count(s), 1u) << s;
   }
 }

@@ -16,7 +16,8 @@ using test::TempDir;
 using test::WriteFile;
 
 constexpr char kBanner[] = " Kestrel  \xBF  Version 1.0\n";
-constexpr char kGettingConfiguration[] = "          \xC3\xC4 Getting Configuration\n";
+constexpr char kGettingConfiguration[] =
+    "          \xC3\xC4 Getting Configuration\n";
 constexpr char kNoUsers[] =
     "          \xC3\xC4 \a\a\a\a\aNo USERS.BBS path defined in config file!\n";
 constexpr char kFinished[] = "          \xC0\xC4 Finished!\n";
@@ -36,8 +37,8 @@ TEST(ProcessTest, EmptyConfigurationReportsNoUsersAndFinishes) {
   WriteFile(dir / "kestrel.cfg", "");
   auto result = RunProcess(kestrel, {}, dir.path());
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out,
-            std::string(kBanner) + kGettingConfiguration + kNoUsers + kFinished);
+  EXPECT_EQ(result.out, std::string(kBanner) + kGettingConfiguration +
+                            kNoUsers + kFinished);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
 }
@@ -48,15 +49,16 @@ TEST(ProcessTest, EmptyConfigurationReportsNoUsersAndFinishes) {
 TEST(ProcessTest, WarningForACreatedUsersFileGoesToStderr) {
   TempDir dir;
   std::string kestrel = InstallKestrel(dir.path());
-  WriteFile(dir / "kestrel.cfg", "USERS " + dir.path() + "\nANSCALL NONE\nASCCALL NONE\n"
-                                 "ANSMESS NONE\nASCMESS NONE\n");
+  WriteFile(dir / "kestrel.cfg", "USERS " + dir.path() +
+                                     "\nANSCALL NONE\nASCCALL NONE\n"
+                                     "ANSMESS NONE\nASCMESS NONE\n");
   WriteFile(dir / "kestrel.tmp", std::string("\x01\x00\x05\x00", 4));
   auto result = RunProcess(kestrel, {}, dir.path());
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, std::string(kBanner) + kGettingConfiguration +
                             "          \xC3\xC4 Processing Data\n" + kFinished);
-  EXPECT_EQ(result.err,
-            "Warning: created an empty " + dir.path() + "users.bbs; is USERS right?\n");
+  EXPECT_EQ(result.err, "Warning: created an empty " + dir.path() +
+                            "users.bbs; is USERS right?\n");
   EXPECT_EQ(test::FileSize(dir / "users.bbs"), 0);
 }
 
@@ -65,12 +67,14 @@ TEST(ProcessTest, WarningForACreatedUsersFileGoesToStderr) {
 TEST(ProcessTest, FatalLineShowsControlBytesOfAPathEscaped) {
   TempDir dir;
   std::string kestrel = InstallKestrel(dir.path());
-  WriteFile(dir / "kestrel.cfg", "USERS " + dir.path() + "\r\nANSCALL " + dir.path() +
-                                     "gone\x1B[2J\x07/calls.ans\r\n"
-                                     "ASCCALL NONE\r\nANSMESS NONE\r\nASCMESS NONE\r\n");
+  WriteFile(dir / "kestrel.cfg",
+            "USERS " + dir.path() + "\r\nANSCALL " + dir.path() +
+                "gone\x1B[2J\x07/calls.ans\r\n"
+                "ASCCALL NONE\r\nANSMESS NONE\r\nASCMESS NONE\r\n");
   auto result = RunProcess(kestrel, {"/B"}, dir.path());
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "Path not found (" + dir.path() + "gone\\x1B[2J\\x07/calls.ans)\n");
+  EXPECT_EQ(result.err,
+            "Path not found (" + dir.path() + "gone\\x1B[2J\\x07/calls.ans)\n");
 }
 
 TEST(ProcessTest, SymlinkMakesItsDirectoryTheProgramDirectory) {
@@ -81,8 +85,8 @@ TEST(ProcessTest, SymlinkMakesItsDirectoryTheProgramDirectory) {
   auto result = RunProcess(bbs / "kestrel", {}, bbs.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   // Started by name from PATH, too.
-  result = RunProcess("/bin/sh", {"-c", "PATH=" + bbs.path() + ":$PATH kestrel"},
-                      "/");
+  result = RunProcess("/bin/sh",
+                      {"-c", "PATH=" + bbs.path() + ":$PATH kestrel"}, "/");
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.out.find(kNoUsers), std::string::npos);
 }
@@ -115,8 +119,9 @@ TEST(ProcessTest, TerminalGetsColoursAndUtf8) {
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find('\xC3' + std::string("\xC4")), std::string::npos);
-  result = RunProcess("/usr/bin/script", {"-qec", kestrel, "/dev/null"}, dir.path(),
-                      {"TERM=xterm", "LC_ALL=C.UTF-8", "NO_COLOR=1"});
+  result =
+      RunProcess("/usr/bin/script", {"-qec", kestrel, "/dev/null"}, dir.path(),
+                 {"TERM=xterm", "LC_ALL=C.UTF-8", "NO_COLOR=1"});
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
   EXPECT_NE(result.out.find("\xE2\x94\x9C\xE2\x94\x80 Getting Configuration"),
             std::string::npos);
@@ -128,14 +133,16 @@ TEST(ProcessTest, FatalErrorOnATerminalWaitsForAKey) {
   std::string kestrel = InstallKestrel(dir.path());
   // No kestrel.cfg. Input and output are the pseudo terminal of script(1);
   // the key arrives a moment after the run has asked for it.
-  auto result = RunProcess(
-      "/bin/sh",
-      {"-c", "(sleep 0.3; printf x) | timeout 20 script -qec " + kestrel + " /dev/null"},
-      dir.path(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
+  auto result =
+      RunProcess("/bin/sh",
+                 {"-c", "(sleep 0.3; printf x) | timeout 20 script -qec " +
+                            kestrel + " /dev/null"},
+                 dir.path(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.out.find("File not found (" + dir.path() +
-                            "kestrel.cfg)\r\nHit any key to return to system\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.out.find("File not found (" + dir.path() +
+                      "kestrel.cfg)\r\nHit any key to return to system\r\n"),
+      std::string::npos)
       << result.out;
 }
 

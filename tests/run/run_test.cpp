@@ -29,7 +29,8 @@ std::string Progress(const std::string& text) {
 const std::string kConfiguration = Progress(" Getting Configuration");
 const std::string kFinished = "{14}          \xC0\xC4{11} Finished!\n{7}";
 const std::string kNoUsers =
-    "{14}          \xC3\xC4 \a\a\a\a\a{28}No USERS.BBS path defined in config file!\n{14}";
+    "{14}          \xC3\xC4 \a\a\a\a\a{28}No USERS.BBS path defined in config "
+    "file!\n{14}";
 const std::string kSnapshot = Progress(" Placing current data in temp file...");
 const std::string kProcessing = Progress(" Processing Data");
 const std::string kNoSnapshotFile =
@@ -64,8 +65,8 @@ class Board {
   // The four graph files in the board.
   std::string GraphFiles() const {
     return "ANSCALL " + dir / "calls.ans" + "\r\nASCCALL " + dir / "calls.asc" +
-           "\r\nANSMESS " + dir / "mess.ans" + "\r\nASCMESS " + dir / "mess.asc" +
-           "\r\n";
+           "\r\nANSMESS " + dir / "mess.ans" + "\r\nASCMESS " +
+           dir / "mess.asc" + "\r\n";
   }
   int Run(const std::string& tail) {
     return kestrel::Run(tail, dir.path(), clock, console);
@@ -107,42 +108,82 @@ TEST(RunTest, StepsOfEachSwitchSetAndConfiguration) {
       "kestrel.tmp", test::SnapshotBytes(0, 3)};
   const RunCase cases[] = {
       {"no USERS line skips statistics and graphs but not the rest",
-       "FDHIS Y\r\n", false, {{"LASTCALL.BBS", ""}}, {"/F"},
+       "FDHIS Y\r\n",
+       false,
+       {{"LASTCALL.BBS", ""}},
+       {"/F"},
        kNoUsers + kFrontDoor,
        {{"kestrel.tmp", kMissing}, {"kestrel.dat", kMissing}}},
       {"today's lists come before yesterday's whatever the order",
-       "", false, {}, {"/CY /CT"},
-       kNoUsers + kToday + kYesterday, {}},
-      {"/B /NOBULL leaves only FrontDoor and today", kNoGraphFiles, true,
-       {}, {"/B /NOBULL /F /CT"},
-       kFrontDoor + kToday, {{"kestrel.dat", kMissing}}},
-      {"processing run, then the four graphs", kGraphFiles, true, {snapshot}, {""},
+       "",
+       false,
+       {},
+       {"/CY /CT"},
+       kNoUsers + kToday + kYesterday,
+       {}},
+      {"/B /NOBULL leaves only FrontDoor and today",
+       kNoGraphFiles,
+       true,
+       {},
+       {"/B /NOBULL /F /CT"},
+       kFrontDoor + kToday,
+       {{"kestrel.dat", kMissing}}},
+      {"processing run, then the four graphs",
+       kGraphFiles,
+       true,
+       {snapshot},
+       {""},
        kProcessing + kGraphs,
        {{"kestrel.dat", 360},
         {"calls.ans", kThere},
         {"calls.asc", kThere},
         {"mess.ans", kThere},
         {"mess.asc", kThere}}},
-      {"a snapshot run writes no graphs", kGraphFiles, true, {},
+      {"a snapshot run writes no graphs",
+       kGraphFiles,
+       true,
+       {},
        {"/T", "/T /NOBULL", "/t /N2"},
-       kSnapshot, {{"calls.ans", kMissing}}},
-      {"/B still writes the graphs", kGraphFiles, true, {}, {"/B", "/B /T"},
-       kGraphs, {{"kestrel.tmp", kMissing}}},
-      {"/NOBULL writes no graphs", kGraphFiles, true, {snapshot}, {"/NOBULL"},
-       kProcessing, {{"calls.ans", kMissing}}},
-      {"/B /NOBULL writes no graphs", kGraphFiles, true, {snapshot},
+       kSnapshot,
+       {{"calls.ans", kMissing}}},
+      {"/B still writes the graphs",
+       kGraphFiles,
+       true,
+       {},
+       {"/B", "/B /T"},
+       kGraphs,
+       {{"kestrel.tmp", kMissing}}},
+      {"/NOBULL writes no graphs",
+       kGraphFiles,
+       true,
+       {snapshot},
+       {"/NOBULL"},
+       kProcessing,
+       {{"calls.ans", kMissing}}},
+      {"/B /NOBULL writes no graphs",
+       kGraphFiles,
+       true,
+       {snapshot},
        {"/B /NOBULL"},
-       "", {{"calls.ans", kMissing}}},
-      {"the first processing run reports the missing snapshot", kGraphFiles,
-       true, {}, {"/CT"},
+       "",
+       {{"calls.ans", kMissing}}},
+      {"the first processing run reports the missing snapshot",
+       kGraphFiles,
+       true,
+       {},
+       {"/CT"},
        kProcessing + kNoSnapshotFile + kToday,
        {{"kestrel.tmp", 0},
         {"kestrel.dat", 0},
         {"calls.ans", kMissing},
         {"today.ans", kThere}}},
-      {"graph settings NONE in any case skip only the graphs", kNoGraphFiles,
-       true, {snapshot}, {""},
-       kProcessing, {{"kestrel.dat", 360}, {"none", kMissing}}},
+      {"graph settings NONE in any case skip only the graphs",
+       kNoGraphFiles,
+       true,
+       {snapshot},
+       {""},
+       kProcessing,
+       {{"kestrel.dat", 360}, {"none", kMissing}}},
   };
   for (const RunCase& c : cases) {
     for (const char* tail : c.tails) {
@@ -150,7 +191,8 @@ TEST(RunTest, StepsOfEachSwitchSetAndConfiguration) {
       Board board;
       board.Configure(c.config == kGraphFiles ? board.GraphFiles() : c.config,
                       c.with_users);
-      for (const auto& [name, bytes] : c.lay) WriteFile(board.dir / name, bytes);
+      for (const auto& [name, bytes] : c.lay)
+        WriteFile(board.dir / name, bytes);
       EXPECT_EQ(board.Run(tail), 0);
       EXPECT_EQ(board.console.transcript,
                 kBanner + kConfiguration + c.steps + kFinished);
@@ -189,17 +231,19 @@ TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
   board.Configure(kNoGraphFiles);
   TempDir node_dir;  // the current directory of the runs, with EXITINFO.BBS
   WriteFile(node_dir / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
-  WriteFile(board.dir / "USERS.BBS",
-            test::UserBytes("Sysop", 0, 0) + test::UserBytes("Night Owl", 0, 142));
+  WriteFile(board.dir / "USERS.BBS", test::UserBytes("Sysop", 0, 0) +
+                                         test::UserBytes("Night Owl", 0, 142));
   test::InDirectory in_node_dir(node_dir.path());
   for (const char* node : {"/N0", "/N-4", "/N.4"}) {
     std::filesystem::remove(board.dir / "kestrel.tmp");
     std::filesystem::remove(board.dir / "kestrel.dat");
     EXPECT_EQ(board.Run(std::string("/T ") + node), 0) << node;
-    EXPECT_EQ(test::ReadFile(board.dir / "kestrel.tmp"), test::SnapshotBytes(1, 140))
+    EXPECT_EQ(test::ReadFile(board.dir / "kestrel.tmp"),
+              test::SnapshotBytes(1, 140))
         << node;
     EXPECT_EQ(board.Run(node), 0) << node;
-    EXPECT_EQ(test::ReadFile(board.dir / "kestrel.tmp"), std::string(4, '\0')) << node;
+    EXPECT_EQ(test::ReadFile(board.dir / "kestrel.tmp"), std::string(4, '\0'))
+        << node;
     EXPECT_EQ(test::ReadFile(board.dir / "kestrel.dat"),
               test::DayBytes(2450484, 2, 1) + std::string(44 * 8, '\0'))
         << node;

@@ -34,7 +34,8 @@ std::vector<std::string> AsNobody(const std::string& kestrel) {
 
 // Whether nobody can start kestrel at all in `dir` (the temporary
 // directory's parents may be closed to other users).
-bool NobodyCanStart(std::vector<std::string> as_nobody, const std::string& dir) {
+bool NobodyCanStart(std::vector<std::string> as_nobody,
+                    const std::string& dir) {
   as_nobody.push_back("--version");
   return test::RunProcess("/usr/bin/setpriv", as_nobody, dir).exit_code == 0;
 }
@@ -53,7 +54,8 @@ class BoardRunTest : public test::BoardTest {
   }
 };
 
-std::string WithLineEnds(const std::string& crlf_text, const std::string& line_end) {
+std::string WithLineEnds(const std::string& crlf_text,
+                         const std::string& line_end) {
   std::string out;
   for (size_t pos = 0; pos < crlf_text.size();) {
     size_t end = crlf_text.find("\r\n", pos);
@@ -67,12 +69,14 @@ std::string WithLineEnds(const std::string& crlf_text, const std::string& line_e
 // counts the call and writes every file exactly as the CR LF one does.
 TEST_F(BoardRunTest, EveryLineEndAndAByteOrderMarkCountTheCallAlike) {
   const std::string crlf = test::BoardConfiguration(dir_.path());
-  ASSERT_EQ(RunWith(test::kFullRun), 0) << testing::PrintToString(console_.errors);
+  ASSERT_EQ(RunWith(test::kFullRun), 0)
+      << testing::PrintToString(console_.errors);
   const std::map<std::string, std::string> expected = Outputs();
   const std::string expected_console = console_.transcript;
   ASSERT_EQ(expected.at("kestrel.dat"), test::NewHistory());
 
-  const std::string mixed = WithLineEnds(crlf, "\n").replace(0, 14, "; proof board\r");
+  const std::string mixed =
+      WithLineEnds(crlf, "\n").replace(0, 14, "; proof board\r");
   for (const std::string& config :
        {WithLineEnds(crlf, "\n"), WithLineEnds(crlf, "\r"), mixed,
         "\xEF\xBB\xBF" + WithLineEnds(crlf, "\n"), "\xEF\xBB\xBF" + crlf}) {
@@ -101,26 +105,34 @@ TEST_F(BoardRunTest, EmptySettingsEndTheStepThatNeedsThemAndCreateNothing) {
       {{{"TEXTFILES", "TEXTFILES "}}, "/B /NOBULL /CT", "TEXTFILES is empty"},
       {{{"TEXTFILES", ""}}, "/B /NOBULL /CY", "TEXTFILES is empty"},
       {{{"FRODOPATH", "FRODOPATH  "}}, "/B /NOBULL /F", "FRODOPATH is empty"},
-      {{{"FRODOPATH", ""}, {"FDHIS", "FDHIS N"}}, "/B /NOBULL /F", "FRODOPATH is empty"},
+      {{{"FRODOPATH", ""}, {"FDHIS", "FDHIS N"}},
+       "/B /NOBULL /F",
+       "FRODOPATH is empty"},
       {{{"FRODOLOG", "FRODOLOG "}}, "/B /NOBULL /F", "FRODOLOG is empty"},
-      {{{"RAPATH", "RAPATH "}, {"TEXTFILES", "TEXTFILES "}, {"FRODOPATH", "FRODOPATH "}},
-       "/B /NOBULL /F /CT /CY", "RAPATH is empty"},
+      {{{"RAPATH", "RAPATH "},
+        {"TEXTFILES", "TEXTFILES "},
+        {"FRODOPATH", "FRODOPATH "}},
+       "/B /NOBULL /F /CT /CY",
+       "RAPATH is empty"},
       {{{"ASCCALL", ""}}, "/B", "ASCCALL is empty"},
       {{{"ANSMESS", "ANSMESS  "}}, "/B", "ANSMESS is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tail) + ": " + c.error);
     test::LayBoard(dir_.path());
-    WriteFile(dir_ / "kestrel.cfg", test::BoardConfigurationWith(dir_.path(), c.lines));
+    WriteFile(dir_ / "kestrel.cfg",
+              test::BoardConfigurationWith(dir_.path(), c.lines));
     const std::string before = TreeState(dir_.path());
     EXPECT_EQ(RunWith(c.tail), 1);
     EXPECT_EQ(console_.errors,
-              std::vector<std::string>{std::string("Bad file name or number (") + c.error + ")"});
+              std::vector<std::string>{
+                  std::string("Bad file name or number (") + c.error + ")"});
     EXPECT_EQ(TreeState(dir_.path()), before);
     EXPECT_EQ(console_.text.find("Finished!"), std::string::npos);
   }
-  for (const char* name : {"lastcall.bbs", "today.ans", "today.asc", "yest.ans",
-                           "inbound.his", "lastcall.fd", "calls.asc", "mess.ans"}) {
+  for (const char* name :
+       {"lastcall.bbs", "today.ans", "today.asc", "yest.ans", "inbound.his",
+        "lastcall.fd", "calls.asc", "mess.ans"}) {
     EXPECT_FALSE(FileExists(std::string("/") + name)) << name;
   }
 }
@@ -130,13 +142,15 @@ TEST_F(BoardRunTest, EmptySettingsEndTheStepThatNeedsThemAndCreateNothing) {
 TEST_F(BoardRunTest, BlankUsersIsTheNoUsersReport) {
   for (const char* line : {"USERS ", "USERS     "}) {
     SCOPED_TRACE(line);
-    WriteFile(dir_ / "kestrel.cfg", test::BoardConfigurationWith(dir_.path(), {{"USERS", line}}));
+    WriteFile(dir_ / "kestrel.cfg",
+              test::BoardConfigurationWith(dir_.path(), {{"USERS", line}}));
     const std::string before = TreeState(dir_.path());
     EXPECT_EQ(RunWith(""), 0);
     EXPECT_EQ(console_.text,
               " Kestrel  \xBF  Version 1.0\n"
               "          \xC3\xC4 Getting Configuration\n"
-              "          \xC3\xC4 \a\a\a\a\aNo USERS.BBS path defined in config file!\n"
+              "          \xC3\xC4 \a\a\a\a\aNo USERS.BBS path defined in "
+              "config file!\n"
               "          \xC0\xC4 Finished!\n");
     EXPECT_EQ(TreeState(dir_.path()), before);
   }
@@ -150,8 +164,9 @@ TEST_F(BoardRunTest, BlankUsersIsTheNoUsersReport) {
 TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
   const std::string users_warning =
       "Warning: created an empty " + dir_ / "users.bbs" + "; is USERS right?";
-  const std::string lastcall_warning =
-      "Warning: created an empty " + dir_ / "lastcall.bbs" + "; is RAPATH right?";
+  const std::string lastcall_warning = "Warning: created an empty " +
+                                       dir_ / "lastcall.bbs" +
+                                       "; is RAPATH right?";
   struct Case {
     std::vector<const char*> remove;
     const char* tail;
@@ -161,7 +176,9 @@ TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
       {{"LASTCALL.BBS"}, "/B /NOBULL /CT", {lastcall_warning}},
       {{"LASTCALL.BBS"}, "/B /NOBULL /F", {lastcall_warning}},
       {{"LASTCALL.BBS"}, "/B /NOBULL /F /CT /CY", {lastcall_warning}},
-      {{"USERS.BBS", "LASTCALL.BBS"}, "/NOBULL /CY", {users_warning, lastcall_warning}},
+      {{"USERS.BBS", "LASTCALL.BBS"},
+       "/NOBULL /CY",
+       {users_warning, lastcall_warning}},
       {{}, "/T /NOBULL", {}},  // EXITINFO.BBS is missing: a lost carrier
       {{}, "/B /NOBULL /F /CT", {}},
   };
@@ -195,7 +212,8 @@ TEST_F(BoardRunTest, RefusedSnapshotFileSaysPathFileAccessError) {
   fs::TEST_FailNth(fs::Operation::kOpen, 3, fs::Error::kAccessDenied, 2);
   EXPECT_EQ(RunWith("/T"), 1);
   EXPECT_EQ(console_.errors,
-            std::vector<std::string>{"Path/File access error (" + dir_ / "kestrel.tmp)"});
+            std::vector<std::string>{"Path/File access error (" +
+                                     dir_ / "kestrel.tmp)"});
 }
 
 // The real binary with RAPATH, TEXTFILES and FRODOPATH left empty: the
@@ -204,19 +222,24 @@ TEST(SetupMistakesProcessTest, EmptyDirectoriesCreateNothing) {
   TempDir dir;
   std::string kestrel = test::InstallKestrel(dir.path());
   test::LayBoard(dir.path());
-  WriteFile(dir / "kestrel.cfg",
-            test::BoardConfigurationWith(dir.path(), {{"RAPATH", "RAPATH "},
-                                                      {"TEXTFILES", "TEXTFILES "},
-                                                      {"FRODOPATH", "FRODOPATH "}}));
+  WriteFile(
+      dir / "kestrel.cfg",
+      test::BoardConfigurationWith(dir.path(), {{"RAPATH", "RAPATH "},
+                                                {"TEXTFILES", "TEXTFILES "},
+                                                {"FRODOPATH", "FRODOPATH "}}));
   const std::string before = TreeState(dir.path());
-  auto result = test::RunProcess(kestrel, {"/B", "/NOBULL", "/F", "/CT", "/CY"}, dir.path());
+  auto result = test::RunProcess(kestrel, {"/B", "/NOBULL", "/F", "/CT", "/CY"},
+                                 dir.path());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "Bad file name or number (RAPATH is empty)\n");
-  EXPECT_EQ(result.out, " Kestrel  \xBF  Version 1.0\n"
-                        "          \xC3\xC4 Getting Configuration\n"
-                        "          \xC3\xC4 Writing Last Caller to FrontDoor History File\n");
+  EXPECT_EQ(
+      result.out,
+      " Kestrel  \xBF  Version 1.0\n"
+      "          \xC3\xC4 Getting Configuration\n"
+      "          \xC3\xC4 Writing Last Caller to FrontDoor History File\n");
   EXPECT_EQ(TreeState(dir.path()), before);
-  for (const char* name : {"lastcall.bbs", "inbound.his", "lastcall.fd", "today.ans"}) {
+  for (const char* name :
+       {"lastcall.bbs", "inbound.his", "lastcall.fd", "today.ans"}) {
     EXPECT_FALSE(FileExists(std::string("/") + name)) << name;
   }
 }
@@ -232,14 +255,16 @@ TEST(SetupMistakesProcessTest, AnotherUsersSnapshotFileIsAnAccessError) {
   std::string kestrel = test::InstallKestrel(dir.path());
   test::LayBoard(dir.path());
   WriteFile(dir / "exitinfo.bbs", test::ExitInfoBytes(1, 140));
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |
-                                               std::filesystem::perms::group_read |
-                                               std::filesystem::perms::group_exec |
-                                               std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);
-  std::filesystem::permissions(kestrel, std::filesystem::perms::others_exec |
-                                            std::filesystem::perms::others_read,
-                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(dir.path(),
+                               std::filesystem::perms::owner_all |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::group_exec |
+                                   std::filesystem::perms::others_read |
+                                   std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      kestrel,
+      std::filesystem::perms::others_exec | std::filesystem::perms::others_read,
+      std::filesystem::perm_options::add);
   const std::vector<std::string> as_nobody = AsNobody(kestrel);
   if (!NobodyCanStart(as_nobody, dir.path())) {
     GTEST_SKIP() << "nobody cannot reach the temporary directory";
@@ -249,7 +274,8 @@ TEST(SetupMistakesProcessTest, AnotherUsersSnapshotFileIsAnAccessError) {
   run.push_back("/T");
   auto result = test::RunProcess("/usr/bin/setpriv", run, dir.path());
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "Path/File access error (" + dir.path() + "kestrel.tmp)\n");
+  EXPECT_EQ(result.err,
+            "Path/File access error (" + dir.path() + "kestrel.tmp)\n");
   EXPECT_EQ(TreeState(dir.path()), before);
 
   // The check tells it before any run.
@@ -257,11 +283,13 @@ TEST(SetupMistakesProcessTest, AnotherUsersSnapshotFileIsAnAccessError) {
   check.insert(check.end(), {"--check", "/T"});
   result = test::RunProcess("/usr/bin/setpriv", check, dir.path());
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.out.find("  error  kestrel.tmp " + dir.path() +
-                            "kestrel.tmp: this user may not have it read and written; a run "
-                            "ends with \"Path/File access error (" +
-                            dir.path() + "kestrel.tmp)\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.out.find(
+          "  error  kestrel.tmp " + dir.path() +
+          "kestrel.tmp: this user may not have it read and written; a run "
+          "ends with \"Path/File access error (" +
+          dir.path() + "kestrel.tmp)\"\n"),
+      std::string::npos)
       << result.out;
 }
 
@@ -282,7 +310,8 @@ TEST(SetupMistakesProcessTest, OnlyBulletinsTheUserMayWriteAreReplaced) {
     bool replaced;
   } cases[] = {
       {"the user's own", 65534, 0604, true},
-      {"the user's own, the mode of a new file", 65534, static_cast<mode_t>(0666 & ~mask), true},
+      {"the user's own, the mode of a new file", 65534,
+       static_cast<mode_t>(0666 & ~mask), true},
       {"read-only", 65534, 0444, false},
       {"root's", 0, 0644, false},
   };
@@ -314,7 +343,8 @@ TEST(SetupMistakesProcessTest, OnlyBulletinsTheUserMayWriteAreReplaced) {
       EXPECT_NE(ReadFile(dir / "today.ans"), "the old list");
     } else {
       EXPECT_EQ(result.exit_code, 1);
-      EXPECT_EQ(result.err, "Path/File access error (" + dir.path() + "today.ans)\n");
+      EXPECT_EQ(result.err,
+                "Path/File access error (" + dir.path() + "today.ans)\n");
       EXPECT_EQ(ReadFile(dir / "today.ans"), "the old list");
     }
   }

@@ -16,16 +16,19 @@ using test::SnapshotBytes;
 using test::UserBytes;
 
 const std::string kHeaders =
-    "   Date\xBF    Time\xBF         Name\xBF            Posted\xBF Temp\xBF User\xBF Post\xBF Call\xBF\r\n"
-    "       \xB3        \xB3             \xB3                  \xB3     \xB3     \xB3     \xB3     \xB3\r\n";
+    "   Date\xBF    Time\xBF         Name\xBF            Posted\xBF Temp\xBF "
+    "User\xBF Post\xBF Call\xBF\r\n"
+    "       \xB3        \xB3             \xB3                  \xB3     \xB3   "
+    "  \xB3     \xB3     \xB3\r\n";
 
 TEST(ActivityLogTest, DateTexts) {
   struct Case {
     int16_t day, month, year;
     const char* text;
   } cases[] = {
-      {15, 10, 1994, "10/15/94"}, {15, 3, 1994, "03/15/94"}, {5, 3, 1994, "3/5/94"},
-      {5, 12, 1994, "12/5/94"},   {5, 1, 1995, "1/5/95"},    {1, 1, 2000, "1/1/00"},
+      {15, 10, 1994, "10/15/94"}, {15, 3, 1994, "03/15/94"},
+      {5, 3, 1994, "3/5/94"},     {5, 12, 1994, "12/5/94"},
+      {5, 1, 1995, "1/5/95"},     {1, 1, 2000, "1/1/00"},
       {29, 2, 2008, "02/29/08"},
   };
   for (const Case& c : cases) {
@@ -43,8 +46,9 @@ TEST(ActivityLogTest, WideNumbersOverflowAndControlBytesOfTheNameAreBlanked) {
   entry.msgsAtSnapshot = -32768;
   entry.msgsPosted = -5;
   entry.today = {entry.dayNumber, 32767, 0};
-  EXPECT_EQ(CallLine(entry, "23:59:59"),
-            "3/5/94   23:59:59 --> Eve  03/05/94  [2J \0x     %123 %-32768    -5 32767     0"s);
+  EXPECT_EQ(
+      CallLine(entry, "23:59:59"),
+      "3/5/94   23:59:59 --> Eve  03/05/94  [2J \0x     %123 %-32768    -5 32767     0"s);
 }
 
 // The two calls of the example, processed through the whole run.
@@ -60,24 +64,29 @@ TEST(ActivityLogTest, ExampleLinesByteForByte) {
 
   test::WriteFile(dir / "users.bbs",
                   UserBytes("Sysop", 0, 57) + UserBytes("Night Owl", 0, 143));
-  test::WriteFile(dir / "kestrel.dat", DayBytes(DayNumberOf(15, 3, 1994), 12, 9));
+  test::WriteFile(dir / "kestrel.dat",
+                  DayBytes(DayNumberOf(15, 3, 1994), 12, 9));
   test::WriteFile(dir / "kestrel.tmp", SnapshotBytes(0, 0));
   ASSERT_TRUE(ProcessingRun(settings, context));
 
   clock.Set("12-05-1994", "08:41:17");
-  test::WriteFile(dir / "kestrel.dat", DayBytes(DayNumberOf(5, 12, 1994), 12, 9));
+  test::WriteFile(dir / "kestrel.dat",
+                  DayBytes(DayNumberOf(5, 12, 1994), 12, 9));
   test::WriteFile(dir / "kestrel.tmp", SnapshotBytes(1, 140));
   ASSERT_TRUE(ProcessingRun(settings, context));
 
   EXPECT_EQ(test::ReadFile(dir / "kestrel.log"),
             kHeaders +
-                "03/15/94 21:05:09 --> Lost Carrier               0     0    57    12     9\r\n"
-                "12/5/94  08:41:17 --> Night Owl                  3   140   143    15    10\r\n");
+                "03/15/94 21:05:09 --> Lost Carrier               0     0    "
+                "57    12     9\r\n"
+                "12/5/94  08:41:17 --> Night Owl                  3   140   "
+                "143    15    10\r\n");
 }
 
 TEST(ActivityLogTest, AppendsFromTheCtrlZAndWritesHeadersOnlyIntoAnEmptyFile) {
   const std::string line =
-      "2/4/97   09:05:00 --> Night Owl                  3   140   143    15    10\r\n";
+      "2/4/97   09:05:00 --> Night Owl                  3   140   143    15    "
+      "10\r\n";
   struct Case {
     const char* what;
     std::string before, after;

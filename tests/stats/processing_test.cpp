@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "base/daynumber.h"
+#include "platform/file_system.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
-#include "platform/file_system.h"
 
 namespace kestrel {
 namespace {
@@ -58,19 +58,22 @@ class ProcessingRunTest : public ::testing::Test {
   test::FixedClock clock_;  // 02-04-1997
 };
 
-TEST_F(ProcessingRunTest, FirstRunEverWritesTheWholeHistoryAndClearsTheSnapshot) {
+TEST_F(ProcessingRunTest,
+       FirstRunEverWritesTheWholeHistoryAndClearsTheSnapshot) {
   std::string users;
   for (int i = 0; i < 5; ++i) users += UserBytes("User", 0, 100 + i);
   users += UserBytes("Night Owl", 0, 14);  // record 6, UserRecord 5
   test::WriteFile(Path("users.bbs"), users);
-  test::WriteFile(Path("kestrel.tmp"), SnapshotBytes(5, 10) + "\x11\x22\x33\x44"s);
+  test::WriteFile(Path("kestrel.tmp"),
+                  SnapshotBytes(5, 10) + "\x11\x22\x33\x44"s);
 
   EXPECT_TRUE(Process());
   EXPECT_EQ(Dat(), DayBytes(k04Feb1997, 4, 1) + Repeat(kEmptyDay, 44));
   EXPECT_EQ(Tmp(), std::string(4, '\0') + "\x11\x22\x33\x44"s);
   EXPECT_EQ(test::ReadFile(Path("users.bbs")), users);
   EXPECT_FALSE(test::FileExists(Path("kestrel.log")));  // no /L
-  EXPECT_EQ(console_.transcript, "{14}          \xC3\xC4{9} Processing Data\n{14}");
+  EXPECT_EQ(console_.transcript,
+            "{14}          \xC3\xC4{9} Processing Data\n{14}");
 }
 
 TEST_F(ProcessingRunTest, MessagesAndCallsOfOneCall) {
@@ -91,8 +94,9 @@ TEST_F(ProcessingRunTest, MessagesAndCallsOfOneCall) {
   };
   for (const Case& c : cases) {
     test::TempDir dir;
-    test::WriteFile(dir / "users.bbs",
-                    UserBytes("Sysop", 0, 0) + UserBytes("Caller", c.attribute2, c.posted));
+    test::WriteFile(
+        dir / "users.bbs",
+        UserBytes("Sysop", 0, 0) + UserBytes("Caller", c.attribute2, c.posted));
     test::WriteFile(dir / "kestrel.tmp", SnapshotBytes(1, c.at_snapshot));
     Settings settings;
     settings.usersDir = dir.path();
@@ -106,7 +110,8 @@ TEST_F(ProcessingRunTest, MessagesAndCallsOfOneCall) {
   }
 }
 
-TEST_F(ProcessingRunTest, LostCarrierCountsNothingButANewDayStillGetsItsRecord) {
+TEST_F(ProcessingRunTest,
+       LostCarrierCountsNothingButANewDayStillGetsItsRecord) {
   test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 57));
   std::string history = DayBytes(k04Feb1997 - 1, 6, 2) + Repeat(kEmptyDay, 44);
   test::WriteFile(Path("kestrel.dat"), history);
@@ -118,12 +123,14 @@ TEST_F(ProcessingRunTest, LostCarrierCountsNothingButANewDayStillGetsItsRecord) 
 }
 
 TEST_F(ProcessingRunTest, TodayAlreadyHeldIsUpdatedInPlace) {
-  test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 20));
+  test::WriteFile(Path("users.bbs"),
+                  UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 20));
   test::WriteFile(Path("kestrel.tmp"), SnapshotBytes(1, 18));
   // Clock set back: today is held in record 7. A 46th record is never read
   // nor written.
   std::string before;
-  for (int k = 1; k <= 45; ++k) before += DayBytes(k04Feb1997 + 7 - k, k, 100 + k);
+  for (int k = 1; k <= 45; ++k)
+    before += DayBytes(k04Feb1997 + 7 - k, k, 100 + k);
   before += DayBytes(k04Feb1997, 1000, 1000);
   test::WriteFile(Path("kestrel.dat"), before);
   EXPECT_TRUE(Process());
@@ -133,7 +140,8 @@ TEST_F(ProcessingRunTest, TodayAlreadyHeldIsUpdatedInPlace) {
 }
 
 TEST_F(ProcessingRunTest, ADayNotHeldMovesEveryRecordDownAndDropsRecord45) {
-  test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 20));
+  test::WriteFile(Path("users.bbs"),
+                  UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 20));
   test::WriteFile(Path("kestrel.tmp"), SnapshotBytes(1, 18));
   // Records hold later days than today (the clock was set back past them):
   // today still goes in front.
@@ -142,11 +150,13 @@ TEST_F(ProcessingRunTest, ADayNotHeldMovesEveryRecordDownAndDropsRecord45) {
   std::string extra = DayBytes(1, 2, 3);
   test::WriteFile(Path("kestrel.dat"), records + extra);
   EXPECT_TRUE(Process());
-  EXPECT_EQ(Dat(), DayBytes(k04Feb1997, 2, 1) + records.substr(0, 44 * 8) + extra);
+  EXPECT_EQ(Dat(),
+            DayBytes(k04Feb1997, 2, 1) + records.substr(0, 44 * 8) + extra);
 }
 
 TEST_F(ProcessingRunTest, FortySixDaysInARow) {
-  test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 5));
+  test::WriteFile(Path("users.bbs"),
+                  UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 5));
   const long long first = 2450449;  // 31 December 1996
   for (long long day = first; day < first + 46; ++day) {
     SetDate(day);
@@ -154,12 +164,14 @@ TEST_F(ProcessingRunTest, FortySixDaysInARow) {
     ASSERT_TRUE(Process());
   }
   std::string expected;
-  for (long long day = first + 45; day > first; --day) expected += DayBytes(day, 1, 1);
+  for (long long day = first + 45; day > first; --day)
+    expected += DayBytes(day, 1, 1);
   EXPECT_EQ(Dat(), expected);
 }
 
 TEST_F(ProcessingRunTest, ShortHistoryReadsAsEmptyRecords) {
-  test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 5));
+  test::WriteFile(Path("users.bbs"),
+                  UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 5));
   test::WriteFile(Path("kestrel.tmp"), SnapshotBytes(1, 4));
   // One and a half records: today is not found, the records move down.
   std::string before = DayBytes(k04Feb1997 - 3, 8, 9) + "\x01\x02\x03\x04"s;
@@ -170,7 +182,8 @@ TEST_F(ProcessingRunTest, ShortHistoryReadsAsEmptyRecords) {
 }
 
 TEST_F(ProcessingRunTest, DayCountsStopAt32767) {
-  test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 104));
+  test::WriteFile(Path("users.bbs"),
+                  UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 104));
   test::WriteFile(Path("kestrel.tmp"), SnapshotBytes(1, 100));
   test::WriteFile(Path("kestrel.dat"),
                   DayBytes(k04Feb1997, 32765, 32767) + Repeat(kEmptyDay, 44));
@@ -206,7 +219,8 @@ TEST_F(ProcessingRunTest, OpensTheHistoryThenTheUsersThenTheSnapshots) {
   EXPECT_FALSE(test::FileExists(Path("kestrel.tmp")));
 }
 
-TEST_F(ProcessingRunTest, RecordNumbersThatDoNotFitAreFatalAndLeaveTheSnapshotFilled) {
+TEST_F(ProcessingRunTest,
+       RecordNumbersThatDoNotFitAreFatalAndLeaveTheSnapshotFilled) {
   settings_.logCall = true;
   test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 3));
   struct Case {
@@ -230,8 +244,10 @@ TEST_F(ProcessingRunTest, RecordNumbersThatDoNotFitAreFatalAndLeaveTheSnapshotFi
   }
 }
 
-TEST_F(ProcessingRunTest, FailedWriteAfterANewDayLeavesAWholeHistoryAndTheSnapshot) {
-  test::WriteFile(Path("users.bbs"), UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 9));
+TEST_F(ProcessingRunTest,
+       FailedWriteAfterANewDayLeavesAWholeHistoryAndTheSnapshot) {
+  test::WriteFile(Path("users.bbs"),
+                  UserBytes("Sysop", 0, 0) + UserBytes("Owl", 0, 9));
   std::string records;
   for (int k = 1; k <= 45; ++k) records += DayBytes(k04Feb1997 - k, k, k);
   test::WriteFile(Path("kestrel.dat"), records);

@@ -38,8 +38,9 @@ TEST_F(SnapshotRunTest, Node3IntoAnEmptyFileGivesTheTwentyByteFile) {
   test::WriteFile(node_dir_ / "EXITINFO.BBS", ExitInfoBytes(5, 10));
   Snapshot(3);
   EXPECT_EQ(test::ReadFile(Tmp()), std::string(16, '\0') + "\x05\x00\x0A\x00"s);
-  EXPECT_EQ(console_.transcript,
-            "{14}          \xC3\xC4{9} Placing current data in temp file...\n{14}");
+  EXPECT_EQ(
+      console_.transcript,
+      "{14}          \xC3\xC4{9} Placing current data in temp file...\n{14}");
 }
 
 TEST_F(SnapshotRunTest, NodeNumbersRoundHalfToEvenWithoutUpperBound) {
@@ -57,7 +58,8 @@ TEST_F(SnapshotRunTest, NodeNumbersRoundHalfToEvenWithoutUpperBound) {
   }
 }
 
-TEST_F(SnapshotRunTest, WritesOnlyItsFourBytesAndReplacesAnUnprocessedSnapshot) {
+TEST_F(SnapshotRunTest,
+       WritesOnlyItsFourBytesAndReplacesAnUnprocessedSnapshot) {
   // Node 1 filled, node 2 holding an old snapshot, and bytes 4 to 7 of each
   // record holding something Kestrel never touches.
   std::string before = SnapshotBytes(1, 2) + "\xAA\xAA\xAA\xAA" +
@@ -66,7 +68,8 @@ TEST_F(SnapshotRunTest, WritesOnlyItsFourBytesAndReplacesAnUnprocessedSnapshot) 
   test::WriteFile(node_dir_ / "exitinfo.bbs", ExitInfoBytes(77, 300));
   Snapshot(2);
   EXPECT_EQ(test::ReadFile(Tmp()), SnapshotBytes(1, 2) + "\xAA\xAA\xAA\xAA" +
-                                       SnapshotBytes(77, 300) + "\xBB\xBB\xBB\xBB");
+                                       SnapshotBytes(77, 300) +
+                                       "\xBB\xBB\xBB\xBB");
 }
 
 TEST_F(SnapshotRunTest, MissingExitInfoStoresTheEmptySnapshot) {
@@ -80,7 +83,8 @@ TEST_F(SnapshotRunTest, NodeTooLargeForARecordNumberIsFatalAndWritesNothing) {
   test::WriteFile(node_dir_ / "exitinfo.bbs", ExitInfoBytes(5, 10));
   FatalError error = test::FatalErrorOf([&] { Snapshot(3e9f); });
   EXPECT_EQ(error.message(), kBadRecordNumber);
-  EXPECT_EQ(error.concern().rfind(Tmp() + " record of node ", 0), 0u) << error.concern();
+  EXPECT_EQ(error.concern().rfind(Tmp() + " record of node ", 0), 0u)
+      << error.concern();
   EXPECT_EQ(test::FileSize(Tmp()), 0);
 }
 

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "base/daynumber.h"
-#include "support/record_builders.h"
 #include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 #include "textio/textfile.h"
 
@@ -33,7 +33,8 @@ Today MachineToday() {
   localtime_r(&now, &t);
   int day = t.tm_mday, month = t.tm_mon + 1, year = t.tm_year + 1900;
   char text[32];
-  std::snprintf(text, sizeof text, month < 10 && day >= 10 ? "%02d/%02d/%02d" : "%d/%d/%02d",
+  std::snprintf(text, sizeof text,
+                month < 10 && day >= 10 ? "%02d/%02d/%02d" : "%d/%d/%02d",
                 month, day, year % 100);
   std::string date = text;
   date.resize(8, ' ');
@@ -60,8 +61,8 @@ class StatsProcessTest : public ::testing::Test {
 };
 
 TEST_F(StatsProcessTest, SnapshotDuringTheCallThenProcessingAfterIt) {
-  test::WriteFile(dir_ / "USERS.BBS", UserBytes("Sysop", 0, 0) +
-                                          UserBytes("Night Owl", 0, 140));
+  test::WriteFile(dir_ / "USERS.BBS",
+                  UserBytes("Sysop", 0, 0) + UserBytes("Night Owl", 0, 140));
   test::WriteFile(node_dir_ / "EXITINFO.BBS", test::ExitInfoBytes(1, 140));
   Today before = MachineToday();
   test::ProcessResult snapshot = Kestrel({"/T", "/N2"});
@@ -71,8 +72,8 @@ TEST_F(StatsProcessTest, SnapshotDuringTheCallThenProcessingAfterIt) {
   EXPECT_FALSE(test::FileExists(dir_ / "kestrel.dat"));
 
   // The caller posts three messages and hangs up.
-  test::WriteFile(dir_ / "USERS.BBS", UserBytes("Sysop", 0, 0) +
-                                          UserBytes("Night Owl", 0, 143));
+  test::WriteFile(dir_ / "USERS.BBS",
+                  UserBytes("Sysop", 0, 0) + UserBytes("Night Owl", 0, 143));
   test::ProcessResult processing = Kestrel({"/N2", "/L", "/NOBULL"});
   Today after = MachineToday();
   ASSERT_EQ(processing.exit_code, 0) << processing.err;
@@ -92,8 +93,10 @@ TEST_F(StatsProcessTest, SnapshotDuringTheCallThenProcessingAfterIt) {
   EXPECT_TRUE(lines[2].substr(0, 8) == before.logDate ||
               lines[2].substr(0, 8) == after.logDate)
       << lines[2];
-  EXPECT_TRUE(std::regex_match(lines[2].substr(8, 10), std::regex(" \\d\\d:\\d\\d:\\d\\d ")));
-  EXPECT_EQ(lines[2].substr(18), "--> Night Owl                  3   140   143     3     1");
+  EXPECT_TRUE(std::regex_match(lines[2].substr(8, 10),
+                               std::regex(" \\d\\d:\\d\\d:\\d\\d ")));
+  EXPECT_EQ(lines[2].substr(18),
+            "--> Night Owl                  3   140   143     3     1");
 }
 
 TEST_F(StatsProcessTest, BadRecordNumberEndsTheRunWithNothingWritten) {
@@ -142,7 +145,8 @@ TEST_F(StatsProcessTest, TwentyNodesProcessingAtTheSameMomentLoseNoCount) {
   ASSERT_EQ(dat.size(), 360u);
   const bool one_day = before.dayNumber == after.dayNumber;
   if (one_day) {
-    EXPECT_EQ(dat, DayBytes(before.dayNumber, 210, 20) + std::string(44 * 8, '\0'));
+    EXPECT_EQ(dat,
+              DayBytes(before.dayNumber, 210, 20) + std::string(44 * 8, '\0'));
   } else {
     int calls = 0, messages = 0;
     for (size_t k = 0; k < 2; ++k) {
@@ -181,7 +185,8 @@ TEST_F(StatsProcessTest, TwentyNodesProcessingAtTheSameMomentLoseNoCount) {
     }
   }
   EXPECT_EQ(nodes.size(), static_cast<size_t>(kNodes));
-  EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"), std::string(kNodes * 8, '\0'));
+  EXPECT_EQ(test::ReadFile(dir_ / "kestrel.tmp"),
+            std::string(kNodes * 8, '\0'));
 }
 
 }  // namespace

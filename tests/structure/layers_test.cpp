@@ -27,10 +27,9 @@ const std::map<std::string, int>& Layers() {
   static const std::map<std::string, int> layers = {
       // web/ draws pages for the steps that write bulletins, from the
       // bytes and figures they hand it, so it sits below them.
-      {"platform", 0}, {"textio", 1},    {"base", 2},      {"records", 3},
-      {"web", 3},
-      {"stats", 4},    {"graphs", 4},    {"callers", 4},   {"frontdoor", 4},
-      {"run", 5},      {"", 6},
+      {"platform", 0},  {"textio", 1}, {"base", 2},   {"records", 3},
+      {"web", 3},       {"stats", 4},  {"graphs", 4}, {"callers", 4},
+      {"frontdoor", 4}, {"run", 5},    {"", 6},
   };
   return layers;
 }
@@ -50,7 +49,8 @@ std::vector<Source> Sources() {
     Source source;
     source.path = stdfs::relative(entry.path(), root).generic_string();
     size_t slash = source.path.find('/');
-    source.folder = slash == std::string::npos ? "" : source.path.substr(0, slash);
+    source.folder =
+        slash == std::string::npos ? "" : source.path.substr(0, slash);
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -97,10 +97,11 @@ TEST(LayersTest, FoldersIncludeOnlyLowerLayers) {
       std::optional<std::string> folder = FolderOf(include);
       if (!folder || *folder == source.folder) continue;
       auto other = Layers().find(*folder);
-      ASSERT_NE(other, Layers().end()) << source.path << " includes " << include;
+      ASSERT_NE(other, Layers().end())
+          << source.path << " includes " << include;
       if (*folder == "run") {
-        EXPECT_EQ(source.folder, "") << source.path << " includes the driver ("
-                                     << include << ")";
+        EXPECT_EQ(source.folder, "")
+            << source.path << " includes the driver (" << include << ")";
         continue;
       }
       EXPECT_LT(other->second, own->second)
@@ -115,28 +116,31 @@ TEST(LayersTest, TheIncludeGraphOfTheFoldersHasNoCycle) {
   for (const Source& source : Sources()) {
     for (const std::string& include : Includes(source)) {
       std::optional<std::string> folder = FolderOf(include);
-      if (folder && *folder != source.folder) edges[source.folder].insert(*folder);
+      if (folder && *folder != source.folder)
+        edges[source.folder].insert(*folder);
     }
   }
   // Depth-first: a folder met again while it is still on the path closes a
   // cycle.
   std::map<std::string, int> state;  // 1 on the path, 2 done
   std::vector<std::string> path;
-  std::function<void(const std::string&)> visit = [&](const std::string& folder) {
-    state[folder] = 1;
-    path.push_back(folder);
-    for (const std::string& next : edges[folder]) {
-      if (state[next] == 1) {
-        std::string cycle;
-        for (const std::string& f : path) cycle += (f.empty() ? "src" : f) + " -> ";
-        ADD_FAILURE() << "include cycle: " << cycle << next;
-      } else if (state[next] == 0) {
-        visit(next);
-      }
-    }
-    path.pop_back();
-    state[folder] = 2;
-  };
+  std::function<void(const std::string&)> visit =
+      [&](const std::string& folder) {
+        state[folder] = 1;
+        path.push_back(folder);
+        for (const std::string& next : edges[folder]) {
+          if (state[next] == 1) {
+            std::string cycle;
+            for (const std::string& f : path)
+              cycle += (f.empty() ? "src" : f) + " -> ";
+            ADD_FAILURE() << "include cycle: " << cycle << next;
+          } else if (state[next] == 0) {
+            visit(next);
+          }
+        }
+        path.pop_back();
+        state[folder] = 2;
+      };
   for (const auto& [folder, targets] : edges) {
     if (state[folder] == 0) visit(folder);
   }
@@ -187,12 +191,11 @@ bool IsNameChar(char c) {
 // the file system, the terminal, the clock or the environment.
 bool IsSystemHeader(const std::string& include) {
   static const std::set<std::string> headers = {
-      "<unistd.h>",  "<fcntl.h>",   "<dirent.h>",   "<termios.h>",
-      "<langinfo.h>", "<locale.h>", "<clocale>",    "<ctime>",
-      "<time.h>",    "<chrono>",    "<csignal>",    "<signal.h>",
-      "<pthread.h>", "<thread>",    "<windows.h>",  "<io.h>",
-      "<direct.h>",  "<conio.h>",   "<filesystem>", "<fstream>",
-      "<iostream>",  "<random>",    "<poll.h>",     "<pwd.h>",
+      "<unistd.h>", "<fcntl.h>",  "<dirent.h>",  "<termios.h>",  "<langinfo.h>",
+      "<locale.h>", "<clocale>",  "<ctime>",     "<time.h>",     "<chrono>",
+      "<csignal>",  "<signal.h>", "<pthread.h>", "<thread>",     "<windows.h>",
+      "<io.h>",     "<direct.h>", "<conio.h>",   "<filesystem>", "<fstream>",
+      "<iostream>", "<random>",   "<poll.h>",    "<pwd.h>",
   };
   return include.rfind("<sys/", 0) == 0 || headers.count(include) > 0;
 }
@@ -201,36 +204,36 @@ bool IsSystemHeader(const std::string& include) {
 // and clock functions, and the standard streams and clocks.
 const std::set<std::string>& SystemCalls() {
   static const std::set<std::string> calls = {
-      "getenv",   "setenv",   "putenv",    "system",     "popen",
-      "fopen",    "freopen",  "fwrite",    "fread",      "fputs",
-      "fputc",    "fgets",    "fgetc",     "puts",       "putchar",
-      "getchar",  "printf",   "fprintf",   "fflush",     "perror",
-      "remove",   "rename",   "tmpfile",   "tmpnam",     "time",
-      "localtime", "localtime_r", "gmtime", "mktime",    "clock",
-      "setlocale", "nl_langinfo", "isatty", "tcgetattr", "tcsetattr",
-      "open",     "close",    "read",      "write",      "pread",
-      "pwrite",   "lseek",    "fsync",     "ftruncate",  "fstat",
-      "stat",     "lstat",    "access",    "fcntl",      "flock",
-      "opendir",  "readdir",  "closedir",  "readlink",   "unlink",
-      "mkdir",    "rmdir",    "chmod",     "fchmod",     "getcwd",
-      "chdir",    "getpid",   "kill",      "fork",       "execv",
-      "execvp",   "sleep",    "usleep",    "nanosleep",  "CreateFileW",
+      "getenv",    "setenv",      "putenv",   "system",    "popen",
+      "fopen",     "freopen",     "fwrite",   "fread",     "fputs",
+      "fputc",     "fgets",       "fgetc",    "puts",      "putchar",
+      "getchar",   "printf",      "fprintf",  "fflush",    "perror",
+      "remove",    "rename",      "tmpfile",  "tmpnam",    "time",
+      "localtime", "localtime_r", "gmtime",   "mktime",    "clock",
+      "setlocale", "nl_langinfo", "isatty",   "tcgetattr", "tcsetattr",
+      "open",      "close",       "read",     "write",     "pread",
+      "pwrite",    "lseek",       "fsync",    "ftruncate", "fstat",
+      "stat",      "lstat",       "access",   "fcntl",     "flock",
+      "opendir",   "readdir",     "closedir", "readlink",  "unlink",
+      "mkdir",     "rmdir",       "chmod",    "fchmod",    "getcwd",
+      "chdir",     "getpid",      "kill",     "fork",      "execv",
+      "execvp",    "sleep",       "usleep",   "nanosleep", "CreateFileW",
   };
   return calls;
 }
 
 const std::set<std::string>& SystemNames() {
   static const std::set<std::string> names = {
-      "stdout", "stderr", "stdin", "cout", "cerr", "cin", "system_clock",
-      "steady_clock", "random_device", "errno",
+      "stdout", "stderr",       "stdin",        "cout",          "cerr",
+      "cin",    "system_clock", "steady_clock", "random_device", "errno",
   };
   return names;
 }
 
 // Each use of a system function or name in the code: "name (line n)".
 std::vector<std::string> SystemUses(const std::string& code) {
-  static const std::set<std::string> keywords = {"return", "throw", "case",
-                                                 "else", "do", "co_return"};
+  static const std::set<std::string> keywords = {
+      "return", "throw", "case", "else", "do", "co_return"};
   std::vector<std::string> uses;
   size_t line = 1;
   for (size_t i = 0; i < code.size();) {
@@ -246,8 +249,9 @@ std::vector<std::string> SystemUses(const std::string& code) {
     // qualifier makes it someone else's name.
     size_t before = i;
     while (before > 0 && code[before - 1] == ' ') --before;
-    bool member = before > 0 && (code[before - 1] == '.' ||
-                                 (before > 1 && code.compare(before - 2, 2, "->") == 0));
+    bool member =
+        before > 0 && (code[before - 1] == '.' ||
+                       (before > 1 && code.compare(before - 2, 2, "->") == 0));
     if (before > 1 && code.compare(before - 2, 2, "::") == 0) {
       size_t q = before - 2;
       size_t q_start = q;

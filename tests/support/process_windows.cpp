@@ -23,10 +23,12 @@ std::wstring Wide(const std::string& text) {
 // A handle the started process inherits: `name` opened, or NUL.
 HANDLE Inheritable(const std::string& name, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE handle = ::CreateFileW(fs::WidePath(name.empty() ? "NUL" : name).c_str(), access,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + name);
+  HANDLE handle =
+      ::CreateFileW(fs::WidePath(name.empty() ? "NUL" : name).c_str(), access,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    throw std::runtime_error("cannot open " + name);
   return handle;
 }
 
@@ -81,8 +83,8 @@ int StartProcess(const Launch& launch, bool suspended, HANDLE* thread) {
   std::wstring dir = fs::WidePath(launch.cwd);
   BOOL started = ::CreateProcessW(
       nullptr, line.data(), nullptr, nullptr, TRUE,
-      CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0), environment.data(),
-      dir.c_str(), &startup, &info);
+      CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0),
+      environment.data(), dir.c_str(), &startup, &info);
   ::CloseHandle(in);
   ::CloseHandle(out);
   if (err != out) ::CloseHandle(err);
@@ -100,7 +102,9 @@ int StartProcess(const Launch& launch, bool suspended, HANDLE* thread) {
 
 // The gate of POSIX is not needed here: RunTogether starts its processes
 // suspended and resumes them all at once.
-int Start(const Launch& launch, const int*) { return StartProcess(launch, false, nullptr); }
+int Start(const Launch& launch, const int*) {
+  return StartProcess(launch, false, nullptr);
+}
 
 int Wait(int pid) {
   auto found = Processes().find(pid);
@@ -114,8 +118,10 @@ int Wait(int pid) {
   return static_cast<int>(code);
 }
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& cwd, const std::vector<std::string>& env) {
+ProcessResult RunProcess(const std::string& program,
+                         const std::vector<std::string>& args,
+                         const std::string& cwd,
+                         const std::vector<std::string>& env) {
   TempDir capture;
   Launch launch{program, args, cwd, capture / "out", capture / "err", env};
   ProcessResult result;
@@ -125,14 +131,15 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-std::vector<int> RunTogether(const std::string& program, const std::vector<TogetherRun>& runs,
+std::vector<int> RunTogether(const std::string& program,
+                             const std::vector<TogetherRun>& runs,
                              const std::string& cwd) {
   std::vector<int> pids;
   std::vector<HANDLE> threads;
   for (const TogetherRun& run : runs) {
     HANDLE thread;
-    pids.push_back(
-        StartProcess({program, run.args, cwd, run.output, run.output, {}}, true, &thread));
+    pids.push_back(StartProcess(
+        {program, run.args, cwd, run.output, run.output, {}}, true, &thread));
     threads.push_back(thread);
   }
   for (HANDLE thread : threads) {
@@ -146,7 +153,8 @@ std::vector<int> RunTogether(const std::string& program, const std::vector<Toget
 
 std::string InstallKestrel(const std::string& dir) {
   std::string target = dir + "kestrel.exe";
-  if (!::CopyFileW(fs::WidePath(KESTREL_BINARY).c_str(), fs::WidePath(target).c_str(), FALSE)) {
+  if (!::CopyFileW(fs::WidePath(KESTREL_BINARY).c_str(),
+                   fs::WidePath(target).c_str(), FALSE)) {
     throw std::runtime_error("cannot copy kestrel.exe to " + dir);
   }
   return target;

@@ -34,14 +34,18 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 bool CleanUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    size_t length = lead < 0x80             ? 1
+                    : (lead & 0xE0) == 0xC0 ? 2
+                    : (lead & 0xF0) == 0xE0 ? 3
+                    : (lead & 0xF8) == 0xF0 ? 4
+                                            : 0;
     if (length == 0 || i + length > text.size()) return false;
-    if (length == 1 && ((lead < 0x20 && lead != '\n') || lead == 0x7F)) return false;
+    if (length == 1 && ((lead < 0x20 && lead != '\n') || lead == 0x7F))
+      return false;
     if (length == 2 && lead < 0xC2) return false;  // overlong
     for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+        return false;
     }
     i += length;
   }

@@ -26,7 +26,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   // The directory, ending in "/".
   const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + std::string(name); }
+  std::string operator/(std::string_view name) const {
+    return path_ + std::string(name);
+  }
 
  private:
   std::string path_;
@@ -52,7 +54,9 @@ class FixedClock : public Clock {
 // the same with "{n}" for each colour change and "{CLS}" for each clearing.
 class CapturedConsole : public Console {
  public:
-  void SetColour(int colour) override { transcript += "{" + std::to_string(colour) + "}"; }
+  void SetColour(int colour) override {
+    transcript += "{" + std::to_string(colour) + "}";
+  }
   void Write(std::string_view bytes) override {
     text.append(bytes);
     transcript.append(bytes);

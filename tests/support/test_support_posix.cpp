@@ -44,9 +44,10 @@ std::string TreeState(const std::string& dir) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     struct stat st;
     if (::lstat(entry.path().c_str(), &st) != 0) continue;
-    lines.push_back(std::filesystem::relative(entry.path(), dir).string() + " " +
-                    (S_ISDIR(st.st_mode) ? "d" : std::to_string(st.st_size)) + " " +
-                    std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec));
+    lines.push_back(
+        std::filesystem::relative(entry.path(), dir).string() + " " +
+        (S_ISDIR(st.st_mode) ? "d" : std::to_string(st.st_size)) + " " +
+        std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec));
   }
   std::sort(lines.begin(), lines.end());
   std::string state;

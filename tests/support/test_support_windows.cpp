@@ -40,16 +40,19 @@ TempDir::TempDir(const std::string& parent) {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(fs::WidePath(path_)), ignored);
+  std::filesystem::remove_all(std::filesystem::path(fs::WidePath(path_)),
+                              ignored);
 }
 
 bool FileExists(const std::string& path) {
-  return ::GetFileAttributesW(fs::WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(fs::WidePath(path).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
 }
 
 long long FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(fs::WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!::GetFileAttributesExW(fs::WidePath(path).c_str(), GetFileExInfoStandard,
+                              &data)) {
     return -1;
   }
   return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
@@ -63,8 +66,12 @@ std::string TreeState(const std::string& dir) {
     std::error_code ignored;
     std::wstring name = stdfs::relative(entry.path(), root).wstring();
     std::string line = Utf16ToCp437(std::u16string(name.begin(), name.end()));
-    line += entry.is_directory(ignored) ? " d" : " " + std::to_string(entry.file_size(ignored));
-    line += " " + std::to_string(entry.last_write_time(ignored).time_since_epoch().count());
+    line += entry.is_directory(ignored)
+                ? " d"
+                : " " + std::to_string(entry.file_size(ignored));
+    line +=
+        " " + std::to_string(
+                  entry.last_write_time(ignored).time_since_epoch().count());
     lines.push_back(line);
   }
   std::sort(lines.begin(), lines.end());

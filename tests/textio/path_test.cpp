@@ -57,7 +57,8 @@ TEST(PathTest, OpenOnDiskLooksOnlyAsFarAsTheNameNeeds) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    for (int i = 0; i < 50; ++i) WriteFile(dir / ("other" + std::to_string(i)), "");
+    for (int i = 0; i < 50; ++i)
+      WriteFile(dir / ("other" + std::to_string(i)), "");
     if (c.on_disk) WriteFile(dir / c.on_disk, "");
     fs::TEST_ResetFaults();
     fs::Handle handle;
@@ -65,8 +66,10 @@ TEST(PathTest, OpenOnDiskLooksOnlyAsFarAsTheNameNeeds) {
                          handle, "concern"),
               fs::Error::kOk)
         << c.opened;
-    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens) << c.on_disk;
-    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kList), c.lists) << c.on_disk;
+    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens)
+        << c.on_disk;
+    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kList), c.lists)
+        << c.on_disk;
     EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kLook), 0) << c.on_disk;
     ASSERT_EQ(fs::Write(handle, 0, "x", 1), fs::Error::kOk);
     fs::Close(handle);

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-
+#include "platform/file_system.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
-#include "platform/file_system.h"
 
 namespace kestrel {
 namespace {
@@ -21,7 +20,6 @@ std::string Bytes(std::initializer_list<int> values) {
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
 }
-
 
 TEST(RecordFileTest, ReadsZerosPastTheEnd) {
   TempDir dir;
@@ -71,7 +69,8 @@ TEST(RecordFileTest, FindsTheUpperCaseDosName) {
 }
 
 TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root opens read-only files for writing";
   TempDir dir;
   WriteFile(dir / "f", "12345678");
   ::chmod((dir / "f").c_str(), 0444);
@@ -97,13 +96,16 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
   } cases[] = {
       {fs::Error::kAccessDenied, 1, 2, kFine, "Path/File access error", kFine},
       {fs::Error::kAccessDenied, 2, 3, kFine, kFine, "Path/File access error"},
-      {fs::Error::kAccessDenied, 3, 3, "Path/File access error", nullptr, nullptr},
-      {fs::Error::kIsDirectory, 1, 1, "Path/File access error", nullptr, nullptr},
-      {fs::Error::kSharingViolation, 1, 1, "Permission denied", nullptr, nullptr},
+      {fs::Error::kAccessDenied, 3, 3, "Path/File access error", nullptr,
+       nullptr},
+      {fs::Error::kIsDirectory, 1, 1, "Path/File access error", nullptr,
+       nullptr},
+      {fs::Error::kSharingViolation, 1, 1, "Permission denied", nullptr,
+       nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "error " << static_cast<int>(c.error) << " refused "
-                                    << c.refusals);
+    SCOPED_TRACE(testing::Message() << "error " << static_cast<int>(c.error)
+                                    << " refused " << c.refusals);
     TempDir dir;
     WriteFile(dir / "f", "12345678");
     fs::TEST_FailNth(fs::Operation::kOpen, 1, c.error, c.refusals);
@@ -112,16 +114,19 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
       EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kOpen), c.opens);
       EXPECT_FALSE(file.created());
       std::string buffer(8, '?');
-      EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }), c.read_message);
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Read(1, buffer.data(), 8); }),
+                c.read_message);
       if (c.read_message == kFine) {
         EXPECT_EQ(buffer, "12345678");
       }
-      EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }), c.write_message);
+      EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "ab", 2); }),
+                c.write_message);
       file.Close();
     });
     fs::TEST_ResetFaults();
     EXPECT_EQ(message, c.open_message);
-    EXPECT_EQ(ReadFile(dir / "f"), c.write_message == kFine ? "ab345678" : "12345678");
+    EXPECT_EQ(ReadFile(dir / "f"),
+              c.write_message == kFine ? "ab345678" : "12345678");
   }
 }
 
@@ -129,7 +134,8 @@ TEST(RecordFileTest, RefusedReadWriteFallsBackToWriteOnlyThenReadOnly) {
 TEST(RecordFileTest, CreatedOnlyWhenTheFileWasMissing) {
   TempDir dir;
   WriteFile(dir / "USERS.BBS", "");
-  for (auto access : {RecordFile::Access::kReadWrite, RecordFile::Access::kReadOnly}) {
+  for (auto access :
+       {RecordFile::Access::kReadWrite, RecordFile::Access::kReadOnly}) {
     RecordFile existing(dir / "users.bbs", 8, access);
     EXPECT_FALSE(existing.created());
   }
@@ -143,25 +149,35 @@ TEST(RecordFileTest, CreatedOnlyWhenTheFileWasMissing) {
 TEST(RecordFileTest, ErrorsAreFatalWithTheirMessages) {
   TempDir dir;
   ::mkdir((dir / "sub").c_str(), 0755);
-  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] {
+              RecordFile(dir / "missing/f", 8, RecordFile::Access::kReadWrite);
+            }),
             "Path not found");
-  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf([&] {
+              RecordFile(dir / "sub", 8, RecordFile::Access::kReadWrite);
+            }),
             "Path/File access error");
-  EXPECT_EQ(test::FatalMessageOf([&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
+  EXPECT_EQ(test::FatalMessageOf(
+                [&] { RecordFile("", 8, RecordFile::Access::kReadWrite); }),
             "Bad file name or number");
   RecordFile file(dir / "f", 8, RecordFile::Access::kReadWrite);
   char buffer[8];
-  EXPECT_EQ(test::FatalMessageOf([&] { file.Read(0, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(-1, buffer, 8); }), "Bad record number");
-  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(0.5, "x"); }), "Bad record number");
-  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(3e9, "x"); }), "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Read(0, buffer, 8); }),
+            "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(-1, buffer, 8); }),
+            "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(0.5, "x"); }),
+            "Bad record number");
+  EXPECT_EQ(test::FatalMessageOf([&] { RecordNumberOf(3e9, "x"); }),
+            "Bad record number");
   EXPECT_EQ(RecordNumberOf(2.5, "x"), 2);
   EXPECT_EQ(RecordNumberOf(3.5, "x"), 4);
 }
 
 TEST(RecordFileTest, DiskFullOnWrite) {
   RecordFile file("/dev/full", 8, RecordFile::Access::kReadWrite);
-  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "12345678", 8); }), "Disk full");
+  EXPECT_EQ(test::FatalMessageOf([&] { file.Write(1, "12345678", 8); }),
+            "Disk full");
 }
 
 TEST(RecordFileTest, InjectedFaultsCarryTheirErrno) {

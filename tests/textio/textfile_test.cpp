@@ -27,22 +27,36 @@ TEST(TextInputTest, LineEnds) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb", {"a", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
-      {"a\nb\nc\n", {"a", "b", "c"}},    // LF alone ends a line too
+      {"a\nb\nc\n", {"a", "b", "c"}},  // LF alone ends a line too
       {"a\n\nb", {"a", "", "b"}},
       {"a\n\r\nb", {"a", "", "b"}},
-      {"a\n\rb", {"a", "", "b"}},        // LF CR is two line ends
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
       {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
       // A UTF-8 byte-order mark is skipped at the very start only.
-      {"\xEF\xBB\xBF" "a\nb", {"a", "b"}},
+      {"\xEF\xBB\xBF"
+       "a\nb",
+       {"a", "b"}},
       {"\xEF\xBB\xBF", {}},
-      {"a\r\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
-      {"\xEF\xBB" "a", {"\xEF\xBB" "a"}},
-      {"a\r\nb\x1A" "c\r\n", {"a", "b"}},  // Ctrl-Z ends the file
-      {"\x1A" "a", {}},
+      {"a\r\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
+      {"\xEF\xBB"
+       "a",
+       {"\xEF\xBB"
+        "a"}},
+      {"a\r\nb\x1A"
+       "c\r\n",
+       {"a", "b"}},  // Ctrl-Z ends the file
+      {"\x1A"
+       "a",
+       {}},
       {"\r\n", {""}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SplitTextLines(c.content), c.lines) << testing::PrintToString(c.content);
+    EXPECT_EQ(SplitTextLines(c.content), c.lines)
+        << testing::PrintToString(c.content);
   }
 }
 
@@ -91,7 +105,8 @@ TEST(TextReplaceTest, TheOldFileStaysUntilTheNewOneTakesItsPlace) {
   {
     TextFile file(dir / "calls.ans", TextFile::Mode::kReplace);
     std::string line(99, 'x');
-    for (int i = 0; i < 2000; ++i) file.PrintLine(line);  // written out in pieces
+    for (int i = 0; i < 2000; ++i)
+      file.PrintLine(line);  // written out in pieces
     file.Print("end");
     EXPECT_EQ(ReadFile(dir / "calls.ans"), "the old bulletin");
     EXPECT_EQ(test::DirectoryNames(dir.path()).size(), 2u);
@@ -108,7 +123,8 @@ TEST(TextReplaceTest, TheOldFileStaysUntilTheNewOneTakesItsPlace) {
   EXPECT_EQ(ReadFile(dir / "today.asc"), "line\r\n");
   ReplaceWholeFile(dir / "calls.ans", "");
   EXPECT_EQ(ReadFile(dir / "calls.ans"), "");
-  EXPECT_EQ(test::DirectoryNames(dir.path()), (Lines{"calls.ans", "today.asc"}));
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
+            (Lines{"calls.ans", "today.asc"}));
 }
 
 TEST(TextReplaceTest, LinksStayAndTheFileTheyNameIsReplaced) {
@@ -119,7 +135,9 @@ TEST(TextReplaceTest, LinksStayAndTheFileTheyNameIsReplaced) {
   // text/calls.ans -> ../bbs/calls.ans, and an absolute link to that link.
   ::mkdir((dir / "text").c_str(), 0755);
   ASSERT_EQ(::symlink("../bbs/calls.ans", (dir / "text/calls.ans").c_str()), 0);
-  ASSERT_EQ(::symlink((dir / "text/calls.ans").c_str(), (dir / "calls.ans").c_str()), 0);
+  ASSERT_EQ(
+      ::symlink((dir / "text/calls.ans").c_str(), (dir / "calls.ans").c_str()),
+      0);
   // A link to a file not made yet.
   ASSERT_EQ(::symlink("bbs/today.ans", (dir / "today.ans").c_str()), 0);
 
@@ -131,7 +149,8 @@ TEST(TextReplaceTest, LinksStayAndTheFileTheyNameIsReplaced) {
   EXPECT_EQ(ReadFile(dir / "bbs/calls.ans"), "new");
   EXPECT_EQ(PermissionsOf(dir / "bbs/calls.ans"), 0604u);
   EXPECT_EQ(ReadFile(dir / "bbs/today.ans"), "list");
-  EXPECT_EQ(test::DirectoryNames(dir / "bbs"), (Lines{"calls.ans", "today.ans"}));
+  EXPECT_EQ(test::DirectoryNames(dir / "bbs"),
+            (Lines{"calls.ans", "today.ans"}));
   EXPECT_EQ(test::DirectoryNames(dir / "text"), Lines{"calls.ans"});
 
   // A loop of links names no file.
@@ -144,7 +163,8 @@ TEST(TextReplaceTest, LinksStayAndTheFileTheyNameIsReplaced) {
 TEST(TextReplaceTest, DevicesAreWrittenInPlace) {
   ReplaceWholeFile("/dev/null", "nothing");
   fs::Entry entry;
-  ASSERT_EQ(fs::Look("/dev/null", fs::Links::kDoNotFollow, entry), fs::Error::kOk);
+  ASSERT_EQ(fs::Look("/dev/null", fs::Links::kDoNotFollow, entry),
+            fs::Error::kOk);
   EXPECT_EQ(entry.kind, fs::Kind::kOther);
   EXPECT_EQ(test::FatalMessageOf([] { ReplaceWholeFile("/dev/full", "x"); }),
             "Disk full");
@@ -161,15 +181,18 @@ TEST(TextReplaceTest, AFailureLeavesTheOldFileAndNoNewOne) {
     const char* message;
     const char* left;  // what the file holds afterwards
   } cases[] = {
-      {"lookup", fs::Operation::kLook, 1, fs::Error::kIoError, "Device I/O error", "old"},
+      {"lookup", fs::Operation::kLook, 1, fs::Error::kIoError,
+       "Device I/O error", "old"},
       {"a read-only file", fs::Operation::kOpen, 1, fs::Error::kAccessDenied,
        "Path/File access error", "old"},
-      {"creating the new file", fs::Operation::kOpen, 2, fs::Error::kAccessDenied,
-       "Path/File access error", "old"},
+      {"creating the new file", fs::Operation::kOpen, 2,
+       fs::Error::kAccessDenied, "Path/File access error", "old"},
       {"its permissions", fs::Operation::kWrite, 1, fs::Error::kAccessDenied,
        "Path/File access error", "old"},
-      {"writing", fs::Operation::kWrite, 2, fs::Error::kDiskFull, "Disk full", "old"},
-      {"flushing", fs::Operation::kFlush, 1, fs::Error::kIoError, "Device I/O error", "old"},
+      {"writing", fs::Operation::kWrite, 2, fs::Error::kDiskFull, "Disk full",
+       "old"},
+      {"flushing", fs::Operation::kFlush, 1, fs::Error::kIoError,
+       "Device I/O error", "old"},
       {"renaming", fs::Operation::kRename, 1, fs::Error::kAccessDenied,
        "Path/File access error", "old"},
       {"flushing the directory", fs::Operation::kFlush, 2, fs::Error::kIoError,
@@ -188,7 +211,8 @@ TEST(TextReplaceTest, AFailureLeavesTheOldFileAndNoNewOne) {
       file.Close();
     });
     fs::TEST_ResetFaults();
-    EXPECT_EQ(error.Line(), std::string(c.message) + " (" + dir / "mess.asc" + ")");
+    EXPECT_EQ(error.Line(),
+              std::string(c.message) + " (" + dir / "mess.asc" + ")");
     EXPECT_EQ(ReadFile(dir / "mess.asc"), c.left);
     EXPECT_EQ(test::DirectoryNames(dir.path()), Lines{"mess.asc"});
   }
@@ -223,7 +247,8 @@ TEST(TextReplaceTest, DirectoriesAreFlushedOnceAtTheEnd) {
     replace_three();
     EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush), 3);  // the files
     flushes.Finish();
-    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush), 5);  // and 2 directories
+    EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush),
+              5);  // and 2 directories
   }
   EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kFlush), 5);
   EXPECT_EQ(ReadFile(dir / "sub/today.ans"), "sub/today.ans\r\n");
@@ -256,7 +281,8 @@ TEST(TextAppendTest, CtrlZRule) {
       {"old\r\n\x1A", "old\r\nnew\r\n"},
       {"old\x1A\x1A tail", "oldnew\r\n"},
       // A Ctrl-Z further back than the last 128 bytes is kept.
-      {"a\x1A" + std::string(128, 'b'), "a\x1A" + std::string(128, 'b') + "new\r\n"},
+      {"a\x1A" + std::string(128, 'b'),
+       "a\x1A" + std::string(128, 'b') + "new\r\n"},
       {"a\x1A" + std::string(127, 'b'), "anew\r\n"},
   };
   for (const Case& c : cases) {
@@ -265,7 +291,8 @@ TEST(TextAppendTest, CtrlZRule) {
     TextFile file(dir / "log", TextFile::Mode::kAppend);
     file.PrintLine("new");
     file.Close();
-    EXPECT_EQ(ReadFile(dir / "log"), c.after) << testing::PrintToString(c.before);
+    EXPECT_EQ(ReadFile(dir / "log"), c.after)
+        << testing::PrintToString(c.before);
   }
 }
 

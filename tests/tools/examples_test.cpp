@@ -22,9 +22,12 @@ namespace {
 
 // `text` with every `from` that starts a path (no letter, digit or "/"
 // before it) replaced by `to`.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '/')) {
+std::string Replaced(std::string text, const std::string& from,
+                     const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) ||
+                   text[at - 1] == '/')) {
       at += from.size();
       continue;
     }
@@ -38,7 +41,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::vector<std::string> CrLfLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos;
+       at = text.find("\r\n", start)) {
     lines.push_back(text.substr(start, at - start));
     start = at + 2;
   }
@@ -46,7 +50,8 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
-test::ProcessResult Shell(const std::string& command, const std::string& cwd = "/") {
+test::ProcessResult Shell(const std::string& command,
+                          const std::string& cwd = "/") {
   return test::RunProcess("/bin/sh", {"-c", command}, cwd);
 }
 
@@ -66,9 +71,11 @@ bool HaveTool(const std::string& name) {
 
 // The log's two header lines, CP437 (0xBF and 0xB3 are the marks).
 const std::string kLogHeader =
-    "   Date\xBF    Time\xBF         Name\xBF            Posted\xBF Temp\xBF User\xBF"
+    "   Date\xBF    Time\xBF         Name\xBF            Posted\xBF Temp\xBF "
+    "User\xBF"
     " Post\xBF Call\xBF\r\n"
-    "       \xB3        \xB3             \xB3                  \xB3     \xB3     \xB3"
+    "       \xB3        \xB3             \xB3                  \xB3     \xB3   "
+    "  \xB3"
     "     \xB3     \xB3\r\n";
 
 // The rows of a plain callers list for Tom Okafor's and Rosa Delgado's calls
@@ -100,12 +107,14 @@ class ExamplesTest : public ::testing::Test {
 
   // An example with the board's directory in place of /bbs.
   std::string Example(const std::string& name) const {
-    return Replaced(test::ReadFile(KESTREL_SOURCE_DIR "/examples/" + name), "/bbs", board_);
+    return Replaced(test::ReadFile(KESTREL_SOURCE_DIR "/examples/" + name),
+                    "/bbs", board_);
   }
 
   void WriteUsers(const std::vector<sample::User>& users) {
     std::string bytes;
-    for (const sample::User& user : users) bytes += sample::UserRecordBytes(user);
+    for (const sample::User& user : users)
+      bytes += sample::UserRecordBytes(user);
     test::WriteFile(dir_ / "ra/USERS.BBS", bytes);
   }
 
@@ -113,13 +122,15 @@ class ExamplesTest : public ::testing::Test {
   // from a directory that is not the node's.
   test::ProcessResult NodeScript(int node, const std::string& phase) {
     std::string script = dir_ / "kestrel-node.sh";
-    if (!test::FileExists(script)) test::WriteFile(script, Example("kestrel-node.sh"));
-    return test::RunProcess("/bin/sh", {script, std::to_string(node), phase}, "/");
+    if (!test::FileExists(script))
+      test::WriteFile(script, Example("kestrel-node.sh"));
+    return test::RunProcess("/bin/sh", {script, std::to_string(node), phase},
+                            "/");
   }
 
   // One call on `node` from logon to logoff, through the node script.
-  void Call(int node, int user, int posted, const char* log_on, const char* log_off,
-            uint16_t baud) {
+  void Call(int node, int user, int posted, const char* log_on,
+            const char* log_off, uint16_t baud) {
     sample::LogOn(dir_.path(), node, user);
     auto during = NodeScript(node, "during");
     ASSERT_EQ(during.exit_code, 0) << during.err;
@@ -130,9 +141,11 @@ class ExamplesTest : public ::testing::Test {
   }
 
   void ExpectYesterdaysListsOfTomAndRosa() {
-    std::vector<std::string> lines = CrLfLines(test::ReadFile(dir_ / "text/yest.asc"));
+    std::vector<std::string> lines =
+        CrLfLines(test::ReadFile(dir_ / "text/yest.asc"));
     ASSERT_GE(lines.size(), 7u);
-    EXPECT_EQ(lines[0], "              Yesterday's Callers to: The Kestrel's Nest");
+    EXPECT_EQ(lines[0],
+              "              Yesterday's Callers to: The Kestrel's Nest");
     EXPECT_EQ(lines[4], kTomRow);
     EXPECT_EQ(lines[5], kRosaRow);
     EXPECT_GT(test::FileSize(dir_ / "text/yest.ans"), 0);
@@ -163,14 +176,18 @@ TEST_F(ExamplesTest, NodeScriptCountsATwoNodeDay) {
   EXPECT_EQ(test::GetI16(history, 6), 2);  // today's calls
   EXPECT_EQ(history.substr(8), std::string(352, '\0'));
 
-  std::vector<std::string> log = CrLfLines(test::ReadFile(dir_ / "kestrel.log"));
+  std::vector<std::string> log =
+      CrLfLines(test::ReadFile(dir_ / "kestrel.log"));
   ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[0] + "\r\n" + log[1] + "\r\n", kLogHeader);
-  EXPECT_EQ(log[2].substr(18), "--> Tom Okafor                 2   210   212     2     1");
-  EXPECT_EQ(log[3].substr(18), "--> Rosa Delgado               4    57    61     6     2");
+  EXPECT_EQ(log[2].substr(18),
+            "--> Tom Okafor                 2   210   212     2     1");
+  EXPECT_EQ(log[3].substr(18),
+            "--> Rosa Delgado               4    57    61     6     2");
   EXPECT_EQ(log[4], "");
 
-  std::vector<std::string> today = CrLfLines(test::ReadFile(dir_ / "text/today.asc"));
+  std::vector<std::string> today =
+      CrLfLines(test::ReadFile(dir_ / "text/today.asc"));
   ASSERT_GE(today.size(), 7u);
   EXPECT_EQ(today[0], "                Today's Callers to: The Kestrel's Nest");
   EXPECT_EQ(today[4], kTomRow);
@@ -205,14 +222,15 @@ TEST_F(ExamplesTest, NightlyEventWritesYesterdaysLists) {
 
   std::string command;
   std::string cron = Example("kestrel.cron");
-  for (size_t start = 0, end; (end = cron.find('\n', start)) != std::string::npos;
-       start = end + 1) {
+  for (size_t start = 0, end;
+       (end = cron.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string line = cron.substr(start, end - start);
     if (line.empty() || line[0] == '#') continue;
     ASSERT_TRUE(command.empty()) << "a second cron line: " << line;
     // Five time fields and the user, then the command.
     size_t at = 0;
-    for (int field = 0; field < 6; ++field) at = line.find(' ', line.find_first_not_of(' ', at));
+    for (int field = 0; field < 6; ++field)
+      at = line.find(' ', line.find_first_not_of(' ', at));
     command = line.substr(line.find_first_not_of(' ', at));
   }
   ASSERT_FALSE(command.empty());
@@ -233,10 +251,12 @@ TEST_F(ExamplesTest, NightlyEventWritesYesterdaysLists) {
   std::vector<std::string> args;
   for (size_t at = 0; at != std::string::npos;) {
     size_t end = exec_start.find(' ', at);
-    args.push_back(exec_start.substr(at, end == std::string::npos ? end : end - at));
+    args.push_back(
+        exec_start.substr(at, end == std::string::npos ? end : end - at));
     at = end == std::string::npos ? end : end + 1;
   }
-  for (const char* list : {"text/yest.asc", "text/yest.ans", "text/calls.asc"}) {
+  for (const char* list :
+       {"text/yest.asc", "text/yest.ans", "text/calls.asc"}) {
     std::filesystem::remove(dir_ / list);
   }
   std::string binary = args.front();
@@ -252,14 +272,17 @@ TEST_F(ExamplesTest, NightlyEventWritesYesterdaysLists) {
 TEST_F(ExamplesTest, SystemdUnitsVerify) {
   REQUIRE_TOOL("systemd-analyze");
   test::TempDir units;
-  for (const char* unit : {"kestrel-nightly@.service", "kestrel-nightly@.timer"}) {
-    std::filesystem::copy_file(KESTREL_SOURCE_DIR "/examples/" + std::string(unit), units / unit);
+  for (const char* unit :
+       {"kestrel-nightly@.service", "kestrel-nightly@.timer"}) {
+    std::filesystem::copy_file(
+        KESTREL_SOURCE_DIR "/examples/" + std::string(unit), units / unit);
   }
   auto escaped = Shell("systemd-escape --path '" + board_ + "'");
   ASSERT_EQ(escaped.exit_code, 0) << escaped.err;
   std::string instance = escaped.out.substr(0, escaped.out.find('\n'));
-  std::string verify = "systemd-analyze verify '" + units / ("kestrel-nightly@" + instance) +
-                       ".service' '" + units / ("kestrel-nightly@" + instance) + ".timer'";
+  std::string verify = "systemd-analyze verify '" +
+                       units / ("kestrel-nightly@" + instance) + ".service' '" +
+                       units / ("kestrel-nightly@" + instance) + ".timer'";
   auto result = Shell(verify);
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");
@@ -291,10 +314,12 @@ TEST_F(ExamplesTest, LogrotateSnippetRotatesBothLogs) {
   EXPECT_FALSE(test::FileExists(dir_ / "fd/MAILER.LOG"));
 
   Call(2, 2, 4, "07:55", "08:31", 14400);
-  std::vector<std::string> log = CrLfLines(test::ReadFile(dir_ / "kestrel.log"));
+  std::vector<std::string> log =
+      CrLfLines(test::ReadFile(dir_ / "kestrel.log"));
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[0] + "\r\n" + log[1] + "\r\n", kLogHeader);
-  EXPECT_EQ(log[2].substr(18), "--> Rosa Delgado               4    57    61     6     2");
+  EXPECT_EQ(log[2].substr(18),
+            "--> Rosa Delgado               4    57    61     6     2");
   EXPECT_EQ(CrLfLines(test::ReadFile(dir_ / "fd/MAILER.LOG")).size(), 2u);
 }
 
@@ -311,8 +336,9 @@ TEST_F(ExamplesTest, FilesOfTheDosDaysCarryOver) {
   std::string snapshots = test::SnapshotBytes(3, 210) + std::string(4, '\0') +
                           test::SnapshotBytes(2, 57) + std::string(4, '\0');
   test::WriteFile(dir_ / "KESTREL.TMP", snapshots);
-  std::string old_log =
-      kLogHeader + "03/15/94 21:05:09 --> Lost Carrier               0     0    57    12     9\r\n";
+  std::string old_log = kLogHeader +
+                        "03/15/94 21:05:09 --> Lost Carrier               0    "
+                        " 0    57    12     9\r\n";
   test::WriteFile(dir_ / "KESTREL.LOG", old_log);
   std::vector<sample::User> users = sample::SampleUsers();
   users[3].msgsPosted = 212;  // Tom posted two messages in the call
@@ -333,7 +359,8 @@ TEST_F(ExamplesTest, FilesOfTheDosDaysCarryOver) {
   ASSERT_EQ(log.substr(0, old_log.size()), old_log);
   std::vector<std::string> added = CrLfLines(log.substr(old_log.size()));
   ASSERT_EQ(added.size(), 2u);
-  EXPECT_EQ(added[0].substr(18), "--> Tom Okafor                 2   210   212     2     1");
+  EXPECT_EQ(added[0].substr(18),
+            "--> Tom Okafor                 2   210   212     2     1");
   for (const char* name : {"kestrel.dat", "kestrel.tmp", "kestrel.log"}) {
     EXPECT_FALSE(test::FileExists(dir_ / name)) << name;
   }

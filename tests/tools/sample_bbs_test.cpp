@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/clock.h"
-#include "run/config.h"
 #include "base/daynumber.h"
 #include "base/settings.h"
+#include "run/config.h"
 #include "support/process.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
@@ -26,7 +26,10 @@ std::string Blanks(size_t n) { return std::string(n, ' '); }
 TEST(SampleRecordsTest, UserRecordOfAHiddenUser) {
   User user{"Marta Lindqvist", "Sysop", "Harbor Point, ME", 412, true, 1290};
   std::string expected(1016, '\0');
-  expected.replace(0, 36, "\x0f" "Marta Lindqvist" + Blanks(20));
+  expected.replace(0, 36,
+                   "\x0f"
+                   "Marta Lindqvist" +
+                       Blanks(20));
   expected[435] = '\x08';
   expected[448] = '\x9c';  // 412 = 0x019C
   expected[449] = '\x01';
@@ -41,24 +44,37 @@ TEST(SampleRecordsTest, ExitInfoEmbedsTheUserRecordAndItsNumber) {
   std::string bytes = ExitInfoBytes(3, user);
   ASSERT_EQ(bytes.size(), 2407u);
   EXPECT_EQ(bytes.substr(241, 1016), UserRecordBytes(user));
-  EXPECT_EQ(GetI16(bytes, 689), 210);   // MsgsPosted of the copy
-  EXPECT_EQ(GetI16(bytes, 1299), 3);    // UserRecord
+  EXPECT_EQ(GetI16(bytes, 689), 210);  // MsgsPosted of the copy
+  EXPECT_EQ(GetI16(bytes, 1299), 3);   // UserRecord
   EXPECT_EQ(bytes.substr(0, 241), std::string(241, '\0'));
   EXPECT_EQ(bytes.substr(1257, 42), std::string(42, '\0'));
   EXPECT_EQ(bytes.substr(1301), std::string(2407 - 1301, '\0'));
 }
 
 TEST(SampleRecordsTest, LastCallRecordWrittenOutByHand) {
-  Call call{2, "Walt Hennessy", "Old Walt", "Cheyenne, WY", 57600, 2046,
-            "18:45", "19:40", false};
+  Call call{2,    "Walt Hennessy", "Old Walt", "Cheyenne, WY", 57600,
+            2046, "18:45",         "19:40",    false};
   std::string expected = "\x02";
-  expected += "\x0d" "Walt Hennessy" + Blanks(22);
-  expected += "\x08" "Old Walt" + Blanks(27);
-  expected += "\x0c" "Cheyenne, WY" + Blanks(13);
-  expected += std::string("\x00\xe1", 2);           // 57600 = 0xE100
-  expected += std::string("\xfe\x07\x00\x00", 4);   // 2046 = 0x07FE
-  expected += "\x05" "18:45";
-  expected += "\x05" "19:40";
+  expected +=
+      "\x0d"
+      "Walt Hennessy" +
+      Blanks(22);
+  expected +=
+      "\x08"
+      "Old Walt" +
+      Blanks(27);
+  expected +=
+      "\x0c"
+      "Cheyenne, WY" +
+      Blanks(13);
+  expected += std::string("\x00\xe1", 2);          // 57600 = 0xE100
+  expected += std::string("\xfe\x07\x00\x00", 4);  // 2046 = 0x07FE
+  expected +=
+      "\x05"
+      "18:45";
+  expected +=
+      "\x05"
+      "19:40";
   expected += std::string(1, '\0');
   ASSERT_EQ(expected.size(), 118u);
   EXPECT_EQ(LastCallBytes(call), expected);
@@ -98,7 +114,8 @@ TEST(SampleRecordsTest, SeededHistoryBeforeToday) {
 
 TEST(SampleRecordsTest, TerminalViewKeepsColoursAndDropsTheClearScreen) {
   EXPECT_EQ(TerminalView("\x1b[2J\x1b[0;1;37mA\xdb\xdd\r\n\xc0\xc4\xd9"),
-            "\x1b[0;1;37mA\xe2\x96\x88\xe2\x96\x8c\n\xe2\x94\x94\xe2\x94\x80\xe2\x94\x98"
+            "\x1b[0;1;"
+            "37mA\xe2\x96\x88\xe2\x96\x8c\n\xe2\x94\x94\xe2\x94\x80\xe2\x94\x98"
             "\x1b[0m\n");
   EXPECT_EQ(TerminalView("line\r\n"), "line\n\x1b[0m");
 }
@@ -133,7 +150,8 @@ TEST(SampleBoardTest, LayBoard) {
   EXPECT_EQ(settings.graphColour.foreground, 14);
   EXPECT_EQ(settings.goalColour.foreground, 12);
   for (std::string_view key : ConfigurationKeys()) {
-    EXPECT_NE(config.find("\n" + std::string(key) + " "), std::string::npos) << key;
+    EXPECT_NE(config.find("\n" + std::string(key) + " "), std::string::npos)
+        << key;
   }
 
   std::string history = ReadFile(root + "kestrel/kestrel.dat");
@@ -166,7 +184,8 @@ TEST(SampleBoardTest, LogOnAndLogOff) {
   std::string users = ReadFile(root + "ra/USERS.BBS");
   EXPECT_EQ(GetI16(users, 3 * 1016 + 448), 212);
   EXPECT_EQ(users.substr(2 * 1016, 1016), UserRecordBytes(SampleUsers()[2]));
-  Call call{2, tom.name, tom.handle, tom.city, 28800, 389, "07:42", "08:05", false};
+  Call call{2,   tom.name, tom.handle, tom.city, 28800,
+            389, "07:42",  "08:05",    false};
   EXPECT_EQ(ReadFile(root + "ra/LASTCALL.BBS"), LastCallBytes(call));
 
   LogOn(root, 1, 3);
@@ -210,13 +229,17 @@ TEST(SampleBoardTest, OneCallThroughTheRealBinary) {
   EXPECT_EQ(ReadFile(root + "kestrel/kestrel.tmp"), std::string(4, '\0'));
 
   std::string list = ReadFile(root + "bulletins/today.asc");
-  EXPECT_NE(list.find("\r\n     \xB3 1 \xB3 \xB3Tom Okafor              \xB3 \xB3"
-                      "28800 \xB3 \xB3" "07:42-08:05 \xB3 \xB3" "389 \xB3 \r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      list.find("\r\n     \xB3 1 \xB3 \xB3Tom Okafor              \xB3 \xB3"
+                "28800 \xB3 \xB3"
+                "07:42-08:05 \xB3 \xB3"
+                "389 \xB3 \r\n"),
+      std::string::npos)
       << list;
   std::string log = ReadFile(root + "kestrel/kestrel.log");
-  EXPECT_NE(log.find(" --> Tom Okafor                 2   210   212     2     1\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find(" --> Tom Okafor                 2   210   212     2     1\r\n"),
+      std::string::npos)
       << log;
 }
 

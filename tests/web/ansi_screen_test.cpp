@@ -13,7 +13,8 @@ namespace {
 std::string RowText(const Screen& screen, size_t row, int column, int count) {
   std::string out;
   for (int c = column; c < column + count; ++c) {
-    out += static_cast<char>(screen.rows.at(row)[static_cast<size_t>(c - 1)].byte);
+    out +=
+        static_cast<char>(screen.rows.at(row)[static_cast<size_t>(c - 1)].byte);
   }
   return out;
 }
@@ -35,13 +36,13 @@ TEST(AnsiScreenTest, GraphicsSetColoursInPcOrder) {
   };
   const Case cases[] = {
       {"", Look('x', 7, 0)},
-      {"\x1B[0;1;33;47m", Look('x', 14, 7)},        // yellow on light grey
-      {"\x1B[0;34;47m", Look('x', 1, 7)},           // blue on light grey
+      {"\x1B[0;1;33;47m", Look('x', 14, 7)},          // yellow on light grey
+      {"\x1B[0;34;47m", Look('x', 1, 7)},             // blue on light grey
       {"\x1B[0;1;5;31;47m", Look('x', 12, 7, true)},  // blinking light red
-      {"\x1B[0;0;0;30;40m", Look('x', 0, 0)},       // black on black
-      {"\x1B[0;1;1;36;44m", Look('x', 11, 1)},      // light cyan on blue
+      {"\x1B[0;0;0;30;40m", Look('x', 0, 0)},         // black on black
+      {"\x1B[0;1;1;36;44m", Look('x', 11, 1)},        // light cyan on blue
       {"\x1B[0;5;5;32;46m", Look('x', 2, 3, true)},
-      {"\x1B[0;1;47m\x1B[30m", Look('x', 8, 7)},    // bold stays: dark grey
+      {"\x1B[0;1;47m\x1B[30m", Look('x', 8, 7)},  // bold stays: dark grey
       {"\x1B[1;35;41m\x1B[0m", Look('x', 7, 0)},
       {"\x1B[0;1;5;33;40m\x1B[22;25m", Look('x', 6, 0)},
       {"\x1B[m", Look('x', 7, 0)},
@@ -56,7 +57,8 @@ TEST(AnsiScreenTest, GraphicsSetColoursInPcOrder) {
 TEST(AnsiScreenTest, ClearScreenCursorForwardAndLineEnds) {
   Screen screen = RenderAnsi(
       "old text\r\nmore\x1B[2J\x1B[25C\x1B[0;1;47m\xDD \x1B[0;34;47mToday\r\n"
-      "  \r\n\r\nab\x1B[C" "c\x1B[200Cz");
+      "  \r\n\r\nab\x1B[C"
+      "c\x1B[200Cz");
   ASSERT_EQ(screen.rows.size(), 4u);
   // The clearing took the old text and put the cursor home.
   EXPECT_EQ(RowText(screen, 0, 1, 25), std::string(25, ' '));
@@ -85,7 +87,9 @@ TEST(AnsiScreenTest, WrapsPastColumnEighty) {
 // sequence leaves no trace and does not stop the rest.
 TEST(AnsiScreenTest, ControlBytesAndOddSequences) {
   Screen screen = RenderAnsi(std::string("\x07\x00\x1A", 3) +
-                             "\x1B" "x\x1B[?25h\x1B[5A\x1B[1;2H" "y\x1B[");
+                             "\x1B"
+                             "x\x1B[?25h\x1B[5A\x1B[1;2H"
+                             "y\x1B[");
   ASSERT_EQ(screen.rows.size(), 1u);
   EXPECT_EQ(RowText(screen, 0, 1, 6), std::string("\x07\x00\x1Axy ", 6));
   EXPECT_TRUE(RenderAnsi("").rows.empty());
@@ -95,8 +99,10 @@ TEST(AnsiScreenTest, ControlBytesAndOddSequences) {
 // A body line of an ANSI graph: the goal row of the calls graph (scale
 // step 1, CALLGOAL 10) with GOAL 12,0, BORDER 9,0, GRAPH 14,0.
 TEST(AnsiScreenTest, GoalRowOfAGraph) {
-  std::string line = "\x1B[0;1;37;40m 10\x1B[0;1;1;34;40m\xB3\x1B[0;1;1;31;40m--"
-                     "{Goal: 10}" + std::string(54, '-') + "\xDB\xDD\xDB\xDD";
+  std::string line =
+      "\x1B[0;1;37;40m 10\x1B[0;1;1;34;40m\xB3\x1B[0;1;1;31;40m--"
+      "{Goal: 10}" +
+      std::string(54, '-') + "\xDB\xDD\xDB\xDD";
   Screen screen = RenderAnsi(line);
   ASSERT_EQ(screen.rows.size(), 1u);
   EXPECT_EQ(Cell(screen, 0, 2), Look('1', 15, 0));

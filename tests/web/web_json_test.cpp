@@ -1,11 +1,11 @@
 // The data beside the pages: calls.json, mess.json, today.json, yest.json.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-#include <limits>
-#include <utility>
 #include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/daynumber.h"
 #include "web/web_files.h"
@@ -16,7 +16,8 @@ namespace {
 // A clock that moves to its next moment with every reading, date or time.
 class TickingClock : public Clock {
  public:
-  explicit TickingClock(std::vector<std::pair<std::string, std::string>> moments)
+  explicit TickingClock(
+      std::vector<std::pair<std::string, std::string>> moments)
       : moments_(std::move(moments)) {}
   std::string DateText() override { return Next().first; }
   std::string TimeText() override { return Next().second; }
@@ -42,12 +43,16 @@ TEST(WebJsonTest, WrittenTimeAtMidnightIsOneMoment) {
   const struct {
     size_t readings_before;
     const char* written;
-  } cases[] = {{1, "1997-01-01T00:00:00"}, {2, "1997-01-01T00:00:00"}, {3, "1996-12-31T23:59:59"}};
+  } cases[] = {{1, "1997-01-01T00:00:00"},
+               {2, "1997-01-01T00:00:00"},
+               {3, "1996-12-31T23:59:59"}};
   for (const auto& c : cases) {
-    std::vector<std::pair<std::string, std::string>> moments(c.readings_before, before);
+    std::vector<std::pair<std::string, std::string>> moments(c.readings_before,
+                                                             before);
     moments.push_back(after);
     TickingClock clock(moments);
-    EXPECT_EQ(LocalIsoTimeNow(clock), c.written) << "midnight after reading " << c.readings_before;
+    EXPECT_EQ(LocalIsoTimeNow(clock), c.written)
+        << "midnight after reading " << c.readings_before;
   }
 }
 
@@ -85,20 +90,21 @@ TEST(WebJsonTest, GraphDataHoldsTheThirtyFiveColumnsOldestFirst) {
   for (int i = 0; i < 33; ++i) {
     days += "    {\"date\": null, \"calls\": 0, \"messages\": 0},\n";
   }
-  EXPECT_EQ(GraphJson(WebBulletin::kCalls, graph, "Owl \"Nest\"",
-                      "1997-02-04T09:05:00"),
-            "{\n"
-            "  \"board\": \"Owl \\\"Nest\\\"\",\n"
-            "  \"written\": \"1997-02-04T09:05:00\",\n"
-            "  \"graph\": \"calls\",\n"
-            "  \"goal\": 7.5,\n"
-            "  \"scaleStep\": 2,\n"
-            "  \"days\": [\n" +
-                days +
-                "    {\"date\": \"1997-02-03\", \"calls\": 7, \"messages\": 12},\n"
-                "    {\"date\": \"1997-02-04\", \"calls\": 25, \"messages\": 3}\n"
-                "  ]\n"
-                "}\n");
+  EXPECT_EQ(
+      GraphJson(WebBulletin::kCalls, graph, "Owl \"Nest\"",
+                "1997-02-04T09:05:00"),
+      "{\n"
+      "  \"board\": \"Owl \\\"Nest\\\"\",\n"
+      "  \"written\": \"1997-02-04T09:05:00\",\n"
+      "  \"graph\": \"calls\",\n"
+      "  \"goal\": 7.5,\n"
+      "  \"scaleStep\": 2,\n"
+      "  \"days\": [\n" +
+          days +
+          "    {\"date\": \"1997-02-03\", \"calls\": 7, \"messages\": 12},\n"
+          "    {\"date\": \"1997-02-04\", \"calls\": 25, \"messages\": 3}\n"
+          "  ]\n"
+          "}\n");
   EXPECT_NE(GraphJson(WebBulletin::kMessages, graph, "", "")
                 .find("\"graph\": \"messages\",\n"),
             std::string::npos);
@@ -119,17 +125,24 @@ TEST(WebJsonTest, CallersDataWithHostileNames) {
             "  \"written\": \"T\",\n"
             "  \"list\": \"yesterday\",\n"
             "  \"callers\": [\n"
-            "    {\"number\": 1, \"name\": \"\\\"},{\\\"x\\\":\\\"\", \"baud\": 28800, "
-            "\"logon\": \"08:30\", \"logoff\": \"08:59\", \"calls\": 140, \"new\": false},\n"
-            "    {\"number\": 2, \"name\": \"<script>alert(1)</script>\", \"baud\": 14400, "
-            "\"logon\": \"09:00\", \"logoff\": \"09:01\", \"calls\": 1, \"new\": true},\n"
-            "    {\"number\": 3, \"name\": \"Bell\u2022 \\\\ \u00C4\", \"baud\": 57600, "
-            "\"logon\": \"\u263A :30\", \"logoff\": \"1\u25BC:00\", \"calls\": -3, \"new\": false}\n"
+            "    {\"number\": 1, \"name\": \"\\\"},{\\\"x\\\":\\\"\", "
+            "\"baud\": 28800, "
+            "\"logon\": \"08:30\", \"logoff\": \"08:59\", \"calls\": 140, "
+            "\"new\": false},\n"
+            "    {\"number\": 2, \"name\": \"<script>alert(1)</script>\", "
+            "\"baud\": 14400, "
+            "\"logon\": \"09:00\", \"logoff\": \"09:01\", \"calls\": 1, "
+            "\"new\": true},\n"
+            "    {\"number\": 3, \"name\": \"Bell\u2022 \\\\ \u00C4\", "
+            "\"baud\": 57600, "
+            "\"logon\": \"\u263A :30\", \"logoff\": \"1\u25BC:00\", \"calls\": "
+            "-3, \"new\": false}\n"
             "  ]\n"
             "}\n");
-  EXPECT_EQ(CallersJson(WebBulletin::kToday, {}, "", "T"),
-            "{\n  \"board\": \"\",\n  \"written\": \"T\",\n  \"list\": \"today\",\n"
-            "  \"callers\": []\n}\n");
+  EXPECT_EQ(
+      CallersJson(WebBulletin::kToday, {}, "", "T"),
+      "{\n  \"board\": \"\",\n  \"written\": \"T\",\n  \"list\": \"today\",\n"
+      "  \"callers\": []\n}\n");
 }
 
 }  // namespace

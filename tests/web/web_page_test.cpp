@@ -25,7 +25,8 @@ TEST(WebPageTest, HeadNamesTheBoardAndFetchesNothing) {
   std::string page = BulletinPage("Calls per day \u2013 <b>Owl</b> & \"Co\"",
                                   RenderAnsi("x"), "x");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
-                       "<meta charset=\"utf-8\">\n", 0),
+                       "<meta charset=\"utf-8\">\n",
+                       0),
             0u);
   EXPECT_EQ(Between(page, "<title>", "</title>"),
             "<title>Calls per day \u2013 &lt;b&gt;Owl&lt;/b&gt; &amp; "
@@ -49,7 +50,8 @@ TEST(WebPageTest, CellsAreRunsOfFixedWidth) {
       "  \x1B[0;1;37;44mAB \x1B[0;1;5;31;40mNew\x1B[0;1;1;33;40m\xDB\xDB\xDD"
       "\x1B[0;37;47m \x1B[0;1;30;40m\xDC\x1B[0m   \r\n"
       "\r\n"
-      "<&\"'>\x1B[0;1;1;33;44m\xDB\xDD\xDB\xDD\xDB\x1B[0;1;1;33;41m\xDD\xDB\xDD");
+      "<&\"'>\x1B[0;1;1;33;44m\xDB\xDD\xDB\xDD\xDB\x1B[0;1;1;33;"
+      "41m\xDD\xDB\xDD");
   std::string page = BulletinPage("t", screen, "plain\r\ntext");
   EXPECT_EQ(
       Between(page, "<body>", "</html>\n"),
@@ -92,10 +94,12 @@ TEST(WebPageTest, TextIsThePlainBulletinEscaped) {
 // text ends stays one line end, and a CR before it stays a character.
 TEST(WebPageTest, LongPageInPieces) {
   std::string ansi;
-  for (int i = 0; i < 3000; ++i) ansi += "\x1B[0;1;33;44m" + std::to_string(i) + " \xDB\xDD\r\n";
+  for (int i = 0; i < 3000; ++i)
+    ansi += "\x1B[0;1;33;44m" + std::to_string(i) + " \xDB\xDD\r\n";
   Screen screen = RenderAnsi(ansi);
   for (size_t before : {16382u, 16383u, 16384u}) {
-    std::string plain = std::string(before, 'a') + "\r\r\n<b>" + std::string(40000, 'c') + "\r\n";
+    std::string plain = std::string(before, 'a') + "\r\r\n<b>" +
+                        std::string(40000, 'c') + "\r\n";
     std::vector<size_t> sizes;
     std::string joined;
     StreamBulletinPage("t", screen, plain, [&](std::string_view piece) {
@@ -109,8 +113,8 @@ TEST(WebPageTest, LongPageInPieces) {
     }
     EXPECT_EQ(joined, BulletinPage("t", screen, plain)) << before;
     EXPECT_EQ(Between(joined, "<pre class=\"t\">", "</pre>"),
-              "<pre class=\"t\">\n" + std::string(before, 'a') + "\u266A\n&lt;b&gt;" +
-                  std::string(40000, 'c') + "\n</pre>")
+              "<pre class=\"t\">\n" + std::string(before, 'a') +
+                  "\u266A\n&lt;b&gt;" + std::string(40000, 'c') + "\n</pre>")
         << before;
   }
 }
@@ -119,7 +123,8 @@ TEST(WebPageTest, IndexLinksThePagesAndTheirData) {
   std::string page =
       IndexPage("<Owl's>", {{"calls.html", "calls.json", "Calls per day"},
                             {"today.html", "today.json", "Today's callers"}});
-  EXPECT_EQ(Between(page, "<title>", "</title>"), "<title>&lt;Owl&#39;s&gt;</title>");
+  EXPECT_EQ(Between(page, "<title>", "</title>"),
+            "<title>&lt;Owl&#39;s&gt;</title>");
   EXPECT_EQ(Between(page, "<body>", "</body>"),
             "<body>\n<main>\n<h1>&lt;Owl&#39;s&gt;</h1>\n<ul>\n"
             "<li><a href=\"calls.html\">Calls per day</a> "

@@ -49,7 +49,8 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   test::WriteFile(web_board / "kestrel.cfg",
                   test::BoardConfiguration(web_board.path()) + "WEBPATH " +
                       web_board.path() + "www\r\n");
-  auto full_run = [](const test::TempDir& board, test::CapturedConsole& console) {
+  auto full_run = [](const test::TempDir& board,
+                     test::CapturedConsole& console) {
     test::InDirectory cwd(board.path());
     test::FixedClock clock;
     return kestrel::Run("/L /F /CT /CY", board.path(), clock, console);
@@ -62,7 +63,9 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
   EXPECT_EQ(with.errors, without.errors);
 
   for (const std::string& name : test::BoardOutputs()) {
-    EXPECT_EQ(test::ReadFile(plain_board / name), test::ReadFile(web_board / name)) << name;
+    EXPECT_EQ(test::ReadFile(plain_board / name),
+              test::ReadFile(web_board / name))
+        << name;
   }
   EXPECT_EQ(FilesIn(web_board / "www"),
             std::set<std::string>(std::begin(kWebFiles), std::end(kWebFiles)));
@@ -71,9 +74,9 @@ TEST(WebRunTest, PagesBesideUnchangedBulletins) {
     EXPECT_TRUE(test::CleanUtf8(bytes)) << name;
   }
   std::string index = test::ReadFile(web_board / "www/index.html");
-  for (const char* link : {"href=\"calls.html\"", "href=\"mess.html\"",
-                           "href=\"today.html\"", "href=\"yest.html\"",
-                           "href=\"today.json\""}) {
+  for (const char* link :
+       {"href=\"calls.html\"", "href=\"mess.html\"", "href=\"today.html\"",
+        "href=\"yest.html\"", "href=\"today.json\""}) {
     EXPECT_NE(index.find(link), std::string::npos) << link;
   }
   // The plain board has nothing that a page would be.
@@ -104,7 +107,8 @@ TEST(WebRunTest, EmptyWebPathIsFatalBeforeAnythingIsWritten) {
                     test::BoardConfiguration(board.path()) + c.line);
     std::string kestrel = test::InstallKestrel(board.path());
     std::set<std::string> before = FilesIn(board.path());
-    test::ProcessResult result = test::RunProcess(kestrel, c.args, board.path());
+    test::ProcessResult result =
+        test::RunProcess(kestrel, c.args, board.path());
     EXPECT_NE(result.exit_code, 0) << c.line;
     EXPECT_NE(result.err.find("Bad file name or number (WEBPATH is empty)"),
               std::string::npos)
@@ -119,9 +123,10 @@ TEST(WebRunTest, EmptyWebPathIsFatalBeforeAnythingIsWritten) {
   test::LayBoard(board.path());
   test::WriteFile(board / "kestrel.cfg",
                   test::BoardConfiguration(board.path()) + "WEBPATH\r\n");
-  test::ProcessResult result =
-      test::RunProcess(test::InstallKestrel(board.path()), {"/B"}, board.path());
-  EXPECT_NE(result.err.find("Illegal function call"), std::string::npos) << result.err;
+  test::ProcessResult result = test::RunProcess(
+      test::InstallKestrel(board.path()), {"/B"}, board.path());
+  EXPECT_NE(result.err.find("Illegal function call"), std::string::npos)
+      << result.err;
 }
 
 // With /CT and /CY an empty WEBPATH stops the run in today's step, after its
@@ -146,12 +151,13 @@ TEST(WebRunTest, EmptyWebPathWithBothListsStopsInTodaysStep) {
           std::vector<std::string>{"/CY", "/B", "/CT", "/NOBULL"}}) {
       test::TempDir board;
       test::LayBoard(board.path());
-      test::WriteFile(board / "kestrel.cfg",
-                      test::BoardConfigurationWith(board.path(), {{"RAPATH", c.rapath_line}},
-                                                   "WEBPATH \r\n"));
+      test::WriteFile(
+          board / "kestrel.cfg",
+          test::BoardConfigurationWith(
+              board.path(), {{"RAPATH", c.rapath_line}}, "WEBPATH \r\n"));
       std::set<std::string> before = FilesIn(board.path());
-      test::ProcessResult result =
-          test::RunProcess(test::InstallKestrel(board.path()), args, board.path());
+      test::ProcessResult result = test::RunProcess(
+          test::InstallKestrel(board.path()), args, board.path());
       EXPECT_EQ(result.exit_code, 1) << c.rapath_line;
       EXPECT_EQ(result.out, head) << c.rapath_line;
       EXPECT_EQ(result.err, c.error) << c.rapath_line;
@@ -166,10 +172,11 @@ TEST(WebRunTest, EmptyWebPathWithBothListsStopsInTodaysStep) {
 TEST(WebRunTest, MissingWebDirectoryIsPathNotFound) {
   test::TempDir board;
   test::LayBoard(board.path());
-  test::WriteFile(board / "kestrel.cfg", test::BoardConfiguration(board.path()) +
-                                             "WEBPATH " + board.path() + "no/such\r\n");
-  test::ProcessResult result =
-      test::RunProcess(test::InstallKestrel(board.path()), {"/B"}, board.path());
+  test::WriteFile(board / "kestrel.cfg",
+                  test::BoardConfiguration(board.path()) + "WEBPATH " +
+                      board.path() + "no/such\r\n");
+  test::ProcessResult result = test::RunProcess(
+      test::InstallKestrel(board.path()), {"/B"}, board.path());
   EXPECT_NE(result.exit_code, 0);
   EXPECT_NE(result.err.find("Path not found"), std::string::npos) << result.err;
   EXPECT_TRUE(test::FileExists(board / "calls.asc"));
@@ -189,13 +196,16 @@ TEST(WebRunTest, HostileNamesStayText) {
                       TestCaller("\"},{\"x\":\"").Times(1),
                       TestCaller(std::string("Bell\x07\x1B[2J&\x00", 11)),
                   }));
-  test::WriteFile(dir / "kestrel.cfg",
-                  "RAPATH " + dir.path() + "\r\n"
-                  "TEXTFILES " + dir.path() + "\r\n"
-                  "BOARDNAME <b>Owl</b> & \"Co\"\r\n"
-                  "CALLERS 1\r\n"
-                  "SHOWSYSOP N\r\n"
-                  "WEBPATH " + dir.path() + "web\r\n");
+  test::WriteFile(dir / "kestrel.cfg", "RAPATH " + dir.path() +
+                                           "\r\n"
+                                           "TEXTFILES " +
+                                           dir.path() +
+                                           "\r\n"
+                                           "BOARDNAME <b>Owl</b> & \"Co\"\r\n"
+                                           "CALLERS 1\r\n"
+                                           "SHOWSYSOP N\r\n"
+                                           "WEBPATH " +
+                                           dir.path() + "web\r\n");
   test::ProcessResult result =
       test::RunProcess(kestrel, {"/B", "/NOBULL", "/CT"}, dir.path());
   ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -207,28 +217,33 @@ TEST(WebRunTest, HostileNamesStayText) {
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("Sysop"), std::string::npos);
-  EXPECT_NE(page.find("<title>Today&#39;s callers \u2013 &lt;b&gt;Owl&lt;/b&gt; "
-                      "&amp; &quot;Co&quot;</title>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("<title>Today&#39;s callers \u2013 &lt;b&gt;Owl&lt;/b&gt; "
+                "&amp; &quot;Co&quot;</title>"),
+      std::string::npos);
   // The rows of the text, as the plain list lays them out: names cut to
   // 23 characters.
-  EXPECT_NE(page.find("\n     \u2502 1 \u2502 \u2502&lt;script&gt;alert(1)&lt;/scrip"
-                      " \u2502 \u2502"),
-            std::string::npos);
-  EXPECT_NE(page.find("\n     \u2502 2 \u2502 \u2502&quot;},{&quot;x&quot;:&quot;"
-                      "               \u2502 \u2502"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("\n     \u2502 1 \u2502 \u2502&lt;script&gt;alert(1)&lt;/scrip"
+                " \u2502 \u2502"),
+      std::string::npos);
+  EXPECT_NE(
+      page.find("\n     \u2502 2 \u2502 \u2502&quot;},{&quot;x&quot;:&quot;"
+                "               \u2502 \u2502"),
+      std::string::npos);
   // ESC was blanked when the table was read; BEL and NUL show as CP437.
   EXPECT_NE(page.find("\n     \u2502 3 \u2502 \u2502Bell\u2022 [2J&amp;  "),
             std::string::npos);
 
   std::string json = test::ReadFile(dir / "web/today.json");
   EXPECT_TRUE(test::CleanUtf8(json));
-  EXPECT_NE(json.find("  \"board\": \"<b>Owl</b> & \\\"Co\\\"\",\n"), std::string::npos);
-  EXPECT_NE(json.find("{\"number\": 1, \"name\": \"<script>alert(1)</scrip\", "
-                      "\"baud\": 2400, \"logon\": \"21:05\", \"logoff\": \"21:37\", "
-                      "\"calls\": 3, \"new\": false}"),
+  EXPECT_NE(json.find("  \"board\": \"<b>Owl</b> & \\\"Co\\\"\",\n"),
             std::string::npos);
+  EXPECT_NE(
+      json.find("{\"number\": 1, \"name\": \"<script>alert(1)</scrip\", "
+                "\"baud\": 2400, \"logon\": \"21:05\", \"logoff\": \"21:37\", "
+                "\"calls\": 3, \"new\": false}"),
+      std::string::npos);
   EXPECT_NE(json.find("{\"number\": 2, \"name\": \"\\\"},{\\\"x\\\":\\\"\", "),
             std::string::npos);
   EXPECT_NE(json.find("\"calls\": 1, \"new\": true}"), std::string::npos);
@@ -267,13 +282,17 @@ TEST(WebRunTest, NoAnsiBulletinNoPage) {
 // cannot be written either.
 TEST(WebRunTest, IndexAfterTheLastStepAndAfterAFailure) {
   const std::string calls =
-      "<li><a href=\"calls.html\">Calls per day</a> (<a href=\"calls.json\">JSON</a>)</li>\n";
+      "<li><a href=\"calls.html\">Calls per day</a> (<a "
+      "href=\"calls.json\">JSON</a>)</li>\n";
   const std::string mess =
-      "<li><a href=\"mess.html\">Messages per day</a> (<a href=\"mess.json\">JSON</a>)</li>\n";
+      "<li><a href=\"mess.html\">Messages per day</a> (<a "
+      "href=\"mess.json\">JSON</a>)</li>\n";
   const std::string today =
-      "<li><a href=\"today.html\">Today&#39;s callers</a> (<a href=\"today.json\">JSON</a>)</li>\n";
+      "<li><a href=\"today.html\">Today&#39;s callers</a> (<a "
+      "href=\"today.json\">JSON</a>)</li>\n";
   const std::string yest =
-      "<li><a href=\"yest.html\">Yesterday&#39;s callers</a> (<a href=\"yest.json\">JSON</a>)</li>\n";
+      "<li><a href=\"yest.html\">Yesterday&#39;s callers</a> (<a "
+      "href=\"yest.json\">JSON</a>)</li>\n";
   struct Case {
     const char* name;
     std::vector<std::vector<std::string>> runs;  // the last one is checked
@@ -284,13 +303,34 @@ TEST(WebRunTest, IndexAfterTheLastStepAndAfterAFailure) {
     bool lists_written;
   };
   const Case cases[] = {
-      {"full run", {{"/B", "/CT", "/CY"}}, "3", false, "", calls + mess + today + yest, true},
+      {"full run",
+       {{"/B", "/CT", "/CY"}},
+       "3",
+       false,
+       "",
+       calls + mess + today + yest,
+       true},
       {"pages of an earlier run",
-       {{"/B", "/NOBULL", "/CY"}, {"/B", "/NOBULL", "/CT"}}, "3", false, "", today + yest, true},
-      {"list step fails", {{"/B", "/CT"}}, "7", false,
-       "Bad file name or number (CALLERS 7)", calls + mess, false},
-      {"list step fails, index unwritable", {{"/B", "/CT"}}, "7", true,
-       "Bad file name or number (CALLERS 7)", "", false},
+       {{"/B", "/NOBULL", "/CY"}, {"/B", "/NOBULL", "/CT"}},
+       "3",
+       false,
+       "",
+       today + yest,
+       true},
+      {"list step fails",
+       {{"/B", "/CT"}},
+       "7",
+       false,
+       "Bad file name or number (CALLERS 7)",
+       calls + mess,
+       false},
+      {"list step fails, index unwritable",
+       {{"/B", "/CT"}},
+       "7",
+       true,
+       "Bad file name or number (CALLERS 7)",
+       "",
+       false},
       {"index unwritable", {{"/B", "/CT"}}, "3", true, "index.html", "", true},
   };
   for (const Case& c : cases) {
@@ -298,9 +338,11 @@ TEST(WebRunTest, IndexAfterTheLastStepAndAfterAFailure) {
     test::LayBoard(board.path());
     ::mkdir((board / "www").c_str(), 0777);
     if (c.index_is_directory) ::mkdir((board / "www/index.html").c_str(), 0777);
-    test::WriteFile(board / "kestrel.cfg",
-                    test::BoardConfigurationWith(board.path(), {{"CALLERS", std::string("CALLERS ") + c.callers}},
-                                                 "WEBPATH " + board.path() + "www\r\n"));
+    test::WriteFile(
+        board / "kestrel.cfg",
+        test::BoardConfigurationWith(
+            board.path(), {{"CALLERS", std::string("CALLERS ") + c.callers}},
+            "WEBPATH " + board.path() + "www\r\n"));
     std::string kestrel = test::InstallKestrel(board.path());
     test::ProcessResult result;
     for (const std::vector<std::string>& args : c.runs) {
@@ -310,8 +352,10 @@ TEST(WebRunTest, IndexAfterTheLastStepAndAfterAFailure) {
       EXPECT_EQ(result.exit_code, 0) << c.name << result.err;
     } else {
       EXPECT_EQ(result.exit_code, 1) << c.name;
-      EXPECT_NE(result.err.find(c.error), std::string::npos) << c.name << result.err;
-      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.name << result.err;
+      EXPECT_NE(result.err.find(c.error), std::string::npos)
+          << c.name << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1)
+          << c.name << result.err;
     }
     EXPECT_EQ(test::FileExists(board / "today.ans"), c.lists_written) << c.name;
     if (c.links.empty()) continue;
@@ -354,7 +398,8 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   EXPECT_EQ(line.substr(46), " -->\n");
   for (size_t i : {13u, 30u}) {
     EXPECT_EQ(line.substr(i, 16).find_first_not_of("0123456789abcdef"),
-              std::string::npos) << line;
+              std::string::npos)
+        << line;
   }
 
   struct Case {
@@ -365,7 +410,8 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   std::string other_byte = page;
   other_byte[page.size() / 2] ^= 1;
   std::string other_source = page;
-  other_source[line_start + 13] = other_source[line_start + 13] == '0' ? '1' : '0';
+  other_source[line_start + 13] =
+      other_source[line_start + 13] == '0' ? '1' : '0';
   const Case cases[] = {
       {"the same page", "", false},
       {"a byte changed", other_byte, true},
@@ -378,7 +424,8 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
     if (!c.before.empty()) test::WriteFile(page_path, c.before);
     const ino_t page_before = InodeOf(page_path);
     const ino_t data_before = InodeOf(board / "www/yest.json");
-    ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0) << c.name;
+    ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0)
+        << c.name;
     EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
     EXPECT_EQ(InodeOf(page_path) != page_before, c.replaced) << c.name;
     EXPECT_NE(InodeOf(board / "www/yest.json"), data_before) << c.name;
@@ -392,8 +439,10 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
   EXPECT_NE(InodeOf(page_path), page_before);
   const std::string new_page = test::ReadFile(page_path);
-  EXPECT_NE(new_page.find("<title>Yesterday&#39;s callers \u2013 The Owl&#39;s Roost</title>"),
-            std::string::npos);
+  EXPECT_NE(
+      new_page.find(
+          "<title>Yesterday&#39;s callers \u2013 The Owl&#39;s Roost</title>"),
+      std::string::npos);
   EXPECT_NE(new_page.substr(new_page.size() - 51, 29), line.substr(0, 29));
 }
 
@@ -408,7 +457,8 @@ TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
     ::mkdir((dir / "web").c_str(), 0777);
     test::LayWebListBoard(dir.path(), callers);
     const std::vector<std::string> args = {"/B", "/NOBULL", "/CT"};
-    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
+        << callers;
     const std::string page_path = dir / "web/today.html";
     const std::string page = test::ReadFile(page_path);
     ASSERT_GT(page.size(), 16384u) << callers;
@@ -417,14 +467,16 @@ TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
     EXPECT_EQ(page.substr(line_start, 13), "<!-- kestrel ") << callers;
 
     ino_t before = InodeOf(page_path);
-    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
+        << callers;
     EXPECT_EQ(InodeOf(page_path), before) << callers;
 
     std::string damaged = page;
     damaged[page.size() / 3] ^= 1;
     test::WriteFile(page_path, damaged);
     before = InodeOf(page_path);
-    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
+        << callers;
     EXPECT_NE(InodeOf(page_path), before) << callers;
     EXPECT_EQ(test::ReadFile(page_path), page) << callers;
   }

@@ -16,12 +16,11 @@ TEST(WebTextTest, ScreenGlyphsOfControlAndUpperBytes) {
     const char* glyph;
   };
   const Case cases[] = {
-      {0x00, " "},           {0x01, "\u263A"}, {0x07, "\u2022"},
-      {0x09, "\u25CB"},      {0x0A, "\u25D9"}, {0x0D, "\u266A"},
-      {0x1A, "\u2192"},      {0x1B, "\u2190"}, {0x1F, "\u25BC"},
-      {'A', "A"},            {'~', "~"},       {0x7F, "\u2302"},
-      {0x80, "\u00C7"},      {0xB3, "\u2502"}, {0xDB, "\u2588"},
-      {0xDD, "\u258C"},      {0xE1, "\u00DF"}, {0xFF, "\u00A0"},
+      {0x00, " "},      {0x01, "\u263A"}, {0x07, "\u2022"}, {0x09, "\u25CB"},
+      {0x0A, "\u25D9"}, {0x0D, "\u266A"}, {0x1A, "\u2192"}, {0x1B, "\u2190"},
+      {0x1F, "\u25BC"}, {'A', "A"},       {'~', "~"},       {0x7F, "\u2302"},
+      {0x80, "\u00C7"}, {0xB3, "\u2502"}, {0xDB, "\u2588"}, {0xDD, "\u258C"},
+      {0xE1, "\u00DF"}, {0xFF, "\u00A0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScreenGlyph(c.byte), c.glyph) << int(c.byte);
@@ -65,7 +64,8 @@ TEST(WebTextTest, BulletinTextEndsLinesAtCrLfOnly) {
 // where one piece ends and the next begins comes out whole.
 TEST(WebTextTest, LongBulletinTextAcrossPieces) {
   for (size_t before : {1022u, 1023u, 1024u, 2047u}) {
-    std::string plain = std::string(before, 'a') + "\r\n<" + std::string(3000, '&');
+    std::string plain =
+        std::string(before, 'a') + "\r\n<" + std::string(3000, '&');
     std::string expected = "x" + std::string(before, 'a') + "\n&lt;";
     for (int i = 0; i < 3000; ++i) expected += "&amp;";
     EXPECT_EQ(HtmlBulletinText(plain), expected) << before;
@@ -94,7 +94,8 @@ TEST(WebTextTest, JsonStringKeepsTheDocumentsStructure) {
   EXPECT_EQ(JsonString("C:\\RA"), R"("C:\\RA")");
   EXPECT_EQ(JsonString("<script>alert(1)</script>"),
             "\"<script>alert(1)</script>\"");
-  EXPECT_EQ(JsonString(std::string("a\x01\x1F\x7F" "b")),
+  EXPECT_EQ(JsonString(std::string("a\x01\x1F\x7F"
+                                   "b")),
             R"("a\u0001\u001f\u007fb")");
   EXPECT_EQ(JsonString("\u263A"), "\"\u263A\"");
   EXPECT_EQ(JsonString(""), "\"\"");

@@ -42,8 +42,9 @@ std::wstring Wide(const std::string& text) {
 class HeldFile {
  public:
   HeldFile(const std::string& path, DWORD share)
-      : handle_(::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, share,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+      : handle_(::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              share, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~HeldFile() { Release(); }
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
@@ -62,13 +63,15 @@ std::string BytesOf(HANDLE handle) {
   std::string bytes(4096, '\0');
   OVERLAPPED at = {};
   DWORD read = 0;
-  ::ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, &at);
+  ::ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read,
+             &at);
   bytes.resize(read);
   return bytes;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 TEST(WindowsErrorsTest, SystemErrorsAreTheRunsMessages) {
@@ -77,7 +80,8 @@ TEST(WindowsErrorsTest, SystemErrorsAreTheRunsMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {ERROR_FILE_NOT_FOUND, kPathNotFound},  // a text file's is "File not found"
+      {ERROR_FILE_NOT_FOUND,
+       kPathNotFound},  // a text file's is "File not found"
       {ERROR_PATH_NOT_FOUND, kPathNotFound},
       {ERROR_INVALID_DRIVE, kPathNotFound},
       {ERROR_BAD_NETPATH, kPathNotFound},
@@ -97,7 +101,8 @@ TEST(WindowsErrorsTest, SystemErrorsAreTheRunsMessages) {
       {ERROR_UNEXP_NET_ERR, kDeviceIoError},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(MessageOfError(fs::ErrorOfWindows(c.error)), c.message) << c.error;
+    EXPECT_STREQ(MessageOfError(fs::ErrorOfWindows(c.error)), c.message)
+        << c.error;
   }
 }
 
@@ -118,7 +123,8 @@ TEST(WindowsPathsTest, Cp437TextsBecomeWindowsPaths) {
   std::string deep = "C:/" + std::string(300, 'a') + "/../b.dat";
   EXPECT_EQ(fs::WidePath(deep), L"\\\\?\\C:\\b.dat");
   std::string share = "//server/bbs/" + std::string(300, 'a');
-  EXPECT_EQ(fs::WidePath(share), L"\\\\?\\UNC\\server\\bbs\\" + std::wstring(300, L'a'));
+  EXPECT_EQ(fs::WidePath(share),
+            L"\\\\?\\UNC\\server\\bbs\\" + std::wstring(300, L'a'));
 }
 
 TEST(WindowsPathsTest, LongAndCp437NamesHoldFiles) {
@@ -126,9 +132,11 @@ TEST(WindowsPathsTest, LongAndCp437NamesHoldFiles) {
   std::string deep = dir.path();
   while (deep.size() < 300) {
     deep += std::string(40, 'd') + "\\";
-    ASSERT_TRUE(::CreateDirectoryW(fs::WidePath(deep).c_str(), nullptr)) << deep;
+    ASSERT_TRUE(::CreateDirectoryW(fs::WidePath(deep).c_str(), nullptr))
+        << deep;
   }
-  for (const std::string& path : {deep + "kestrel.dat", dir / "caf\x82 \x84.dat"}) {
+  for (const std::string& path :
+       {deep + "kestrel.dat", dir / "caf\x82 \x84.dat"}) {
     {
       RecordFile file(path, 8, RecordFile::Access::kReadWrite);
       file.Write(2, "12345678", 8);
@@ -140,12 +148,14 @@ TEST(WindowsPathsTest, LongAndCp437NamesHoldFiles) {
     EXPECT_EQ(std::string(record, 8), "12345678") << path;
     EXPECT_EQ(file.Size(), 16);
     fs::Entry entry;
-    EXPECT_EQ(fs::Look(path, fs::Links::kFollow, entry), fs::Error::kOk) << path;
+    EXPECT_EQ(fs::Look(path, fs::Links::kFollow, entry), fs::Error::kOk)
+        << path;
     EXPECT_EQ(entry.kind, fs::Kind::kFile) << path;
     EXPECT_EQ(entry.size, 16) << path;
   }
   // The CP437 name is the Unicode name on disk.
-  EXPECT_NE(::GetFileAttributesW(Wide(dir.path()).append(L"caf\u00E9 \u00E4.dat").c_str()),
+  EXPECT_NE(::GetFileAttributesW(
+                Wide(dir.path()).append(L"caf\u00E9 \u00E4.dat").c_str()),
             INVALID_FILE_ATTRIBUTES);
 }
 
@@ -155,7 +165,8 @@ TEST(WindowsPathsTest, MayAccessFollowsTheReadOnlyAttribute) {
   TempDir dir;
   WriteFile(dir / "USERS.BBS", "u");
   EXPECT_TRUE(fs::MayAccess(dir / "users.bbs", fs::Access::kReadWrite));
-  ASSERT_TRUE(::SetFileAttributesW(Wide(dir / "USERS.BBS").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::SetFileAttributesW(Wide(dir / "USERS.BBS").c_str(),
+                                   FILE_ATTRIBUTE_READONLY));
   EXPECT_TRUE(fs::MayAccess(dir / "USERS.BBS", fs::Access::kRead));
   EXPECT_FALSE(fs::MayAccess(dir / "USERS.BBS", fs::Access::kWrite));
   EXPECT_TRUE(fs::MayAccess(dir.path(), fs::Access::kReadWrite));
@@ -186,8 +197,9 @@ TEST(WindowsSharingTest, ExcludingOpenIsWaitedForThenDenied) {
   HeldFile held(dir / "kestrel.dat", 0);
   ASSERT_TRUE(held.held());
   auto start = std::chrono::steady_clock::now();
-  FatalError error = test::FatalErrorOf(
-      [&] { RecordFile file(dir / "kestrel.dat", 8, RecordFile::Access::kReadWrite); });
+  FatalError error = test::FatalErrorOf([&] {
+    RecordFile file(dir / "kestrel.dat", 8, RecordFile::Access::kReadWrite);
+  });
   EXPECT_EQ(error.Line(), "Permission denied (" + dir.path() + "kestrel.dat)");
   EXPECT_GE(SecondsSince(start), 2.5);
   EXPECT_LT(SecondsSince(start), 10.0);
@@ -198,7 +210,8 @@ TEST(WindowsSharingTest, ExcludingOpenIsWaitedForThenDenied) {
     held.Release();
   });
   EXPECT_EQ(test::FatalMessageOf([&] {
-              RecordFile file(dir / "kestrel.dat", 8, RecordFile::Access::kReadWrite);
+              RecordFile file(dir / "kestrel.dat", 8,
+                              RecordFile::Access::kReadWrite);
               file.Write(1, "abcdefgh", 8);
               file.Close();
             }),
@@ -225,7 +238,8 @@ TEST(WindowsLockTest, TheRunLockKeepsNoProgramFromTheData) {
   TempDir dir;
   WriteFile(dir / "kestrel.dat", std::string(360, 'd'));
   fs::Handle locker;
-  ASSERT_EQ(fs::Open(dir / "kestrel.dat", fs::Access::kReadWrite, fs::Creation::kExisting, locker),
+  ASSERT_EQ(fs::Open(dir / "kestrel.dat", fs::Access::kReadWrite,
+                     fs::Creation::kExisting, locker),
             fs::Error::kOk);
   ASSERT_EQ(fs::LockForRuns(locker, fs::LockMode::kExclusive), fs::Error::kOk);
 
@@ -240,9 +254,11 @@ TEST(WindowsLockTest, TheRunLockKeepsNoProgramFromTheData) {
   OVERLAPPED lock_at = {};
   lock_at.Offset = static_cast<DWORD>(fs::kRunLockOffset & 0xFFFFFFFFu);
   lock_at.OffsetHigh = static_cast<DWORD>(fs::kRunLockOffset >> 32);
-  EXPECT_FALSE(::LockFileEx(reader.handle(), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &lock_at));
+  EXPECT_FALSE(::LockFileEx(reader.handle(), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                            &lock_at));
   fs::Close(locker);
-  EXPECT_TRUE(::LockFileEx(reader.handle(), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &lock_at));
+  EXPECT_TRUE(::LockFileEx(reader.handle(), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                           &lock_at));
 }
 
 // A reader that holds the old bulletin open without sharing its deletion
@@ -257,15 +273,18 @@ TEST(WindowsBulletinTest, BulletinHeldOpenIsWrittenInPlace) {
   EXPECT_EQ(BytesOf(reader.handle()), "new\r\nbulletin");
   reader.Release();
   EXPECT_EQ(ReadFile(dir / "calls.asc"), "new\r\nbulletin");
-  EXPECT_EQ(test::DirectoryNames(dir.path()), std::vector<std::string>{"calls.asc"});
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
+            std::vector<std::string>{"calls.asc"});
 
   // A reader that shares the deletion lets the new file take the place
   // (Wine writes in place here too).
-  HeldFile sharing(dir / "calls.asc", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  HeldFile sharing(dir / "calls.asc",
+                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   ReplaceWholeFile(dir / "calls.asc", "newer");
   sharing.Release();
   EXPECT_EQ(ReadFile(dir / "calls.asc"), "newer");
-  EXPECT_EQ(test::DirectoryNames(dir.path()), std::vector<std::string>{"calls.asc"});
+  EXPECT_EQ(test::DirectoryNames(dir.path()),
+            std::vector<std::string>{"calls.asc"});
 }
 
 // kestrel.exe's console into a pipe: exact CP437 bytes, CR LF line ends,
@@ -281,8 +300,8 @@ PipedRun RunThroughPipe(const std::string& program, const std::string& tail,
   HANDLE read_end, write_end;
   if (!::CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
   ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit,
+                            OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -292,8 +311,8 @@ PipedRun RunThroughPipe(const std::string& program, const std::string& tail,
   PROCESS_INFORMATION info = {};
   std::wstring line = L"\"" + Wide(program) + L"\"" + Wide(tail);
   std::wstring dir = Wide(cwd);
-  BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  dir.c_str(), &startup, &info);
+  BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                  0, nullptr, dir.c_str(), &startup, &info);
   ::CloseHandle(write_end);
   ::CloseHandle(in);
   PipedRun run;
@@ -303,7 +322,8 @@ PipedRun RunThroughPipe(const std::string& program, const std::string& tail,
   }
   char buffer[4096];
   DWORD read = 0;
-  while (::ReadFile(read_end, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+  while (::ReadFile(read_end, buffer, sizeof buffer, &read, nullptr) &&
+         read > 0) {
     run.out.append(buffer, read);
   }
   ::CloseHandle(read_end);
@@ -320,11 +340,14 @@ constexpr char kBanner[] = " Kestrel  \xBF  Version 1.0\r\n";
 constexpr char kBranch[] = "          \xC3\xC4";
 constexpr char kFinished[] = "          \xC0\xC4 Finished!\r\n";
 
-std::string Progress(const char* step) { return std::string(kBranch) + step + "\r\n"; }
+std::string Progress(const char* step) {
+  return std::string(kBranch) + step + "\r\n";
+}
 
 int32_t TodaysDayNumber() {
   os::LocalTime now = os::Now();
-  return DayNumberOf(static_cast<int16_t>(now.day), static_cast<int16_t>(now.month),
+  return DayNumberOf(static_cast<int16_t>(now.day),
+                     static_cast<int16_t>(now.month),
                      static_cast<int16_t>(now.year));
 }
 
@@ -333,24 +356,27 @@ TEST(WindowsProcessTest, FullRunThroughAPipe) {
   std::string kestrel = test::InstallKestrel(dir.path());
   test::LayBoard(dir.path());
   TempDir elsewhere;  // the current directory holds no kestrel.cfg
-  PipedRun run = RunThroughPipe(kestrel, std::string(" ") + test::kFullRun, elsewhere.path());
+  PipedRun run = RunThroughPipe(kestrel, std::string(" ") + test::kFullRun,
+                                elsewhere.path());
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, kBanner + Progress(" Getting Configuration") +
-                         Progress(" Processing Data") +
-                         Progress(" Writing ANSI Calls-Per-Day Graph") +
-                         Progress(" Writing ASCII Calls-Per-Day Graph") +
-                         Progress(" Writing ANSI Messages-Per-Day Graph") +
-                         Progress(" Writing ASCII Messages-Per-Day Graph") +
-                         Progress(" Writing Last Caller to FrontDoor History File") +
-                         Progress(" Writing Today's Callers List") +
-                         Progress(" Writing Yesterday's Callers List") + kFinished);
+  EXPECT_EQ(run.out,
+            kBanner + Progress(" Getting Configuration") +
+                Progress(" Processing Data") +
+                Progress(" Writing ANSI Calls-Per-Day Graph") +
+                Progress(" Writing ASCII Calls-Per-Day Graph") +
+                Progress(" Writing ANSI Messages-Per-Day Graph") +
+                Progress(" Writing ASCII Messages-Per-Day Graph") +
+                Progress(" Writing Last Caller to FrontDoor History File") +
+                Progress(" Writing Today's Callers List") +
+                Progress(" Writing Yesterday's Callers List") + kFinished);
   // The call of the board's snapshot (3 messages) counted on today's date.
   int32_t today = TodaysDayNumber();
   EXPECT_EQ(ReadFile(dir / "kestrel.dat"),
             test::DayBytes(today, 3, 1) + test::OldHistory().substr(0, 44 * 8));
-  EXPECT_EQ(ReadFile(dir / "kestrel.tmp").find_first_not_of('\0'), std::string::npos);
-  for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "mess.asc", "today.ans",
-                           "today.asc", "yest.ans", "yest.asc"}) {
+  EXPECT_EQ(ReadFile(dir / "kestrel.tmp").find_first_not_of('\0'),
+            std::string::npos);
+  for (const char* name : {"calls.ans", "calls.asc", "mess.ans", "mess.asc",
+                           "today.ans", "today.asc", "yest.ans", "yest.asc"}) {
     std::string bulletin = ReadFile(dir / name);
     EXPECT_GT(bulletin.size(), 200u) << name;
     EXPECT_EQ(bulletin.find('\n'), bulletin.find("\r\n") + 1) << name;
@@ -383,16 +409,19 @@ TEST(WindowsProcessTest, ProgramDirectoryIsTheExecutablesDirectory) {
   TempDir node;
   auto result = test::RunProcess(kestrel, {}, node.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out, kBanner + Progress(" Getting Configuration") + kBranch +
-                            " \a\a\a\a\aNo USERS.BBS path defined in config file!\r\n" +
-                            kFinished);
+  EXPECT_EQ(result.out,
+            kBanner + Progress(" Getting Configuration") + kBranch +
+                " \a\a\a\a\aNo USERS.BBS path defined in config file!\r\n" +
+                kFinished);
 
   // "/T" in quotes is a word of its own that matches nothing: no snapshot.
-  WriteFile(deep + "kestrel.cfg", "USERS " + node.path() + "\r\nANSCALL NONE\r\nASCCALL NONE\r\n"
-                                  "ANSMESS NONE\r\nASCMESS NONE\r\n");
+  WriteFile(deep + "kestrel.cfg", "USERS " + node.path() +
+                                      "\r\nANSCALL NONE\r\nASCCALL NONE\r\n"
+                                      "ANSMESS NONE\r\nASCMESS NONE\r\n");
   result = test::RunProcess(kestrel, {"\"/T\""}, node.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find(" Processing Data\r\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(" Processing Data\r\n"), std::string::npos)
+      << result.out;
 }
 
 // Ten nodes process their calls at the same moment: every call is counted
@@ -413,9 +442,11 @@ TEST(WindowsProcessTest, SeveralNodesAtOnceCountEveryCall) {
   WriteFile(dir / "kestrel.tmp", snapshots);
   std::vector<test::TogetherRun> runs;
   for (int n = 1; n <= nodes; ++n) {
-    runs.push_back({{"/N" + std::to_string(n), "/L"}, dir / ("out" + std::to_string(n))});
+    runs.push_back(
+        {{"/N" + std::to_string(n), "/L"}, dir / ("out" + std::to_string(n))});
   }
-  for (int code : test::RunTogether(kestrel, runs, dir.path())) EXPECT_EQ(code, 0);
+  for (int code : test::RunTogether(kestrel, runs, dir.path()))
+    EXPECT_EQ(code, 0);
   // Node n's caller posted n - 1 messages: 45 in all, ten calls.
   std::string history = ReadFile(dir / "kestrel.dat");
   ASSERT_EQ(history.size(), 45u * 8);
@@ -423,7 +454,8 @@ TEST(WindowsProcessTest, SeveralNodesAtOnceCountEveryCall) {
   EXPECT_EQ(history.substr(8), std::string(44 * 8, '\0'));
   std::string log = ReadFile(dir / "kestrel.log");
   size_t lines = 0;
-  for (size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) {
+  for (size_t at = log.find("\r\n"); at != std::string::npos;
+       at = log.find("\r\n", at + 2)) {
     ++lines;
   }
   EXPECT_EQ(lines, 2u + nodes);
@@ -440,7 +472,8 @@ TEST(WindowsProcessTest, RunWaitsForTheLockOfAnotherRun) {
   WriteFile(dir / "kestrel.tmp", test::SnapshotBytes(0, 5));
   WriteFile(dir / "kestrel.dat", std::string(45 * 8, '\0'));
   fs::Handle other;
-  ASSERT_EQ(fs::Open(dir / "kestrel.dat", fs::Access::kReadWrite, fs::Creation::kExisting, other),
+  ASSERT_EQ(fs::Open(dir / "kestrel.dat", fs::Access::kReadWrite,
+                     fs::Creation::kExisting, other),
             fs::Error::kOk);
   ASSERT_EQ(fs::LockForRuns(other, fs::LockMode::kExclusive), fs::Error::kOk);
   int pid = test::Start({kestrel, {}, dir.path()});
@@ -448,7 +481,8 @@ TEST(WindowsProcessTest, RunWaitsForTheLockOfAnotherRun) {
   EXPECT_EQ(ReadFile(dir / "kestrel.dat"), std::string(45 * 8, '\0'));
   fs::Close(other);
   EXPECT_EQ(test::Wait(pid), 0);
-  EXPECT_EQ(ReadFile(dir / "kestrel.dat").substr(0, 8), test::DayBytes(TodaysDayNumber(), 2, 1));
+  EXPECT_EQ(ReadFile(dir / "kestrel.dat").substr(0, 8),
+            test::DayBytes(TodaysDayNumber(), 2, 1));
 }
 
 // The last-write time of a file, and a time of 2001 to set on it.
@@ -466,9 +500,10 @@ FILETIME NewYear2001() {
 }
 
 bool SetLastWrite(const std::string& path, const FILETIME& time) {
-  HANDLE file = ::CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      ::CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool set = ::SetFileTime(file, nullptr, nullptr, &time);
   ::CloseHandle(file);
@@ -476,7 +511,8 @@ bool SetLastWrite(const std::string& path, const FILETIME& time) {
 }
 
 bool operator==(const FILETIME& a, const FILETIME& b) {
-  return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+  return a.dwLowDateTime == b.dwLowDateTime &&
+         a.dwHighDateTime == b.dwHighDateTime;
 }
 
 // A page that its bulletin would make again is left alone (its last-write
@@ -490,14 +526,16 @@ TEST(WindowsWebTest, UnchangedPageIsLeftAlone) {
     ASSERT_TRUE(::CreateDirectoryW(Wide(dir / "web").c_str(), nullptr));
     test::LayWebListBoard(dir.path(), callers);
     const std::vector<std::string> args = {"/B", "/NOBULL", "/CT"};
-    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
+        << callers;
     const std::string page_path = dir / "web\\today.html";
     const std::string page = ReadFile(page_path);
     ASSERT_GT(page.size(), callers == 3 ? 2000u : 16384u) << callers;
     EXPECT_EQ(page.substr(page.size() - 51, 13), "<!-- kestrel ") << callers;
 
     ASSERT_TRUE(SetLastWrite(page_path, NewYear2001()));
-    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
+        << callers;
     EXPECT_TRUE(LastWriteOf(page_path) == NewYear2001()) << callers;
     EXPECT_EQ(ReadFile(page_path), page) << callers;
 
@@ -505,7 +543,8 @@ TEST(WindowsWebTest, UnchangedPageIsLeftAlone) {
     damaged[page.size() / 3] ^= 1;
     WriteFile(page_path, damaged);
     ASSERT_TRUE(SetLastWrite(page_path, NewYear2001()));
-    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0) << callers;
+    ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
+        << callers;
     EXPECT_FALSE(LastWriteOf(page_path) == NewYear2001()) << callers;
     EXPECT_EQ(ReadFile(page_path), page) << callers;
   }
