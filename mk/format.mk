@@ -10,4 +10,4 @@ format:
 	$(CLANG_FORMAT) -i $(FORMAT_FILES)
 
 format-check:
-	$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
+	@$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES) && echo "format-check: every file as clang-format writes it"
