@@ -100,6 +100,11 @@ WebPages StatisticsAndGraphs(Settings& settings, const RunContext& context) {
   return pages;
 }
 
+// Where the index goes and whose it is.
+WebSite WebSiteOf(const Settings& settings) {
+  return {settings.webPath, settings.boardName, {}};
+}
+
 // index.html for the pages of the steps that finished, when a later step
 // ended the run: that step's error is the one the run reports, so a
 // failure here is left unreported.
@@ -107,7 +112,7 @@ void WriteWebIndexAfterFailure(const Settings& settings,
                                const WebPages& pages) {
   if (!pages.Any()) return;
   try {
-    WriteWebIndex(settings, pages);
+    WriteWebIndex(WebSiteOf(settings), pages);
   } catch (const FatalError&) {
   }
 }
@@ -152,7 +157,7 @@ void Steps(std::string_view command_tail, const RunContext& context) {
     WriteWebIndexAfterFailure(settings, pages);
     throw;
   }
-  if (pages.Any()) WriteWebIndex(settings, pages);
+  if (pages.Any()) WriteWebIndex(WebSiteOf(settings), pages);
   directories.Finish();
   ShowFinished(console);
 }
