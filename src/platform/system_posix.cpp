@@ -97,6 +97,7 @@ LocalTime Now() {
   local.hour = t.tm_hour;
   local.minute = t.tm_min;
   local.second = t.tm_sec;
+  local.utcOffsetMinutes = static_cast<int>(t.tm_gmtoff / 60);
   return local;
 }
 
