@@ -84,9 +84,9 @@ int GraphModelTarget(const uint8_t* data, size_t size) {
   for (GraphMeasure measure : {GraphMeasure::kCalls, GraphMeasure::kMessages}) {
     const bool calls = measure == GraphMeasure::kCalls;
     test::WriteFile(calls ? settings.ansCallFile : settings.ansMessFile,
-                    AnsiGraphBytes(measure, model, sequences, date));
+                    AnsiGraphBytes(measure, model, sequences));
     test::WriteFile(calls ? settings.ascCallFile : settings.ascMessFile,
-                    PlainGraphBytes(measure, model, date));
+                    PlainGraphBytes(measure, model));
   }
   // 23 lines, the last without a line end.
   for (const char* name : {"calls.ans", "mess.ans"}) {

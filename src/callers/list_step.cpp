@@ -234,11 +234,11 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     const WebBulletin bulletin = kind == ListKind::kToday
                                      ? WebBulletin::kToday
                                      : WebBulletin::kYesterday;
-    const WebSite site{settings.webPath, settings.boardName,
-                       LocalIsoTimeNow(context.clock)};
+    const WebSite site{settings.webPath, settings.boardName, context.moment};
     WriteBulletinWeb(
         site, bulletin,
-        CallersJson(bulletin, WebRowsOf(table), site.boardName, site.written),
+        CallersJson(bulletin, WebRowsOf(table), site.boardName,
+                    LocalIsoTime(site.moment.dateText, site.moment.timeText)),
         ansi_bytes, plain_bytes);
     WebPages pages;
     pages.Set(bulletin);

@@ -19,8 +19,7 @@ constexpr char kGoalLabelColour[] = "\x1b[0;1;37;40m";  // bright white on black
 }  // namespace
 
 std::string AnsiGraphBytes(GraphMeasure measure, const GraphModel& model,
-                           const GraphSequences& sequences,
-                           std::string_view footer_date) {
+                           const GraphSequences& sequences) {
   bool calls = measure == GraphMeasure::kCalls;
   const MeasureGraph& graph = GraphOf(model, measure);
   const GoalLine& goal = GoalLineOf(model, measure);
@@ -52,7 +51,7 @@ std::string AnsiGraphBytes(GraphMeasure measure, const GraphModel& model,
   AppendGraphAxisLine(bytes);
   bytes += kLineEnd;
   bytes += sequences.number;
-  AppendGraphFooterLine(bytes, footer_date);
+  AppendGraphFooterLine(bytes, model.footerDate);
   return bytes;
 }
 

@@ -6,7 +6,6 @@
 #define KESTREL_GRAPHS_ANSI_GRAPH_H_
 
 #include <string>
-#include <string_view>
 
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
@@ -15,8 +14,7 @@ namespace kestrel {
 
 // The bytes of one measure's ANSI graph, coloured by `sequences`.
 std::string AnsiGraphBytes(GraphMeasure measure, const GraphModel& model,
-                           const GraphSequences& sequences,
-                           std::string_view footer_date);
+                           const GraphSequences& sequences);
 
 }  // namespace kestrel
 

@@ -81,6 +81,7 @@ GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text,
   model.messGoalLine = GoalLineOf(mess_goal, model.messages.scaleStep);
   model.rangeStart = RangeStartOf(date_text);
   model.rangeEnd = RangeEndOf(date_text);
+  model.footerDate = std::string(date_text);
   return model;
 }
 

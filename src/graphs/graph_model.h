@@ -1,6 +1,7 @@
 // The figures the four graphs share, worked out once a graph step: which
 // day records are shown, the scale step of each measure, the height of
-// each day's bar, the goal line and the dates of the headers.
+// each day's bar, the goal line and the dates of the headers and
+// footers.
 // graphs/graph_rows.h draws the rows from them.
 #ifndef KESTREL_GRAPHS_GRAPH_MODEL_H_
 #define KESTREL_GRAPHS_GRAPH_MODEL_H_
@@ -82,10 +83,11 @@ struct GraphModel {
   GoalLine messGoalLine;
   std::string rangeStart;
   std::string rangeEnd;
+  std::string footerDate;  // the date text in full, "mm-dd-yyyy"
 };
 
-// The model of both measures of `days`, with the goals and the range
-// dates of the system date text `date_text`.
+// The model of both measures of `days`, with the goals and the dates of
+// the system date text `date_text`.
 GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text,
                            float call_goal, float mess_goal);
 

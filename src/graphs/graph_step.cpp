@@ -66,13 +66,13 @@ bool WriteMeasure(GraphMeasure measure, const Settings& settings,
   const bool page_wanted = site != nullptr && ansi_wanted;
   std::string ansi;
   if (ansi_wanted) {
-    ansi = AnsiGraphBytes(measure, model, sequences, context.clock.DateText());
+    ansi = AnsiGraphBytes(measure, model, sequences);
     WriteGraphFile(ansi_path, calls ? kStepAnsiCalls : kStepAnsiMessages, ansi,
                    context);
   }
   std::string plain;
   if (page_wanted || !IsNoneGraphPath(plain_path)) {
-    plain = PlainGraphBytes(measure, model, context.clock.DateText());
+    plain = PlainGraphBytes(measure, model);
   }
   if (!IsNoneGraphPath(plain_path)) {
     WriteGraphFile(plain_path, calls ? kStepAsciiCalls : kStepAsciiMessages,
@@ -81,10 +81,11 @@ bool WriteMeasure(GraphMeasure measure, const Settings& settings,
   if (!page_wanted) return false;
   const WebBulletin bulletin =
       calls ? WebBulletin::kCalls : WebBulletin::kMessages;
-  WriteBulletinWeb(*site, bulletin,
-                   GraphJson(bulletin, WebGraphOf(model, measure),
-                             site->boardName, site->written),
-                   ansi, plain);
+  WriteBulletinWeb(
+      *site, bulletin,
+      GraphJson(bulletin, WebGraphOf(model, measure), site->boardName,
+                LocalIsoTime(site->moment.dateText, site->moment.timeText)),
+      ansi, plain);
   return true;
 }
 
@@ -107,11 +108,10 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
     file.Close();
   }
   const GraphModel model = BuildGraphModel(
-      days, context.clock.DateText(), settings.callGoal, settings.messGoal);
+      days, context.moment.dateText, settings.callGoal, settings.messGoal);
   WebSite site;
   if (web) {
-    site = {settings.webPath, settings.boardName,
-            LocalIsoTimeNow(context.clock)};
+    site = {settings.webPath, settings.boardName, context.moment};
   }
   const WebSite* web_site = web ? &site : nullptr;
   WebPages pages;

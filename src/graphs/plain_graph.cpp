@@ -5,8 +5,7 @@
 
 namespace kestrel {
 
-std::string PlainGraphBytes(GraphMeasure measure, const GraphModel& model,
-                            std::string_view footer_date) {
+std::string PlainGraphBytes(GraphMeasure measure, const GraphModel& model) {
   bool calls = measure == GraphMeasure::kCalls;
   const MeasureGraph& graph = GraphOf(model, measure);
   const GoalLine& goal = GoalLineOf(model, measure);
@@ -28,7 +27,7 @@ std::string PlainGraphBytes(GraphMeasure measure, const GraphModel& model,
   }
   AppendGraphAxisLine(bytes);
   bytes += kLineEnd;
-  AppendGraphFooterLine(bytes, footer_date);
+  AppendGraphFooterLine(bytes, model.footerDate);
   return bytes;
 }
 

@@ -6,15 +6,13 @@
 #define KESTREL_GRAPHS_PLAIN_GRAPH_H_
 
 #include <string>
-#include <string_view>
 
 #include "graphs/graph_model.h"
 
 namespace kestrel {
 
 // The bytes of one measure's plain graph.
-std::string PlainGraphBytes(GraphMeasure measure, const GraphModel& model,
-                            std::string_view footer_date);
+std::string PlainGraphBytes(GraphMeasure measure, const GraphModel& model);
 
 }  // namespace kestrel
 

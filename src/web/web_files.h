@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/clock.h"
 #include "web/web_json.h"
 #include "web/web_names.h"
 
@@ -20,7 +21,7 @@ namespace kestrel {
 struct WebSite {
   std::string dir;        // the WEBPATH directory
   std::string boardName;  // BOARDNAME, CP437, possibly empty
-  std::string written;    // when: "yyyy-mm-ddThh:mm:ss", local time
+  Moment moment;          // the run's one reading of the clock
 };
 
 // No WEBPATH line (`given` false): no pages (false). A WEBPATH that is

@@ -1,7 +1,5 @@
 #include "web/web_time.h"
 
-#include <utility>
-
 namespace kestrel {
 
 std::string LocalIsoTime(std::string_view date_text,
@@ -18,19 +16,6 @@ std::string LocalIsoTime(std::string_view date_text,
   out += 'T';
   out += time_text;
   return out;
-}
-
-std::string LocalIsoTimeNow(Clock& clock) {
-  std::string date = clock.DateText();
-  std::string time = clock.TimeText();
-  // The day moved on between the two readings: the time read then may be
-  // the old day's or the new one's, so it is read again with the new day.
-  std::string date_after = clock.DateText();
-  if (date_after != date) {
-    date = std::move(date_after);
-    time = clock.TimeText();
-  }
-  return LocalIsoTime(date, time);
 }
 
 }  // namespace kestrel
