@@ -14,6 +14,9 @@ set(KESTREL_TEST_PLATFORM_SOURCES
 set(KESTREL_POSIX_ONLY_TESTS
   # /dev/full, symbolic links and file modes
   tests/callers/list_step_test.cpp
+  # the machine's date through the POSIX calls localtime_r and timegm
+  tests/frontdoor/frontdoor_step_test.cpp
+  tests/stats/stats_process_test.cpp
   # the POSIX files of the platform layer
   tests/platform/posix_test.cpp
   # runs killed by signals at random moments
