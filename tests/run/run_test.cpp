@@ -234,7 +234,11 @@ TEST(RunTest, FatalErrorEndsTheRunWithoutFinished) {
 // RemoteAccess directory is on tmpfs where there is one.
 TEST(RunTest, LastCallBbsThatIsADirectoryEndsEveryCombinationOfSteps) {
   Board board;
+#ifdef _WIN32
+  TempDir ra;
+#else
   TempDir ra(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
+#endif
   std::filesystem::create_directory(ra / "LASTCALL.BBS");
   board.Configure(kNoGraphFiles + "RAPATH " + ra.path() +
                   "\r\nFDHIS Y\r\nFDLOG Y\r\nFDLAST Y\r\n");
