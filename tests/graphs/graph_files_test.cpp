@@ -465,28 +465,24 @@ TEST_F(GraphFilesTest, CountsBeyondTheScaleTable) {
   EXPECT_EQ(messages[20], " 16" + kBorderBar + Blanks(68) + kBar);
 }
 
-// The run passes midnight between reading the history and writing a
-// footer: the header keeps the dates of the history's reading, each footer
-// shows the date it was written on.
-TEST_F(GraphFilesTest, FooterDateIsReadWhenTheFooterIsWritten) {
-  class MidnightClock : public Clock {
-   public:
-    std::string DateText() override {
-      return calls_++ == 0 ? "02-04-1997" : "02-05-1997";
-    }
-    std::string TimeText() override { return "23:59:59"; }
-
-   private:
-    int calls_ = 0;
-  } clock;
+// Midnight passes during the step: the clock is read once, as the run
+// starts, so every footer names the day the header's range ends on.
+TEST_F(GraphFilesTest, FootersNameTheDayTheRunStartedOn) {
+  test::TickingClock clock(
+      {{"02-04-1997", "23:59:59"}, {"02-05-1997", "00:00:00"}});
   RunContext context{console_, clock, dir_.path()};
   GraphStep(settings_, context);
+  for (const char* name : {"calls.asc", "mess.asc"}) {
+    std::vector<std::string> lines = SplitLines(ReadFile(dir_ / name));
+    ASSERT_EQ(lines.size(), 23u) << name;
+    EXPECT_EQ(lines[22], Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9")
+        << name;
+  }
   std::vector<std::string> lines = SplitLines(ReadFile(dir_ / "mess.asc"));
-  ASSERT_EQ(lines.size(), 23u);
   EXPECT_EQ(lines[0],
             "   Kestrel     Messages-Per-Day for 12-31 through 02-04     "
             "Kestrel Bar Grapher");
-  EXPECT_EQ(lines[22], Blanks(48) + "Bargraph for 02-05-1997 \xC4\xD9");
+  EXPECT_EQ(clock.readings(), 1u);
 }
 
 // The kestrel binary: a /B run rewrites the graphs from the stored history.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "proof/board.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 
@@ -293,6 +294,69 @@ TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
         << node;
   }
   EXPECT_EQ(board.console.errors, std::vector<std::string>{});
+}
+
+// Midnight passes during a full run on a clock that moves on at every
+// reading: the run reads it once, as it starts, and every date and time it
+// writes is of that moment.
+TEST(RunTest, OneMomentThroughoutARunThatCrossesMidnight) {
+  TempDir board;
+  test::LayBoard(board.path());
+  std::filesystem::create_directory(board / "www");
+  WriteFile(board / "kestrel.cfg", test::BoardConfiguration(board.path()) +
+                                       "WEBPATH " + board.path() + "www\r\n");
+  test::TickingClock clock({{"02-04-1997", "23:59:59", 60},
+                            {"02-05-1997", "00:00:00", 60},
+                            {"02-05-1997", "00:00:01", 60}});
+  CapturedConsole console;
+  test::InDirectory cwd(board.path());
+  ASSERT_EQ(kestrel::Run("/L /F /CT /CY", board.path(), clock, console), 0)
+      << console.text;
+  EXPECT_EQ(clock.readings(), 1u);
+
+  // The call counted into 4 February, a new day in front.
+  EXPECT_EQ(test::ReadFile(board / "kestrel.dat"), test::NewHistory());
+  std::string log = test::ReadFile(board / "kestrel.log");
+  const std::string log_line =
+      "2/4/97   23:59:59 --> Night Owl                  3   140   143     3"
+      "     1\r\n";
+  ASSERT_GE(log.size(), log_line.size());
+  EXPECT_EQ(log.substr(log.size() - log_line.size()), log_line);
+  for (const char* name : {"calls.asc", "mess.asc"}) {
+    std::string graph = test::ReadFile(board / name);
+    const std::string footer =
+        std::string(48, ' ') + "Bargraph for 02-04-1997 \xC4\xD9";
+    ASSERT_GE(graph.size(), footer.size()) << name;
+    EXPECT_EQ(graph.substr(graph.size() - footer.size()), footer) << name;
+  }
+  // FrontDoor: the history record of 4 February 1997 at the caller's logon
+  // 08:30 (29 minutes), the log line at 23:59:59, LASTCALL.FD's logon
+  // 1997-02-04 08:30 in seconds since 1970.
+  std::string history = test::ReadFile(board / "INBOUND.HIS");
+  ASSERT_EQ(history.size(), 306u);
+  test::TestHistory expected;
+  expected.year = 1997;
+  expected.month = 2;
+  expected.day = 4;
+  expected.hour = 8;
+  expected.minute = 30;
+  expected.name = "\xC3\xC4\xAFNight Owl";
+  expected.city = "Springfield";
+  expected.minutes = 29;
+  EXPECT_EQ(history.substr(204), test::HistoryRecordBytes(expected));
+  EXPECT_EQ(test::ReadFile(board / "frodo.log"),
+            "+ 08:00:00 FrontDoor up\r\n"
+            "+ 23:59:59  \xC0\xC4User:Night Owl" +
+                std::string(18, ' ') + " from Springfield" +
+                std::string(9, ' ') + "\r\n");
+  EXPECT_EQ(test::GetI32(test::ReadFile(board / "LASTCALL.FD"), 80), 855045000);
+  for (const char* name :
+       {"calls.json", "mess.json", "today.json", "yest.json"}) {
+    EXPECT_NE(test::ReadFile(board / "www/" + std::string(name))
+                  .find("\n  \"written\": \"1997-02-04T23:59:59"),
+              std::string::npos)
+        << name;
+  }
 }
 
 }  // namespace
