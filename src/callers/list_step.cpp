@@ -18,7 +18,6 @@
 #include "textio/text.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
-#include "web/web_time.h"
 
 namespace kestrel {
 
@@ -170,8 +169,19 @@ std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
   return {{"RAPATH", settings.raPath}, {"TEXTFILES", settings.textFiles}};
 }
 
+WebPages CallersListPages(const Settings& settings, bool today,
+                          bool yesterday) {
+  WebPages pages;
+  if (settings.callersMode == kAnsiOnly || settings.callersMode == kBoth) {
+    if (today) pages.Set(WebBulletin::kToday);
+    if (yesterday) pages.Set(WebBulletin::kYesterday);
+  }
+  return pages;
+}
+
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
-                         ListKind kind, LastCallsOfRun& lastcalls) {
+                         ListKind kind, LastCallsOfRun& lastcalls,
+                         const WebPages& later) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
@@ -216,32 +226,24 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
                   TextFile::Mode::kReplace);
   }
   if (ansi) {
-    // The lists are made in memory first, so that the page shows the
-    // very bytes of the ANSI list; the plain list is its text, written
-    // to its file or not.
+    // The ANSI list is made in memory first, so that the page shows the
+    // very bytes of the file.
     std::string ansi_bytes;
-    std::string plain_bytes;
     TextFile ansi_memory(ansi_bytes);
-    TextFile plain_memory(plain_bytes);
     WriteAnsiCallersList(ansi_memory, kind, settings.boardName, table);
-    WritePlainCallersList(plain_memory, kind, settings.boardName, table);
     ansi_memory.Close();
-    plain_memory.Close();
     ansi->Print(ansi_bytes);
-    if (plain) plain->Print(plain_bytes);
+    if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
     ansi->Close();
     if (plain) plain->Close();
     const WebBulletin bulletin = kind == ListKind::kToday
                                      ? WebBulletin::kToday
                                      : WebBulletin::kYesterday;
-    const WebSite site{settings.webPath, settings.boardName, context.moment};
-    WriteBulletinWeb(
-        site, bulletin,
-        CallersJson(bulletin, WebRowsOf(table), site.boardName,
-                    LocalIsoTime(site.moment.dateText, site.moment.timeText)),
-        ansi_bytes, plain_bytes);
+    const WebSite site{settings.webPath, settings.boardName, context.moment,
+                       later};
+    const std::vector<WebCaller> rows = WebRowsOf(table);
     WebPages pages;
-    pages.Set(bulletin);
+    WriteBulletinWeb(site, bulletin, {nullptr, &rows}, ansi_bytes, pages);
     return pages;
   }
   if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);

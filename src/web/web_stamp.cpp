@@ -76,11 +76,12 @@ uint64_t Digest::Value() const {
   return Shifted(Shifted(value * kMultiplier) * kMultiplier);
 }
 
-uint64_t SourceDigest(std::string_view title, std::string_view ansi,
-                      std::string_view plain) {
+uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
   Digest digest;
   digest.AddNumber(kBulletinPageForm);
-  for (std::string_view part : {BulletinPageStyle(), title, ansi, plain}) {
+  digest.AddNumber(BulletinPageStyle().size());
+  digest.Add(BulletinPageStyle());
+  for (std::string_view part : parts) {
     digest.AddNumber(part.size());
     digest.Add(part);
   }
@@ -157,6 +158,41 @@ bool IsCurrentPage(const std::string& real, uint64_t source) {
   return current && held_size == kStampSize && same_source(held) &&
          std::string_view(held, kStampSize) ==
              StampLine(source, digest.Value());
+}
+
+bool ReadFileBytes(const std::string& real, std::string& bytes, size_t most) {
+  fs::Handle handle;
+  if (fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle) !=
+      fs::Error::kOk) {
+    return false;
+  }
+  int64_t size = 0;
+  bool read = fs::Size(handle, size) == fs::Error::kOk && size >= 0;
+  if (read) {
+    bytes.resize(std::min(most, static_cast<size_t>(size)));
+    size_t done = 0;
+    read = fs::Read(handle, 0, bytes.data(), bytes.size(), done) ==
+               fs::Error::kOk &&
+           done == bytes.size();
+  }
+  fs::Close(handle);
+  return read;
+}
+
+bool Restamp(std::string& page) {
+  if (page.size() < kStampSize ||
+      page.compare(page.size() - kStampSize, sizeof kStampStart - 1,
+                   kStampStart) != 0) {
+    return false;
+  }
+  const size_t body = page.size() - kStampSize;
+  Digest digest;
+  digest.Add(std::string_view(page).substr(0, body));
+  char hex[16];
+  PutHex(hex, digest.Value());
+  std::memcpy(page.data() + body + sizeof kStampStart - 1 + 17, hex,
+              sizeof hex);
+  return true;
 }
 
 bool HoldsAlready(const std::string& real, std::string_view bytes) {
