@@ -26,10 +26,11 @@ constexpr const char kPageCss[] =
     "p{margin:.4em 0 .8em}\n"
     ".s{--u:min(10px,100cqw/80);--h:calc(var(--u)/2);--t:1px;"
     "position:relative;width:calc(80*var(--u))}\n"
-    ".r{display:flex;height:calc(2*var(--u));"
+    ".r{height:calc(2*var(--u));overflow:hidden;"
     "font:calc(1.7*var(--u))/calc(2*var(--u)) monospace;"
     "letter-spacing:calc(var(--u) - 1ch);white-space:pre}\n"
-    ".r i{flex:none;width:calc(var(--w,1)*var(--u));overflow:hidden;"
+    ".r i{display:inline-block;vertical-align:top;"
+    "width:calc(var(--w,1)*var(--u));height:100%;overflow:hidden;"
     "font-style:normal;color:var(--f);background-color:var(--g,transparent);"
     "background-repeat:no-repeat;--a:linear-gradient(var(--f),var(--f))}\n"
     ".r .b{color:transparent}\n"
@@ -285,6 +286,8 @@ void AppendRow(std::string& out, const ScreenRow& row) {
   // Blank cells on black at the end of the row show nothing.
   int end = kScreenColumns;
   while (end > 0 && ShowsNothing(row[static_cast<size_t>(end - 1)])) --end;
+  // A row of nothing keeps a blank, so that it stays a line of the text.
+  if (end == 0) end = 1;
   at = PutLiteral(at, "<div class=\"r\">");
   Run run;
   uint32_t previous = 0;  // the cell before, as a word
@@ -453,10 +456,11 @@ void AppendCell(std::string& out, std::string_view utf8) {
 }
 
 void AppendGraphTable(std::string& out, const WebGraph& graph) {
-  AppendLiteral(out,
-                "<table class=\"v\">\n<caption>The days of the graph, oldest "
-                "first</caption>\n<tr><th>Day</th><th>Calls</th>"
-                "<th>Messages</th></tr>\n");
+  AppendLiteral(
+      out,
+      "<div class=\"v\"><table>\n<caption>The days of the graph, oldest "
+      "first</caption>\n<tr><th>Day</th><th>Calls</th>"
+      "<th>Messages</th></tr>\n");
   for (const WebDay& day : graph.days) {
     AppendLiteral(out, "<tr>");
     AppendCell(out, DayText(day));
@@ -466,7 +470,7 @@ void AppendGraphTable(std::string& out, const WebGraph& graph) {
     AppendNumber(out, day.messages);
     AppendLiteral(out, "</td></tr>\n");
   }
-  AppendLiteral(out, "</table>\n");
+  AppendLiteral(out, "</table></div>\n");
 }
 
 // One caller's row, whole: the list's number and calls columns are three
@@ -527,7 +531,7 @@ void AppendBulletinPage(std::string& out, const PageFrame& frame,
   if (figures.graph != nullptr) AppendGraphTable(out, *figures.graph);
   if (figures.callers != nullptr) {
     AppendLiteral(out,
-                  "<table class=\"v\">\n<caption>The callers of the list, "
+                  "<div class=\"v\"><table>\n<caption>The callers of the list, "
                   "in its order</caption>\n<tr><th>Number</th><th>Name</th>"
                   "<th>Baud</th><th>Logon</th><th>Logoff</th><th>Calls</th>"
                   "</tr>\n");
@@ -536,7 +540,7 @@ void AppendBulletinPage(std::string& out, const PageFrame& frame,
       AppendCallerRow(out, ++number, row);
       hand_over(kPiece);
     }
-    AppendLiteral(out, "</table>\n");
+    AppendLiteral(out, "</table></div>\n");
   }
   AppendLiteral(out, "</main>\n</body>\n</html>\n");
   hand_over(0);

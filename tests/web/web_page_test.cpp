@@ -84,7 +84,7 @@ TEST(WebPageTest, HeadAndHeaderNameTheBoardAndFetchNothing) {
 // cells' characters as the page's text; the five block characters and the
 // bars' "█▌" pairs are coloured areas over their characters (which stay
 // text, transparent); blanks on black are blanks; the blanks at the end of
-// a row are left out.
+// a row are left out, all but one of a blank row.
 TEST(WebPageTest, CellsAreRunsOfFixedWidthHoldingTheirCharacters) {
   Screen screen = RenderAnsi(
       "  \x1B[0;1;37;44mAB \x1B[0;1;5;31;40mNew\x1B[0;1;1;33;40m\xDB\xDB\xDD"
@@ -104,7 +104,8 @@ TEST(WebPageTest, CellsAreRunsOfFixedWidthHoldingTheirCharacters) {
             "<i class=\"f7 g7\"> </i>"
             "<i class=\"f8 b bd\">\u2584</i>"
             "</div\n>"
-            "<div class=\"r\"></div\n>"
+            // A row of nothing keeps one blank: a line of the text.
+            "<div class=\"r\"><i> </i></div\n>"
             "<div class=\"r\"><i class=\"f7\" style=\"--w:5\">"
             "&lt;&amp;&quot;&#39;&gt;</i>"
             // The pairs end where the half block's background changes.
@@ -207,11 +208,11 @@ TEST(WebPageTest, GraphDaysAreTitledAndTabled) {
       "<tr><td>2026-12-31</td><td>12</td><td>1</td></tr>\n"
       "<tr><td>2027-01-01</td><td>1234</td><td>7</td></tr>\n";
   EXPECT_EQ(Between(page, "<div class=\"d\"", "</div>"), columns);
-  EXPECT_EQ(Between(page, "<table", "</table>\n"),
-            "<table class=\"v\">\n<caption>The days of the graph, oldest "
+  EXPECT_EQ(Between(page, "<div class=\"v\">", "</table></div>\n"),
+            "<div class=\"v\"><table>\n<caption>The days of the graph, oldest "
             "first</caption>\n<tr><th>Day</th><th>Calls</th>"
             "<th>Messages</th></tr>\n" +
-                rows + "</table>\n");
+                rows + "</table></div>\n");
 }
 
 // A callers list's table holds the numbers the list's three-character
@@ -223,8 +224,8 @@ TEST(WebPageTest, CallersTableHoldsWholeNumbers) {
   callers[100] = {"Walt", 14400, "21:15", "21:48", 12345};
   std::string page =
       BulletinPage(Frame(), RenderAnsi("x"), {nullptr, &callers});
-  std::string table = Between(page, "<table", "</table>\n");
-  EXPECT_EQ(table.rfind("<table class=\"v\">\n<caption>The callers of the "
+  std::string table = Between(page, "<div class=\"v\">", "</table></div>\n");
+  EXPECT_EQ(table.rfind("<div class=\"v\"><table>\n<caption>The callers of the "
                         "list, in its order</caption>\n<tr><th>Number</th>"
                         "<th>Name</th><th>Baud</th><th>Logon</th><th>Logoff"
                         "</th><th>Calls</th></tr>\n"
@@ -236,7 +237,7 @@ TEST(WebPageTest, CallersTableHoldsWholeNumbers) {
             0u);
   EXPECT_NE(table.find("\n<tr><td>101</td><td>Walt</td><td>14400</td>"
                        "<td>21:15</td><td>21:48</td><td>12345</td></tr>\n"
-                       "</table>\n"),
+                       "</table></div>\n"),
             std::string::npos);
 }
 

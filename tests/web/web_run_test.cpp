@@ -602,7 +602,8 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
     const ino_t inode = InodeOf(path);
     ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-    EXPECT_EQ(test::ReadFile(path), index);
+    // Made again, at the time of its run.
+    EXPECT_EQ(WithoutTime(test::ReadFile(path)), WithoutTime(index));
     const bool same_file =
         InodeOf(path) == inode && ModifiedTimeOf(path).tv_sec == past[0].tv_sec;
     EXPECT_EQ(same_file, !c.replaced);
@@ -611,7 +612,7 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
   test::WriteFile(path, "");
   const ino_t inode = InodeOf(path);
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-  EXPECT_EQ(test::ReadFile(path), index);
+  EXPECT_EQ(WithoutTime(test::ReadFile(path)), WithoutTime(index));
   EXPECT_NE(InodeOf(path), inode);
 }
 
