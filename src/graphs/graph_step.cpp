@@ -76,7 +76,13 @@ void WriteMeasure(GraphMeasure measure, const Settings& settings,
   }
   if (site == nullptr || IsNoneGraphPath(ansi_path)) return;
   const WebGraph graph = WebGraphOf(model, measure);
-  WriteBulletinWeb(*site, calls ? WebBulletin::kCalls : WebBulletin::kMessages,
+  // The calls' page links the messages' page to come.
+  WebSite measure_site = *site;
+  if (calls && !IsNoneGraphPath(settings.ansMessFile)) {
+    measure_site.later.Set(WebBulletin::kMessages);
+  }
+  WriteBulletinWeb(measure_site,
+                   calls ? WebBulletin::kCalls : WebBulletin::kMessages,
                    {&graph, nullptr}, ansi, pages);
 }
 

@@ -83,29 +83,41 @@ uint64_t PageSource(const PageFrame& frame, std::string_view ansi,
 void Relink(const std::string& path, const std::vector<PageLink>& nav) {
   const std::string normal = NormalizeSeparators(path);
   const std::string wanted = NavigationHtml(nav);
-  constexpr size_t kFirstPiece = 8192;
-  std::string page;
-  if (!ReadFileBytes(normal, page, kFirstPiece)) return;
-  bool whole = page.size() < kFirstPiece;
-  size_t start = page.find(kNavigationStart);
-  size_t end =
-      start == std::string::npos ? start : page.find(kNavigationEnd, start);
-  if (end == std::string::npos) {
-    // A long title before them, or no links at all.
-    if (whole || !ReadFileBytes(normal, page)) return;
-    whole = true;
-    start = page.find(kNavigationStart);
-    end = start == std::string::npos ? start : page.find(kNavigationEnd, start);
-    if (end == std::string::npos) return;
+  // The first piece, where the links stand after the head.
+  char first[8192];
+  size_t done = 0;
+  fs::Handle handle;
+  if (fs::Open(normal, fs::Access::kRead, fs::Creation::kExisting, handle) !=
+      fs::Error::kOk) {
+    return;
   }
+  const bool read =
+      fs::Read(handle, 0, first, sizeof first, done) == fs::Error::kOk;
+  fs::Close(handle);
+  if (!read) return;
+  std::string_view piece(first, done);
+  size_t start = piece.find(kNavigationStart);
+  size_t end = start == std::string_view::npos
+                   ? start
+                   : piece.find(kNavigationEnd, start);
+  if (end != std::string_view::npos &&
+      piece.substr(start, end + kNavigationEnd.size() - start) == wanted) {
+    return;
+  }
+  // Other links, or none in the first piece (a long title before them).
+  std::string page;
+  if (!ReadFileBytes(normal, page)) return;
+  start = page.find(kNavigationStart);
+  end = start == std::string::npos ? start : page.find(kNavigationEnd, start);
+  if (end == std::string::npos) return;
   const size_t size = end + kNavigationEnd.size() - start;
   if (page.compare(start, size, wanted) == 0) return;
-  if (!whole && !ReadFileBytes(normal, page)) return;
   page.replace(start, size, wanted);
   if (Restamp(page)) ReplaceWholeFile(path, page);
 }
 
-void WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
+// Gives whether it made the page: false for one left as it was.
+bool WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
                        const PageFrame& frame, const WebFigures& figures,
                        std::string_view ansi, std::string_view json) {
   const std::string path = JoinPath(site.dir, PageFileName(bulletin));
@@ -116,8 +128,7 @@ void WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
     return IsCurrentPage(name, source);
   };
   if (IsCurrentFile(NormalizeSeparators(path), current, real, entry)) {
-    Relink(path, frame.nav);
-    return;
+    return false;
   }
   std::string page;
   {
@@ -131,7 +142,7 @@ void WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
       });
       file.Print(StampLine(source, digest.Value()));
       file.Close();
-      return;
+      return true;
     }
     page = BulletinPage(frame, screen, figures);
   }
@@ -140,6 +151,7 @@ void WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
   page += StampLine(source, digest.Value());
   TextFile file(path, real, entry);
   WriteWhole(file, page);
+  return true;
 }
 
 // "2027-01-01" of a day number, as a text of the page.
@@ -316,8 +328,10 @@ bool WebPages::Any() const {
 }
 
 void WebPages::Add(const WebPages& other) {
-  for (size_t i = 0; i < written.size(); ++i)
+  for (size_t i = 0; i < written.size(); ++i) {
     written[i] = written[i] || other.written[i];
+    kept[i] = kept[i] || other.kept[i];
+  }
   if (other.newestDay) newestDay = other.newestDay;
   if (other.callGoal) callGoal = other.callGoal;
   if (other.messGoal) messGoal = other.messGoal;
@@ -346,8 +360,10 @@ void WriteBulletinWeb(const WebSite& site, WebBulletin bulletin,
   std::string_view before = Before(json, after);
   std::string source_json(before);
   source_json += std::string_view(json).substr(after);
-  WriteBulletinPage(site, bulletin, FrameOf(site, bulletin, figures), figures,
-                    ansi, source_json);
+  if (!WriteBulletinPage(site, bulletin, FrameOf(site, bulletin, figures),
+                         figures, ansi, source_json)) {
+    pages.kept[static_cast<size_t>(bulletin)] = true;
+  }
   pages.Set(bulletin);
   if (figures.graph != nullptr) {
     pages.newestDay = figures.graph->days.back();
@@ -376,9 +392,11 @@ void WriteWebIndex(const WebSite& site, const WebPages& written) {
     links.push_back({page, DataFileName(b), NamesOf(b).label});
   }
   // Each page links every page there is: one made before a page of a later
-  // run first appeared gets its link.
+  // run first appeared gets its link. A page made by this run links them
+  // already.
   for (WebBulletin b : kWebBulletins) {
-    if (there.Has(b)) {
+    const size_t i = static_cast<size_t>(b);
+    if (there.Has(b) && (!written.Has(b) || written.kept[i])) {
       Relink(JoinPath(site.dir, PageFileName(b)), NavigationOf(site, b, there));
     }
   }

@@ -23,6 +23,9 @@ namespace kestrel {
 // data for the index.
 struct WebPages {
   std::array<bool, 4> written{};  // by WebBulletin
+  // Of those, the pages left as they were, being the pages the run would
+  // make (their links are looked at once more when the index is written).
+  std::array<bool, 4> kept{};
   // The newest day of a graph written (calls and messages), with the
   // goals of the graphs written; the newest caller of today's list.
   std::optional<WebDay> newestDay;

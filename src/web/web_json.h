@@ -57,6 +57,8 @@ std::string CallersJson(WebBulletin bulletin,
 // "yyyy-mm-dd" of a day number of 1900 to 2099, otherwise empty (0 is an
 // empty record).
 std::string IsoDateOfDayNumber(int32_t day_number);
+// The same at `at` (10 bytes); false for any other day number.
+bool PutIsoDate(char* at, int32_t day_number);
 // A JSON number: shortest form, "null" when not finite.
 std::string JsonNumber(float value);
 

@@ -415,21 +415,34 @@ void AppendHeader(std::string& out, const PageFrame& frame) {
   AppendLiteral(out, "</p>\n</header>\n");
 }
 
-// "2027-01-01" of a day, or "no day yet" for an empty record.
-std::string DayText(const WebDay& day) {
-  std::string date = IsoDateOfDayNumber(day.dayNumber);
-  return date.empty() ? std::string("no day yet") : date;
+// "2027-01-01" of a day, or "no day yet" for an empty record: no character
+// to escape. Gives whether the day has a date.
+bool AppendDay(std::string& out, const WebDay& day) {
+  char date[10];
+  if (!PutIsoDate(date, day.dayNumber)) {
+    AppendLiteral(out, "no day yet");
+    return false;
+  }
+  out.append(date, sizeof date);
+  return true;
 }
 
-std::string DayTitle(const WebDay& day) {
-  std::string title = DayText(day);
-  if (IsoDateOfDayNumber(day.dayNumber).empty()) return title;
-  title += ": ";
-  AppendNumber(title, day.calls);
-  title += day.calls == 1 ? " call, " : " calls, ";
-  AppendNumber(title, day.messages);
-  title += day.messages == 1 ? " message" : " messages";
-  return title;
+// "2027-01-01: 6 calls, 25 messages".
+void AppendDayTitle(std::string& out, const WebDay& day) {
+  if (!AppendDay(out, day)) return;
+  AppendLiteral(out, ": ");
+  AppendNumber(out, day.calls);
+  if (day.calls == 1) {
+    AppendLiteral(out, " call, ");
+  } else {
+    AppendLiteral(out, " calls, ");
+  }
+  AppendNumber(out, day.messages);
+  if (day.messages == 1) {
+    AppendLiteral(out, " message");
+  } else {
+    AppendLiteral(out, " messages");
+  }
 }
 
 // Over the screen, one column a day, each telling its day when pointed at.
@@ -443,16 +456,10 @@ void AppendDayColumns(std::string& out, const WebGraph& graph) {
   AppendLiteral(out, "\">");
   for (const WebDay& day : graph.days) {
     AppendLiteral(out, "<i title=\"");
-    out += HtmlEscape(DayTitle(day));
+    AppendDayTitle(out, day);
     AppendLiteral(out, "\"></i>");
   }
   AppendLiteral(out, "</div>");
-}
-
-void AppendCell(std::string& out, std::string_view utf8) {
-  AppendLiteral(out, "<td>");
-  out += HtmlEscape(utf8);
-  AppendLiteral(out, "</td>");
 }
 
 void AppendGraphTable(std::string& out, const WebGraph& graph) {
@@ -462,9 +469,9 @@ void AppendGraphTable(std::string& out, const WebGraph& graph) {
       "first</caption>\n<tr><th>Day</th><th>Calls</th>"
       "<th>Messages</th></tr>\n");
   for (const WebDay& day : graph.days) {
-    AppendLiteral(out, "<tr>");
-    AppendCell(out, DayText(day));
-    AppendLiteral(out, "<td>");
+    AppendLiteral(out, "<tr><td>");
+    AppendDay(out, day);
+    AppendLiteral(out, "</td><td>");
     AppendNumber(out, day.calls);
     AppendLiteral(out, "</td><td>");
     AppendNumber(out, day.messages);

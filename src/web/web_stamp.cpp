@@ -77,10 +77,16 @@ uint64_t Digest::Value() const {
 }
 
 uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
+  // The form and its style sheet, the same for every page of a run.
+  static const uint64_t form = [] {
+    Digest digest;
+    digest.AddNumber(kBulletinPageForm);
+    digest.AddNumber(BulletinPageStyle().size());
+    digest.Add(BulletinPageStyle());
+    return digest.Value();
+  }();
   Digest digest;
-  digest.AddNumber(kBulletinPageForm);
-  digest.AddNumber(BulletinPageStyle().size());
-  digest.Add(BulletinPageStyle());
+  digest.AddNumber(form);
   for (std::string_view part : parts) {
     digest.AddNumber(part.size());
     digest.Add(part);
