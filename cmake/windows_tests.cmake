@@ -33,6 +33,9 @@ set(KESTREL_POSIX_ONLY_TESTS
   tests/structure/layers_test.cpp
   # symbolic links, and the console bytes of a POSIX pipe
   tests/run/process_test.cpp
+  # the server's children found and signalled through /proc and kill
+  # (tests/windows/ has the server under Wine)
+  tests/run/serve_test.cpp
   # the lookup of names without regard to case (Windows ignores case
   # itself)
   tests/textio/path_test.cpp

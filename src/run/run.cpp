@@ -48,7 +48,8 @@ std::string UsageText() {
          std::string(os::kUsageStarter) +
          " in the BBS directory. EXITINFO.BBS is read from the current one.\n"
          "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
-         "\n"
+         "  --serve NODEDIR...  run the requests of DOS nodes (KESTREL.REQ, "
+         "KESTREL.BAT)\n"
          "  --check [switches]  what that run would do, what is set up wrong; "
          "no writes\n"
          "  --help, /?  this summary     --version  the version     " +
