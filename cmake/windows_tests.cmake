@@ -42,6 +42,7 @@ set(KESTREL_WINDOWS_TEST_SOURCES
   tests/web/web_json_test.cpp
   tests/web/web_page_test.cpp
   tests/web/web_text_test.cpp
+  tests/windows/bulletin_reader_test.cpp
   tests/windows/windows_test.cpp)
 
 # Beside the test suite: kestrel.exe on a console (script(1) gives Wine a
