@@ -33,15 +33,15 @@ void FrontDoorStep(const Settings& settings, const RunContext& context,
   if (settings.fdHis) {
     AppendHistoryRecord(
         JoinPath(settings.frodoPath, kInboundHisFileName),
-        MakeHistoryRecord(last->record, context.clock.DateText()));
+        MakeHistoryRecord(last->record, context.moment.dateText));
   }
   if (settings.fdLog) {
     AppendLogLine(settings.frodoLog,
-                  LogLine(last->record, context.clock.TimeText()));
+                  LogLine(last->record, context.moment.timeText));
   }
   if (settings.fdLast) {
     RewriteLastCallFd(JoinPath(settings.frodoPath, kLastCallFdFileName), *last,
-                      context.clock.DateText());
+                      context.moment.dateText);
   }
 }
 
