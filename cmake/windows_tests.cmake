@@ -66,6 +66,10 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME WindowsConsole
     COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/console_check.sh
       ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/console-check)
+  # kestrel.exe --serve with requests written from the Linux side.
+  add_test(NAME WindowsServe
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/serve_check.sh
+      ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/serve-check)
   set(KESTREL_HOST_BUILD "" CACHE PATH "The Linux build the demo day is compared with")
   if(KESTREL_HOST_BUILD)
     add_test(NAME WindowsDemoDay

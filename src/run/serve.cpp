@@ -71,9 +71,20 @@ std::string ReadSmallFile(const std::string& path, size_t limit,
   fs::Handle handle;
   error = fs::Open(path, fs::Access::kRead, fs::Creation::kExisting, handle);
   if (error != fs::Error::kOk) return bytes;
-  bytes.resize(limit);
+  // As much as the file holds, up to the limit (and one byte more than a
+  // file that grows meanwhile: never more than the limit).
+  std::int64_t size = 0;
+  error = fs::Size(handle, size);
+  if (error != fs::Error::kOk) {
+    fs::Close(handle);
+    return bytes;
+  }
+  const size_t want = size < 0 || static_cast<std::uint64_t>(size) >= limit
+                          ? limit
+                          : static_cast<size_t>(size) + 1;
+  bytes.resize(want);
   size_t done = 0;
-  error = fs::Read(handle, 0, bytes.data(), limit, done);
+  error = fs::Read(handle, 0, bytes.data(), want, done);
   fs::Close(handle);
   bytes.resize(done);
   return bytes;
@@ -81,7 +92,8 @@ std::string ReadSmallFile(const std::string& path, size_t limit,
 
 // A node directory and the request it runs.
 struct Node {
-  std::string dir;  // as given, "\" read as "/"
+  std::string dir;    // "\" read as "/"
+  std::string given;  // as the sysop wrote it, for the log
   // The run in progress.
   bool busy = false;
   os::Child child;
@@ -131,7 +143,7 @@ void Server::Log(const Node& node, const std::string& tail,
   std::string line = TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" +
                      std::to_string(now.year) + " " + TwoDigits(now.hour) +
                      ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) +
-                     " " + Shown(node.dir) + " \"" + Shown(tail) + "\" " +
+                     " " + Shown(node.given) + " \"" + Shown(tail) + "\" " +
                      outcome;
   if (milliseconds >= 0) line += ", " + std::to_string(milliseconds) + " ms";
   line += "\n";
@@ -511,6 +523,7 @@ bool AsksToServe(const std::vector<std::string>& words) {
 int Serve(const std::vector<std::string>& words, const std::string& executable,
           const RunContext& context) {
   std::vector<std::string> dirs;
+  std::vector<std::string> given;
   bool check = false;
   int time_limit = kDefaultTimeLimit;
   for (size_t i = 0; i < words.size(); ++i) {
@@ -540,6 +553,7 @@ int Serve(const std::vector<std::string>& words, const std::string& executable,
       return 1;
     } else {
       dirs.push_back(NormalizeSeparators(words[i]));
+      given.push_back(words[i]);
     }
   }
   if (check) {
@@ -580,6 +594,7 @@ int Serve(const std::vector<std::string>& words, const std::string& executable,
     }
     Node node;
     node.dir = dir;
+    node.given = given[nodes.size()];
     nodes.push_back(node);
   }
   Server server(std::move(nodes), executable, time_limit);
