@@ -86,7 +86,8 @@ void WaitForChanges(Watch& watch, int timeout_ms, Changes& changes);
 
 // From here on SIGTERM and SIGINT (Windows: Ctrl-C, Ctrl-Break, the
 // console's close, the log-off or shut-down) ask the server to stop
-// instead of ending it; WaitForChanges reports them.
+// instead of ending it; WaitForChanges reports them. A closed standard
+// output (SIGPIPE) no longer ends it either.
 void CatchStopRequests();
 bool StopRequested();
 

@@ -268,6 +268,8 @@ void CatchStopRequests() {
   MakeWakePipe();
   Handle(SIGTERM);
   Handle(SIGINT);
+  // A log reader that went away costs the log line, not the server.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool StopRequested() { return stop_requested != 0; }
