@@ -12,7 +12,9 @@ into its node directory at logon; USERS.BBS and LASTCALL.BBS at logoff) and
 tells each DOSBox when its next step is due, so that both plays do their
 steps in the same order. Afterwards every file of the board must hold the
 same bytes, and what each node's DOS side showed must be the native console
-with CR LF line ends.
+with CR LF line ends. A third DOSBox meanwhile calls KESTREL.BAT (its wait
+cut to 10 s) in a node directory no server serves: it must give up, take
+its request back and leave its KESTREL.ERR.
 
 Exit code 77 (skipped) when DOSBox or libfaketime is missing, unless CI is
 set: then that is a failure.
@@ -178,6 +180,10 @@ def wait_for(path, seconds, box):
         time.sleep(0.005)
 
 
+def args_source(board):
+    return board.args.source
+
+
 def play_dos(board, scratch):
     board.lay()
     root = board.root
@@ -207,8 +213,26 @@ def play_dos(board, scratch):
                if k not in ("LD_PRELOAD", "FAKETIME")}
     dos_env.update(HOME=scratch, SDL_VIDEODRIVER="dummy",
                    SDL_AUDIODRIVER="dummy")
+    # A third node whose directory no server serves: KESTREL.BAT, with its
+    # wait limit cut to 10 s, gives up, takes its request back and leaves
+    # its own KESTREL.ERR.
+    os.makedirs(os.path.join(root, "node3"))
+    os.makedirs(os.path.join(root, "play", "N3"))
+    with open(os.path.join(args_source(board), "examples", "dos",
+                           "KESTREL.BAT"), "rb") as f:
+        bat = f.read()
+    short = bat.replace(b"SET KSTLIMIT=......\r\n", b"SET KSTLIMIT=.\r\n")
+    if short == bat:
+        fail("KESTREL.BAT has no line SET KSTLIMIT=......")
+    with open(os.path.join(root, "play", "N3", "KESTREL.BAT"), "wb") as f:
+        f.write(short)
+    with open(os.path.join(root, "play", "N3", "DAY.BAT"), "wb") as f:
+        f.write(dos_lines([
+            "@ECHO OFF",
+            "CALL C:\\PLAY\\N3\\KESTREL.BAT /T /N3",
+            "IF EXIST KESTREL.ERR COPY KESTREL.ERR C:\\PLAY\\N3\\GAVEUP.TXT >NUL"]))
     boxes = []
-    for node in (1, 2):
+    for node in (1, 2, 3):
         boxes.append(subprocess.Popen(
             ["dosbox", "-conf", config, "-c", "MOUNT C " + root, "-c", "C:",
              "-c", "CD \\NODE%d" % node,
@@ -238,16 +262,25 @@ def play_dos(board, scratch):
                 if os.path.exists(failed):
                     fail("step %s failed: %s" %
                          (step, open(failed, "rb").read()))
+        took = time.time() - started
         for box in boxes:
             if box.wait(timeout=60) != 0:
                 fail("dosbox ended with %d" % box.returncode)
+        gave_up = os.path.join(root, "play", "N3", "GAVEUP.TXT")
+        if not os.path.exists(gave_up):
+            fail("KESTREL.BAT without a server left no KESTREL.ERR")
+        with open(gave_up, "rb") as f:
+            if f.read() != (b"Kestrel: no answer from kestrel --serve in "
+                            b"time; is it running on the host?\r\n"):
+                fail("KESTREL.BAT without a server left another KESTREL.ERR")
+        if os.path.exists(os.path.join(root, "node3", "KESTREL.REQ")):
+            fail("KESTREL.BAT gave up without taking its request back")
     finally:
         for box in boxes:
             if box.poll() is None:
                 box.kill()
         server.send_signal(signal.SIGTERM)
         code = server.wait(timeout=60)
-    took = time.time() - started
     if code != 0:
         fail("kestrel --serve ended with %d" % code)
     with open(os.path.join(scratch, "serve.err"), "rb") as f:
@@ -291,7 +324,7 @@ def main():
         shown = play_dos(board, scratch)
         # The DOS side's own files: the play, KESTREL.BAT's tick program
         # and the answers of the last requests.
-        dos_only = ["play", "kestrel/KESTREL.BAT"]
+        dos_only = ["play", "kestrel/KESTREL.BAT", "node3"]
         for node in (1, 2):
             dos_only += ["node%d/KESTREL.OUT" % node,
                          "node%d/KSTWAIT.COM" % node]
