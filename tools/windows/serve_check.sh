@@ -47,9 +47,10 @@ expect() {
 snapshot=' Kestrel  \277  Version 1.0\r\n          \303\304 Getting Configuration\r\n          \303\304 Placing current data in temp file...\r\n          \300\304 Finished!\r\n'
 
 ask 2 '/T /N2\r\n'
-# The console's keys come from a FIFO: Ctrl-C is byte 3.
+# The console's keys come from a FIFO: Ctrl-C is byte 3. Its lines are
+# wide enough for a log line with the long paths of the build tree.
 mkfifo "$scratch/keys"
-(cd "$scratch" && exec script -qfec "wine '$scratch/kestrel.exe' --serve '$board\\node1' '$board\\node2' 2>'$scratch/serve.err'" \
+(cd "$scratch" && exec script -qfec "stty cols 1000; wine '$scratch/kestrel.exe' --serve '$board\\node1' '$board\\node2' 2>'$scratch/serve.err'" \
   /dev/null <"$scratch/keys" >"$scratch/serve.log" 2>&1) &
 server=$!
 exec 3>"$scratch/keys"
