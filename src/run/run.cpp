@@ -55,6 +55,14 @@ std::string UsageText() {
          os::kUsageManual + "\n";
 }
 
+std::string NoConfigurationWarning(const std::string& program_dir) {
+  return "Warning: kestrel.cfg is read from the directory of the program as "
+         "started (" +
+         program_dir + "); a board starts Kestrel through " +
+         os::kProgramStarter + " beside its kestrel.cfg (see " +
+         os::kUsageManual + ")";
+}
+
 RunPlan PlanOf(const Settings& settings) {
   RunPlan plan;
   plan.noUsers = settings.usersDir.empty();
@@ -122,7 +130,22 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   ReadSwitches(command_tail, settings);
   if (context.programDir.empty())
     Fatal(kIllegalFunctionCall, "program directory");
-  ReadConfiguration(context.programDir, settings);
+  ConfigurationWarnings warnings;
+  try {
+    ReadConfiguration(context.programDir, settings, &warnings);
+  } catch (const FatalError& error) {
+    // Most often the installed program started through PATH.
+    if (error.message() == kFileNotFound)
+      console.Error(NoConfigurationWarning(context.programDir));
+    throw;
+  }
+  for (const std::string& line : warnings.blankValues) console.Error(line);
+  // Without USERS every call is lost, unless the run counts none and
+  // writes no graph anyway.
+  if (settings.usersDir.empty() &&
+      !(settings.skipProcessing && settings.noGraphs)) {
+    console.Error(warnings.noUsers);
+  }
   // The web pages the steps write are linked from index.html, written once
   // after the last step.
   WebPages pages;
