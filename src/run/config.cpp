@@ -315,7 +315,7 @@ void ReadConfiguration(const std::string& program_dir, Settings& settings,
     if (!warning.empty()) warnings->blankValues.push_back(std::move(warning));
   });
   if (!settings.usersDir.empty()) return;
-  warnings->noUsers = NoUsersWarning(NormalizeSeparators(path), hint);
+  warnings->noUsers = NoUsersWarning(path, hint);
 }
 
 }  // namespace kestrel

@@ -28,8 +28,8 @@ std::string UsageText() {
          "\n"
          "Usage: kestrel [switches]        switches in any case and order\n"
          "  /N<node>  the node this run is for (default 1)\n"
-         "  /T        during a call: store the caller's snapshot "
-         "(EXITINFO.BBS)\n"
+         "  /T        during a call: snapshot of EXITINFO.BBS in the current "
+         "directory\n"
          "            neither /T nor /B: count the node's last call into "
          "kestrel.dat\n"
          "  /L        log the counted call to kestrel.log\n"
@@ -44,10 +44,12 @@ std::string UsageText() {
          "call.\n"
          "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the "
          "program\n"
-         "directory, the one kestrel is started from: start it through " +
-         std::string(os::kUsageStarter) +
-         " in the BBS directory. EXITINFO.BBS is read from the current one.\n"
-         "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
+         "directory, that of kestrel as started (not the current one): start "
+         "it through\n" +
+         std::string(os::kProgramStarter) +
+         " beside the BBS's kestrel.cfg. Exit code 0,\n"
+         "or 1 after a fatal error, whose line ends stderr after any Warning: "
+         "lines.\n"
          "\n"
          "  --check [switches]  what that run would do, what is set up wrong; "
          "no writes\n"
