@@ -18,6 +18,7 @@
 #include "textio/text.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
+#include "web/web_time.h"
 
 namespace kestrel {
 
@@ -175,7 +176,7 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
   RequirePathSettings(CallersListPathSettings(settings));
-  const bool web = WebPagesWanted(settings);
+  const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
   // LASTCALL.BBS is opened (created when missing) before a list file.
   lastcalls.Open(RecordFile::Access::kReadWrite);
   const int mode = settings.callersMode;
@@ -233,8 +234,12 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     const WebBulletin bulletin = kind == ListKind::kToday
                                      ? WebBulletin::kToday
                                      : WebBulletin::kYesterday;
-    WriteCallersWeb(bulletin, WebRowsOf(table), ansi_bytes, plain_bytes,
-                    settings, context);
+    const WebSite site{settings.webPath, settings.boardName, context.moment};
+    WriteBulletinWeb(
+        site, bulletin,
+        CallersJson(bulletin, WebRowsOf(table), site.boardName,
+                    LocalIsoTime(site.moment.dateText, site.moment.timeText)),
+        ansi_bytes, plain_bytes);
     WebPages pages;
     pages.Set(bulletin);
     return pages;

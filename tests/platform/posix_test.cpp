@@ -215,6 +215,22 @@ TEST(PosixFileSystemTest, AWriteCheckGivesTheErrorOfAnOpenForWriting) {
   EXPECT_EQ(ReadFile(dir / "file"), "x");
 }
 
+// POSIX opens a directory for reading; the seam opens it in no access.
+TEST(PosixFileSystemTest, ADirectoryIsOpenedInNoAccess) {
+  TempDir dir;
+  for (fs::Access access :
+       {fs::Access::kRead, fs::Access::kWrite, fs::Access::kReadWrite}) {
+    for (fs::Creation creation :
+         {fs::Creation::kExisting, fs::Creation::kCreate}) {
+      fs::Handle handle;
+      EXPECT_EQ(fs::Open(dir.path(), access, creation, handle),
+                fs::Error::kIsDirectory)
+          << static_cast<int>(access) << " " << static_cast<int>(creation);
+      EXPECT_FALSE(handle.open());
+    }
+  }
+}
+
 TEST(PosixFileSystemTest, RenameReplacesAndFlushesTheDirectory) {
   TempDir dir;
   WriteFile(dir / "old", "old");

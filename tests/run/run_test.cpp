@@ -234,6 +234,50 @@ TEST(RunTest, FatalErrorEndsTheRunWithoutFinished) {
   EXPECT_EQ(board.console.errors[0], "Illegal function call (GRAPH 12)");
 }
 
+// A LASTCALL.BBS that is a directory ends the run at the first step that
+// reads it, whichever steps the switches ask for, as today's list alone
+// does: no list is written and nothing is passed to FrontDoor. A directory
+// on tmpfs is a few bytes long, less than a record, so it once passed for
+// a file without callers after the FrontDoor step had read it: the
+// RemoteAccess directory is on tmpfs where there is one.
+TEST(RunTest, LastCallBbsThatIsADirectoryEndsEveryCombinationOfSteps) {
+  Board board;
+#ifdef _WIN32
+  TempDir ra;
+#else
+  TempDir ra(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
+#endif
+  std::filesystem::create_directory(ra / "LASTCALL.BBS");
+  board.Configure(kNoGraphFiles + "RAPATH " + ra.path() +
+                  "\r\nFDHIS Y\r\nFDLOG Y\r\nFDLAST Y\r\n");
+  const struct {
+    const char* tail;
+    std::string steps;  // up to the step that fails
+  } cases[] = {
+      {"/B /NOBULL /CT", kToday},
+      {"/B /NOBULL /CY", kYesterday},
+      {"/B /NOBULL /CT /CY", kToday},
+      {"/B /NOBULL /F", kFrontDoor},
+      {"/B /NOBULL /F /CT", kFrontDoor},
+      {"/B /NOBULL /F /CY", kFrontDoor},
+      {"/B /NOBULL /F /CT /CY", kFrontDoor},
+  };
+  for (const auto& c : cases) {
+    board.console = CapturedConsole();
+    EXPECT_EQ(board.Run(c.tail), 1) << c.tail;
+    EXPECT_EQ(board.console.transcript, kBanner + kConfiguration + c.steps)
+        << c.tail;
+    EXPECT_EQ(board.console.errors,
+              std::vector<std::string>{"Path/File access error (" +
+                                       ra / "lastcall.bbs" + ")"})
+        << c.tail;
+    for (const char* name : {"today.ans", "today.asc", "yest.ans", "yest.asc",
+                             "inbound.his", "lastcall.fd", "fd.log"}) {
+      EXPECT_FALSE(FileExists(board.dir / name)) << c.tail << ": " << name;
+    }
+  }
+}
+
 TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
   Board board;
   board.Configure(kNoGraphFiles);
