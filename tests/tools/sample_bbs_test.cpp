@@ -275,6 +275,8 @@ TEST(SampleBoardTest, ArgumentsThatAreNoNumberAreRefused) {
   for (const auto& c : cases) {
     auto result = test::RunProcess(KESTREL_SAMPLE_BINARY, c.args, root);
     EXPECT_EQ(result.exit_code, 2) << c.message;
+    // On Windows the C runtime ends the tool's lines with CR LF.
+    std::erase(result.err, '\r');
     EXPECT_EQ(result.err,
               "kestrel_sample: " + std::string(c.message) + "\n" + usage);
     EXPECT_EQ(result.out, "");
