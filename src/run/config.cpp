@@ -6,6 +6,7 @@
 #include "textio/fatal.h"
 #include "textio/path.h"
 #include "textio/text.h"
+#include "textio/text_encoding.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -293,17 +294,18 @@ void ParseConfiguration(const std::vector<std::string>& lines,
 
 void ReadConfiguration(const std::string& program_dir, Settings& settings,
                        ConfigurationWarnings* warnings) {
-  // The lines are taken from the file's bytes as they stand.
+  // The lines are taken from the file's bytes as they stand, or from its
+  // text in CP437 when a mark says it is UTF-16 or UTF-8.
   const std::string path = JoinPath(program_dir, kConfigFileName);
-  const std::string bytes = ReadTextBytes(path);
+  const Cp437Text text = TextInCp437(ReadTextBytes(path));
   if (warnings == nullptr) {
-    ForEachTextLine(bytes,
+    ForEachTextLine(text.text,
                     [&](std::string_view line) { ParseLine(line, settings); });
     return;
   }
   int number = 0;
   UsersHint hint;
-  ForEachTextLine(bytes, [&](std::string_view line) {
+  ForEachTextLine(text.text, [&](std::string_view line) {
     ++number;
     const Key* key = ParseLine(line, settings);
     if (key == nullptr) {
