@@ -4,10 +4,9 @@
 # each target with its measured ratio and whether it is met.
 #   bench/bench.sh path/to/kestrel TOOLS_DIR [path/to/other-kestrel]
 # TOOLS_DIR holds the floor and timer programs built from bench/*.c
-# (`make bench` builds them in build/bench). With a third program, the
-# full run and the callers lists are timed with it too, side by side with
-# the first: `make bench` gives the release program linked without the
-# function-order list (build/release-unordered). Settings:
+# (`make bench` builds them in build/bench). With a third program (another
+# build, an older main), the full run and the callers lists are timed with
+# it too, side by side with the first. Settings:
 #   BENCH_DIR        the tmpfs scratch directory (default /dev/shm, else TMPDIR)
 #   BENCH_DISK_DIR   the disk-backed scratch directory (default /var/tmp)
 #   BENCH_RUNS       rounds of the small runs on tmpfs (default 300)
@@ -16,7 +15,6 @@
 #   BENCH_CALLERS    records of the large LASTCALL.BBS (default 1000000)
 #   FLOOR_REPLACE    1: the floor replaces each bulletin through a new file
 #                    and a rename, as kestrel does (default 1)
-#   BENCH_HOT_FUNCTIONS  see below: the functions of a run, not timed
 set -euo pipefail
 
 kestrel="$(realpath "$1")"
@@ -194,29 +192,6 @@ check_floor() {
 }
 check_floor "$work/small" "$work/floor" "$tmpfs_floor"
 check_floor "$disk/small" "$disk/floor" "$disk_floor"
-
-# BENCH_HOT_FUNCTIONS=FILE: instead of timing, writes to FILE the linker
-# names of the functions that the full run executes and then those that
-# only the full run with WEBPATH adds (valgrind's callgrind), one a line:
-# the release build lays them out side by side in this order
-# (cmake/run_functions.txt), so that a run without WEBPATH maps the least.
-if [ -n "${BENCH_HOT_FUNCTIONS:-}" ]; then
-  : >"$work/hot.txt"
-  for dir in "$work/small" "$work/web"; do
-    "$dir/snapshot.sh"
-    valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/hot.out" \
-      "$dir/kestrel" $full >/dev/null 2>&1
-    # callgrind marks a function's recursion levels with 'N.
-    sed -nE "s/^c?fn=\([0-9]+\) //; T; s/'[0-9]+\$//; p" "$work/hot.out" |
-      grep -v -e '^0x' -e '^(below main)$' | LC_ALL=C sort -u >>"$work/hot.txt"
-  done
-  # A name that several local functions share would bring all of them.
-  nm "$kestrel" | awk '{ print $NF }' | sort | uniq -d >"$work/shared.txt"
-  awk 'NR == FNR { shared[$0] = 1; next } !shared[$0] && !seen[$0]++' \
-    "$work/shared.txt" "$work/hot.txt" >"$BENCH_HOT_FUNCTIONS"
-  echo "bench: $(wc -l <"$BENCH_HOT_FUNCTIONS") functions written to $BENCH_HOT_FUNCTIONS"
-  exit 0
-fi
 
 groups="$work/groups"
 t=$'\t'

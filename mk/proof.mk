@@ -7,7 +7,7 @@ FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_TARGETS ?= config numeric format run lastcall graph web
 CLANGXX ?= clang++
 
-.PHONY: fuzz fuzz-smoke fuzz-build bench bench-unordered
+.PHONY: fuzz fuzz-smoke fuzz-build bench
 
 fuzz-build:
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -35,12 +35,5 @@ $(BUILD)/bench/timer: bench/timer.c mk/proof.mk
 	@mkdir -p $(BUILD)/bench
 	$(CC) -O2 -Wall -Wextra -o $@ $<
 
-# The release program linked without the function-order list, timed beside
-# the release program.
-bench-unordered:
-	cmake -S . -B $(BUILD)/release-unordered -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF \
-	  -DKESTREL_FUNCTION_ORDER=OFF -DKESTREL_WERROR=$(WERROR)
-	cmake --build $(BUILD)/release-unordered -j $(JOBS) --target kestrel
-
-bench: build bench-unordered $(BENCH_TOOLS)
-	bench/bench.sh $(BUILD)/release/kestrel $(BUILD)/bench $(BUILD)/release-unordered/kestrel
+bench: build $(BENCH_TOOLS)
+	bench/bench.sh $(BUILD)/release/kestrel $(BUILD)/bench
