@@ -17,6 +17,7 @@
 #include "textio/text.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
+#include "web/web_time.h"
 
 namespace kestrel {
 
@@ -224,7 +225,7 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
   RequirePathSettings(CallersListPathSettings(settings));
-  const bool web = WebPagesWanted(settings);
+  const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
   // LASTCALL.BBS is opened (created when missing) before a list file.
   lastcalls.Open(RecordFile::Access::kReadWrite);
   const int mode = settings.callersMode;
@@ -273,8 +274,12 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
   if (files.plain) files.plain->Close();
   const WebBulletin bulletin =
       kind == ListKind::kToday ? WebBulletin::kToday : WebBulletin::kYesterday;
-  WriteCallersWeb(bulletin, WebRowsOf(table), ansi_bytes, plain_bytes, settings,
-                  context);
+  const WebSite site{settings.webPath, settings.boardName, context.moment};
+  WriteBulletinWeb(
+      site, bulletin,
+      CallersJson(bulletin, WebRowsOf(table), site.boardName,
+                  LocalIsoTime(site.moment.dateText, site.moment.timeText)),
+      ansi_bytes, plain_bytes);
   WebPages pages;
   pages.Set(bulletin);
   return pages;

@@ -509,7 +509,7 @@ void ReportSettings(Report& report, const Settings& settings,
       }
       if (plan.graphs || lists) {
         try {
-          WebPagesWanted(settings);
+          WebPagesWanted(settings.webPathGiven, settings.webPath);
         } catch (const FatalError& error) {
           report.Say(Level::kError,
                      name + Shown(value) + from + ": " + Ends(error.Line()));

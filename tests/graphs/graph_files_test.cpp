@@ -512,5 +512,47 @@ TEST(GraphRunTest, BRunWritesTheFourGraphs) {
             std::string::npos);
 }
 
+// CALLGOAL in kestrel.cfg and the bottom rows of the plain calls graph it
+// gives: a goal of one scale step falls on row 1 and is drawn there; a
+// goal below one step has no row.
+TEST(GraphRunTest, GoalOnTheFirstRow) {
+  struct Case {
+    const char* goal_line;
+    std::string history;
+    std::string row2, row1;  // the lines of rows 2 and 1
+  } cases[] = {
+      // Scale step 1; today's 3 calls in column 35.
+      {"CALLGOAL 1", test::DayBytes(2450484, 0, 3),
+       "  2" + kBorderBar + Blanks(68) + kBar,
+       "  1" + kBorderBar + "--{Goal: 1} " + Times("--", 28) + kBar},
+      // 25 calls the day before make the step 2: the goal 2 is row 1.
+      {"CALLGOAL 2",
+       test::DayBytes(2450484, 0, 3) + test::DayBytes(2450483, 0, 25),
+       "  4" + kBorderBar + Blanks(66) + kBar + Blanks(2),
+       "  2" + kBorderBar + "--{Goal: 2} " + Times("--", 27) + kBar + kBar},
+      {"CALLGOAL 1.5",
+       test::DayBytes(2450484, 0, 3) + test::DayBytes(2450483, 0, 25),
+       "  4" + kBorderBar + Blanks(66) + kBar + Blanks(2),
+       "  2" + kBorderBar + Blanks(66) + kBar + kBar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.goal_line);
+    TempDir dir;
+    std::string kestrel = test::InstallKestrel(dir.path());
+    WriteFile(dir / "kestrel.cfg",
+              "USERS ./ra/\r\nANSCALL NONE\r\nASCCALL calls.asc\r\n"
+              "ANSMESS NONE\r\nASCMESS NONE\r\n" +
+                  std::string(c.goal_line) + "\r\n");
+    WriteFile(dir / "kestrel.dat", c.history);
+    test::ProcessResult result = test::RunProcess(kestrel, {"/B"}, dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::vector<std::string> lines = SplitLines(ReadFile(dir / "calls.asc"));
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[19], c.row2);
+    EXPECT_EQ(lines[20], c.row1);
+    EXPECT_EQ(lines[21], kAxis);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel
