@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/daynumber.h"
+#include "textio/text.h"
 
 namespace kestrel {
 
@@ -141,8 +142,13 @@ std::optional<GraphFigures> ReadGraphFigures(std::string_view json) {
   std::optional<std::string_view> goal = LastLine(json, "  \"goal\": ");
   std::optional<std::string_view> day = LastLine(json, "    {\"date\": ");
   if (!goal || !day) return std::nullopt;
-  float value = 0;
-  if (ReadNumber(goal->substr(10), value)) figures.goal = value;
+  // A goal as JsonNumber writes it: digits, a point, an exponent; null
+  // for none.
+  std::string_view number = goal->substr(10);
+  number = number.substr(0, number.find(','));
+  if (!number.empty() && number != "null") {
+    figures.goal = static_cast<float>(NumericValue(number));
+  }
   std::optional<std::string> date = StringMember(*day, "date");
   std::optional<std::string_view> calls = Member(*day, "calls");
   std::optional<std::string_view> messages = Member(*day, "messages");

@@ -26,6 +26,9 @@ constexpr char kStampEnd[] = " -->\n";
 constexpr size_t kStampSize =
     sizeof kStampStart - 1 + 16 + 1 + 16 + sizeof kStampEnd - 1;
 
+uint64_t form_digest = 0;
+bool form_digested = false;
+
 void PutHex(char* at, uint64_t value) {
   constexpr char kDigits[] = "0123456789abcdef";
   for (int i = 15; i >= 0; --i) {
@@ -77,16 +80,18 @@ uint64_t Digest::Value() const {
 }
 
 uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
-  // The form and its style sheet, the same for every page of a run.
-  static const uint64_t form = [] {
-    Digest digest;
-    digest.AddNumber(kBulletinPageForm);
-    digest.AddNumber(BulletinPageStyle().size());
-    digest.Add(BulletinPageStyle());
-    return digest.Value();
-  }();
+  // The form and its style sheet, the same for every page of a run: worked
+  // out for the first page. A run has one thread.
+  if (!form_digested) {
+    Digest form;
+    form.AddNumber(kBulletinPageForm);
+    form.AddNumber(BulletinPageStyle().size());
+    form.Add(BulletinPageStyle());
+    form_digest = form.Value();
+    form_digested = true;
+  }
   Digest digest;
-  digest.AddNumber(form);
+  digest.AddNumber(form_digest);
   for (std::string_view part : parts) {
     digest.AddNumber(part.size());
     digest.Add(part);
