@@ -32,7 +32,7 @@ TEST(UsageTextTest, FitsOneScreenAndNamesEverySwitch) {
     std::string shown = std::string(word) + (word == "/N" ? "<node>" : " ");
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   }
-  for (const char* word : {"--check", "--help", "/?", "--version"}) {
+  for (const char* word : {"--check", "--serve", "--help", "/?", "--version"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
   }
 }
