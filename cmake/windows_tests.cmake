@@ -62,7 +62,8 @@ list(APPEND KESTREL_TEST_SOURCES tests/windows/bulletin_reader_test.cpp
 if(CMAKE_CROSSCOMPILING)
   add_test(NAME WindowsConsole
     COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/console_check.sh
-      ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/console-check)
+      ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/console-check
+      $<TARGET_FILE:kestrel_tests>)
   set(KESTREL_HOST_BUILD "" CACHE PATH "The Linux build the demo day is compared with")
   if(KESTREL_HOST_BUILD)
     add_test(NAME WindowsDemoDay
