@@ -272,8 +272,8 @@ TEST_F(ExamplesTest, NightlyEventWritesYesterdaysLists) {
 TEST_F(ExamplesTest, SystemdUnitsVerify) {
   REQUIRE_TOOL("systemd-analyze");
   test::TempDir units;
-  for (const char* unit :
-       {"kestrel-nightly@.service", "kestrel-nightly@.timer"}) {
+  for (const char* unit : {"kestrel-nightly@.service", "kestrel-nightly@.timer",
+                           "kestrel-serve@.service"}) {
     std::filesystem::copy_file(
         KESTREL_SOURCE_DIR "/examples/" + std::string(unit), units / unit);
   }
@@ -282,7 +282,8 @@ TEST_F(ExamplesTest, SystemdUnitsVerify) {
   std::string instance = escaped.out.substr(0, escaped.out.find('\n'));
   std::string verify = "systemd-analyze verify '" +
                        units / ("kestrel-nightly@" + instance) + ".service' '" +
-                       units / ("kestrel-nightly@" + instance) + ".timer'";
+                       units / ("kestrel-nightly@" + instance) + ".timer' '" +
+                       units / ("kestrel-serve@" + instance) + ".service'";
   auto result = Shell(verify);
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");
