@@ -1,7 +1,7 @@
 @ECHO OFF
 REM KESTREL.BAT: Kestrel for a node that runs in a DOS emulator. The node's
 REM batch file calls it where it would call KESTREL.EXE, from the node
-REM directory, with the same switches:  CALL C:\KST\KESTREL.BAT /T /N1
+REM directory, with the same switches:  CALL C:\KESTREL.BAT /T /N1
 REM It leaves the switches in KESTREL.REQ for "kestrel --serve" on the host,
 REM waits until the server has removed KESTREL.REQ, and shows the run's
 REM KESTREL.OUT. KESTREL.ERR is left when the run failed, for the node's
@@ -10,6 +10,12 @@ REM
 REM How long to wait for the server: one dot for each 10 seconds.
 SET KSTLIMIT=......
 REM
+REM DOSBox keeps a cache of the directory: its RESCAN shows it the host's
+REM changes. Elsewhere (DOSBox-X, dosemu2, MS-DOS on a network share) the
+REM directory is read anew and RESCAN is not needed.
+SET KSTSCAN=
+IF EXIST Z:\RESCAN.COM SET KSTSCAN=Z:\RESCAN.COM
+IF NOT "%KSTSCAN%"=="" %KSTSCAN% >NUL
 IF EXIST KESTREL.ERR DEL KESTREL.ERR
 IF EXIST KESTREL.OUT DEL KESTREL.OUT
 IF EXIST KESTREL.REQ DEL KESTREL.REQ
@@ -17,11 +23,6 @@ REM The request is written under another name and renamed, so that the
 REM server never reads half of it.
 ECHO.%1 %2 %3 %4 %5 %6 %7 %8 %9 >KESTREL.RQT
 REN KESTREL.RQT KESTREL.REQ
-REM DOSBox keeps a cache of the directory: its RESCAN shows it the host's
-REM changes. Elsewhere (DOSBox-X, dosemu2, MS-DOS on a network share) the
-REM directory is read anew and RESCAN is not needed.
-SET KSTSCAN=
-IF EXIST Z:\RESCAN.COM SET KSTSCAN=Z:\RESCAN.COM
 REM KSTWAIT.COM is two bytes, HLT and RET: it waits for the next timer
 REM tick, at most 55 ms, without keeping the processor busy.
 ECHO ôÃ>KSTWAIT.COM

@@ -227,6 +227,23 @@ TEST_F(ServeTest, AFailedRunLeavesItsFatalLineInTheErrorFile) {
   EXPECT_NE(LogLines()[0].find(" \"/T /N1\" exit code 1, "), std::string::npos);
 }
 
+// A run's warnings reach the server's error output with the node
+// directory in front; the run still succeeds.
+TEST_F(ServeTest, ARunsWarningsGoToTheServersErrorOutput) {
+  std::filesystem::remove(dir_ / "USERS.BBS");
+  SnapshotForNode1();
+  StartServer();
+  Ask(node1_, "/N1\r\n");
+  ASSERT_TRUE(Gone(node1_ + "KESTREL.REQ"));
+  EXPECT_FALSE(FileExists(node1_ + "KESTREL.ERR"));
+  EXPECT_EQ(ReadFile(node1_ + "KESTREL.OUT"),
+            std::string(kBanner) + kConfiguration + kProcessing + kFinished);
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadFile(dir_ / "serve.err"),
+            "Warning: " + node1_ + ": created an empty " + dir_.path() +
+                "users.bbs; is USERS right?\n");
+}
+
 TEST_F(ServeTest, BadRequestsAreRefusedAndTheServerGoesOn) {
   StartServer();
   struct Case {
@@ -377,16 +394,32 @@ TEST_F(ServeTest, StopFinishesTheRunInProgress) {
   }
 }
 
-TEST_F(ServeTest, StartsOnlyOnDirectoriesThatExist) {
-  auto result = test::RunProcess(kestrel_, {"--serve", node1_, dir_ / "node3"},
-                                 dir_.path());
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "Path not found (" + dir_.path() + "node3)\n");
-  result = test::RunProcess(kestrel_, {"--serve"}, dir_.path());
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err,
-            "kestrel --serve needs the node directories it serves (kestrel "
-            "--serve /bbs/node1 /bbs/node2)\n");
+// A server that cannot serve what it was given does not start: one fatal
+// line, exit code 1.
+TEST_F(ServeTest, StartsOnlyWithNodeDirectoriesAndATimeLimitItCanUse) {
+  WriteFile(dir_ / "file", "");
+  const std::string node3 = dir_ / "node3";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--serve", node1_, node3}, "Path not found (" + node3 + ")"},
+      {{"--serve", dir_ / "file"}, "Path not found (" + dir_ / "file" + ")"},
+      {{"--serve"},
+       "kestrel --serve needs the node directories it serves (kestrel "
+       "--serve /bbs/node1 /bbs/node2)"},
+      {{"--serve", node1_, node1_},
+       "Node directory given twice (" + node1_ + ")"},
+      {{"--serve", "--time-limit=0", node1_},
+       "--time-limit takes whole seconds from 1 to 86400 (--time-limit=0)"},
+      {{"--serve", "--time-limit", "5s", node1_},
+       "--time-limit takes whole seconds from 1 to 86400 (5s)"},
+      {{"--serve", "--limit=5", node1_},
+       "Unknown option for --serve (--limit=5)"},
+  };
+  for (const auto& [args, error] : cases) {
+    auto result = test::RunProcess(kestrel_, args, dir_.path());
+    EXPECT_EQ(result.exit_code, 1) << error;
+    EXPECT_EQ(result.err, error + "\n");
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 TEST_F(ServeTest, CheckReportsTheNodeDirectories) {
