@@ -444,7 +444,13 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
     const ino_t data_before = InodeOf(board / "www/yest.json");
     ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0)
         << c.name;
-    EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
+    // A page made again tells the time of its run.
+    if (c.replaced) {
+      EXPECT_EQ(WithoutTime(test::ReadFile(page_path)), WithoutTime(page))
+          << c.name;
+    } else {
+      EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
+    }
     EXPECT_EQ(InodeOf(page_path) != page_before, c.replaced) << c.name;
     EXPECT_NE(InodeOf(board / "www/yest.json"), data_before) << c.name;
   }
