@@ -8,6 +8,13 @@ std::string LastCallPath(const Settings& settings) {
   return JoinPath(settings.raPath, kLastCallFileName);
 }
 
+PlannedFile LastCallFile(const Settings& settings) {
+  return {"LASTCALL.BBS",     LastCallPath(settings),
+          FileUse::kRead,     false,
+          PathFrom::kSetting, "RAPATH",
+          IfMissing::kWarned};
+}
+
 void LastCallsOfRun::Open(RecordFile::Access access) {
   if (kept_ || file_) return;
   file_.emplace(settings_ != nullptr ? LastCallPath(*settings_) : path_,

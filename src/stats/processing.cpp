@@ -9,8 +9,43 @@
 #include "records/user_files.h"
 #include "stats/activity_log.h"
 #include "stats/snapshot.h"
+#include "textio/path.h"
 
 namespace kestrel {
+
+StepPlan ProcessingPlan(const Settings& settings,
+                        const std::string& program_dir) {
+  StepPlan plan;
+  plan.step = Step::kProcessing;
+  plan.reads = {"USERS", "SHOWSYSOP"};
+  plan.files.push_back({"kestrel.dat",
+                        JoinPath(program_dir, kDayHistoryFileName),
+                        FileUse::kReadWrite,
+                        true,
+                        PathFrom::kProgramDir,
+                        {},
+                        IfMissing::kCreated});
+  plan.files.push_back(
+      {"USERS.BBS", JoinPath(settings.usersDir, kUsersFileName), FileUse::kRead,
+       false, PathFrom::kSetting, "USERS", IfMissing::kWarned});
+  plan.files.push_back({"kestrel.tmp",
+                        JoinPath(program_dir, kSnapshotFileName),
+                        FileUse::kReadWrite,
+                        false,
+                        PathFrom::kProgramDir,
+                        {},
+                        IfMissing::kCreated});
+  if (settings.logCall) {
+    plan.files.push_back({"kestrel.log",
+                          JoinPath(program_dir, kActivityLogFileName),
+                          FileUse::kAppend,
+                          true,
+                          PathFrom::kProgramDir,
+                          {},
+                          IfMissing::kCreated});
+  }
+  return plan;
+}
 
 std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
                                               const RunContext& context) {

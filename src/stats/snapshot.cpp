@@ -48,6 +48,29 @@ void WriteSnapshot(RecordFile& file, int64_t record,
   file.Write(record, bytes.data(), bytes.size());
 }
 
+StepPlan SnapshotPlan(const Settings& /*settings*/,
+                      const std::string& program_dir) {
+  StepPlan plan;
+  plan.step = Step::kSnapshot;
+  // EXITINFO.BBS is opened to read and write; one that may not be written
+  // is read.
+  plan.files.push_back({"EXITINFO.BBS",
+                        kExitInfoFileName,
+                        FileUse::kRead,
+                        false,
+                        PathFrom::kCurrentDir,
+                        {},
+                        IfMissing::kLostCarrier});
+  plan.files.push_back({"kestrel.tmp",
+                        JoinPath(program_dir, kSnapshotFileName),
+                        FileUse::kWrite,
+                        false,
+                        PathFrom::kProgramDir,
+                        {},
+                        IfMissing::kCreated});
+  return plan;
+}
+
 void SnapshotRun(const Settings& settings, const RunContext& context) {
   ShowProgress(context.console, kStepSnapshot);
   ExitInfo info = ReadExitInfo();

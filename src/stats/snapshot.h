@@ -19,6 +19,7 @@
 #include "base/codec.h"
 #include "base/context.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
@@ -51,6 +52,9 @@ void WriteSnapshot(RecordFile& file, int64_t record,
 // The snapshot run (/T): EXITINFO.BBS of the current directory gives the
 // caller's UserRecord and MsgsPosted, stored in this node's record.
 void SnapshotRun(const Settings& settings, const RunContext& context);
+
+// What the snapshot run opens: EXITINFO.BBS, then kestrel.tmp.
+StepPlan SnapshotPlan(const Settings& settings, const std::string& program_dir);
 
 }  // namespace kestrel
 

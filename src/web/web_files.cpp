@@ -132,9 +132,7 @@ std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {
 
 void WriteData(WebBulletin bulletin, const std::string& json,
                const Settings& settings) {
-  WriteWebFile(
-      JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".json"),
-      json);
+  WriteWebFile(WebFilesOf(settings, bulletin)[0].path, json);
 }
 
 // A 64-bit digest of bytes handed over in pieces of any size: four lanes
@@ -313,8 +311,7 @@ constexpr size_t kRowsOfAWholePage = 2000;
 
 void WriteBulletinPage(WebBulletin bulletin, std::string_view ansi,
                        std::string_view plain, const Settings& settings) {
-  const std::string path =
-      JoinPath(settings.webPath, std::string(NamesOf(bulletin).base) + ".html");
+  const std::string path = WebFilesOf(settings, bulletin)[1].path;
   const std::string title = PageTitle(bulletin, settings.boardName);
   const uint64_t source = SourceDigest(title, ansi, plain);
   std::string real;
@@ -428,8 +425,28 @@ void WriteWebIndex(const Settings& settings, const WebPages& written) {
     if (!written.Has(b) && !Exists(JoinPath(settings.webPath, page))) continue;
     links.push_back({page, std::string(n.base) + ".json", n.label});
   }
-  WriteIndexPage(JoinPath(settings.webPath, "index.html"),
+  WriteIndexPage(WebIndexFile(settings).path,
                  IndexPage(ScreenText(settings.boardName), links));
+}
+
+std::vector<PlannedFile> WebFilesOf(const Settings& settings,
+                                    WebBulletin bulletin) {
+  if (!settings.webPathGiven) return {};
+  std::vector<PlannedFile> files;
+  for (const char* extension : {".json", ".html"}) {
+    const std::string name = std::string(NamesOf(bulletin).base) + extension;
+    files.push_back({name, JoinPath(settings.webPath, name), FileUse::kReplace,
+                     false, PathFrom::kSetting, "WEBPATH",
+                     IfMissing::kWritten});
+  }
+  return files;
+}
+
+PlannedFile WebIndexFile(const Settings& settings) {
+  return {"index.html",       JoinPath(settings.webPath, "index.html"),
+          FileUse::kReplace,  false,
+          PathFrom::kSetting, "WEBPATH",
+          IfMissing::kWritten};
 }
 
 bool WebPagesWanted(const Settings& settings) {

@@ -14,6 +14,7 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 
 namespace kestrel {
 
@@ -23,6 +24,13 @@ namespace kestrel {
 bool WebPagesWanted(const Settings& settings);
 
 enum class WebBulletin { kCalls, kMessages, kToday, kYesterday };
+
+// The data and the page of a bulletin in the WEBPATH directory, in the
+// order they are written (none without a WEBPATH line).
+std::vector<PlannedFile> WebFilesOf(const Settings& settings,
+                                    WebBulletin bulletin);
+// index.html, written after the run's last step.
+PlannedFile WebIndexFile(const Settings& settings);
 
 // One column of a graph: the day record it shows.
 struct WebDay {

@@ -130,8 +130,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {{"USERS", "USERS {dir}wrong/"}},
        "",
        "",
-       1,
-       {"  error  USERS.BBS {dir}wrong/users.bbs: missing; the run creates it "
+       0,
+       {"  note   USERS.BBS {dir}wrong/users.bbs: missing; the run creates it "
         "empty and warns "
         "\"Warning: created an empty {dir}wrong/users.bbs; is USERS right?\" "
         "(RemoteAccess "
@@ -140,8 +140,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {{"RAPATH", "RAPATH {dir}wrong"}},
        "",
        "/B /NOBULL /CT",
-       1,
-       {"  error  LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; the run "
+       0,
+       {"  note   LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; the run "
         "creates it empty and "
         "warns \"Warning: created an empty {dir}wrong/lastcall.bbs; is RAPATH "
         "right?\" "
@@ -150,8 +150,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {{"USERS", ""}},
        "",
        "/L",
-       1,
-       {"  error  1. the report \"No USERS.BBS path defined in config file!\": "
+       0,
+       {"  note   1. the report \"No USERS.BBS path defined in config file!\": "
         "no USERS "
         "setting, so no call is counted and no graph is written"}},
       {"no USERS line does no harm with /B /NOBULL",
@@ -166,7 +166,7 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {{"USERS", "USERS   "}},
        "",
        "",
-       1,
+       0,
        {"  note   USERS       \"\" (line 2): only blanks, the same as no USERS "
         "line"}},
       {"empty directories",
@@ -225,8 +225,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {"  note   FRODOPATH   \"C:\\FD\\\" (line 11): a drive letter, which "
         "Linux does not "
         "have; it reads as the relative path \"C:/FD/\"; C:/FD/ does not exist",
-        "  error  INBOUND.HIS C:/FD/inbound.his: its directory does not exist; "
-        "a run ends with "
+        "  error  INBOUND.HIS C:/FD/inbound.his: its directory C:/FD/ does not "
+        "exist; a run ends with "
         "\"Path not found (C:\\FD\\inbound.his)\""}},
       {"a separator that is a letter",
        {{"USERS", "USERSPATH {dir}"}},
@@ -274,9 +274,11 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        "",
        "/B /NOBULL /CT",
        1,
-       {"  error  CALLERS     5 (line 14): not 1, 2 or 3; a run ends with "
-        "\"Bad file name or "
-        "number (CALLERS 5)\""}},
+       {"  ok     CALLERS     5 (line 14): not 1, 2 or 3",
+        "  error  CALLERS 5: not 1, 2 or 3; a run ends with \"Bad file name or "
+        "number (CALLERS 5)\"",
+        "1 error, 0 notes: a run with these switches ends with \"Bad file name "
+        "or number (CALLERS 5)\" (exit code 1)."}},
       {"the node number apart from /N",
        {},
        "",
@@ -303,9 +305,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        "",
        "/N2",
        0,
-       {"  note   node 2 has no snapshot in kestrel.tmp: the call counts as a "
-        "lost carrier (no "
-        "/T run since the last call)"}},
+       {"  note   node 2 has no snapshot in kestrel.tmp: this run would count "
+        "a lost carrier (no /T run since the last call)"}},
       {"a graph path that is a directory",
        {{"ASCCALL", "ASCCALL {dir}wrong"}},
        "",
@@ -329,9 +330,11 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        1,
        {"  note   WEBPATH     \"{dir}www/\" (line 22); {dir}www/ does not "
         "exist",
-        "  error  index.html {dir}www/index.html: its directory does not "
-        "exist; a run ends "
-        "with \"Path not found ({dir}www/index.html)\""}},
+        // The first file the run writes there.
+        "  error  calls.json {dir}www/calls.json: its directory {dir}www/ does "
+        "not exist; a run ends with \"Path not found ({dir}www/calls.json)\"",
+        "5 errors, 1 note: a run with these switches ends with \"Path not "
+        "found ({dir}www/calls.json)\" (exit code 1)."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,9 +395,8 @@ TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
   std::filesystem::remove(dir_ / "kestrel.cfg");
   EXPECT_EQ(Check("/B"), 1);
   EXPECT_TRUE(
-      Shows("  error  a run ends with \"File not found ({dir}kestrel.cfg)\" "
-            "right after "
-            "\" Getting Configuration\""))
+      Shows("  error  kestrel.cfg cannot be read; a run ends with \"File not "
+            "found ({dir}kestrel.cfg)\""))
       << console_.text;
   console_ = CapturedConsole();
   EXPECT_EQ(kestrel::Run("--check", "", clock_, console_), 1);
@@ -402,6 +404,28 @@ TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
       "  error  the program directory is unknown; a run ends with \"Illegal "
       "function call (program directory)\""))
       << console_.text;
+}
+
+// A sysop who types the long options in capitals gets what they ask for:
+// --CHECK is the dry run, not a run that ignores the word and writes the
+// graphs.
+TEST_F(CheckTest, LongOptionsMatchInAnyCase) {
+  for (const char* tail : {"--CHECK /B", "--Check /B /CT", "/B --cHeCk"}) {
+    SCOPED_TRACE(tail);
+    const std::string before = TreeState(dir_.path());
+    EXPECT_EQ(RunWith(tail), 0) << console_.text;
+    EXPECT_EQ(TreeState(dir_.path()), before);
+    EXPECT_EQ(LinesOf(console_.text).front(),
+              "Kestrel --check: kestrel.cfg and the switches as a run reads "
+              "them. Nothing is written.");
+  }
+  for (const char* tail : {"--HELP", "--Help /B"}) {
+    SCOPED_TRACE(tail);
+    EXPECT_EQ(RunWith(tail), 0);
+    EXPECT_EQ(console_.text, UsageText());
+  }
+  EXPECT_EQ(RunWith("--VERSION /B"), 0);
+  EXPECT_EQ(console_.text, "kestrel " KESTREL_VERSION "\n");
 }
 
 // A file this user may not write; permissions do not hold for root.
@@ -450,10 +474,12 @@ TEST(CheckProcessTest, PlainTextInAPipeAndItsExitCodes) {
       << result.out;
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
 
+  // A LASTCALL.BBS that RemoteAccess has not made yet is no error: a call
+  // makes it.
   std::filesystem::remove(dir / "LASTCALL.BBS");
   const std::string without = TreeState(dir.path());
   result = test::RunProcess(kestrel, {"/B", "--check", "/F"}, dir.path());
-  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(TreeState(dir.path()), without);
   EXPECT_FALSE(FileExists(dir / "lastcall.bbs"));
 }
