@@ -8,41 +8,51 @@ set(KESTREL_TEST_PLATFORM_SOURCES
   tests/support/process_windows.cpp
   tests/support/test_support_windows.cpp)
 
-# The tests that run on Windows: those of behaviour that is the same on
-# every platform, and tests/windows/ for what is Windows' own. The rest test
-# POSIX behaviour (pseudo terminals, fork and signals, symbolic links, file
-# modes, the case lookup of names, /dev/full) or the source tree, and run
-# on Linux.
-set(KESTREL_WINDOWS_TEST_SOURCES
-  tests/base/console_test.cpp
-  tests/base/daynumber_test.cpp
-  tests/callers/callers_table_test.cpp
-  tests/frontdoor/history_record_test.cpp
-  tests/frontdoor/last_caller_test.cpp
-  tests/frontdoor/lastcall_fd_test.cpp
-  tests/frontdoor/log_line_test.cpp
-  tests/graphs/colour_test.cpp
-  tests/graphs/graph_files_test.cpp
-  tests/graphs/graph_model_test.cpp
-  tests/proof/board.cpp
-  tests/proof/fault_sweep_test.cpp
-  tests/proof/truncation_test.cpp
-  tests/records/user_files_test.cpp
-  tests/run/command_line_test.cpp
-  tests/run/config_test.cpp
-  tests/run/help_test.cpp
-  tests/run/run_test.cpp
-  tests/stats/activity_log_test.cpp
-  tests/stats/processing_test.cpp
-  tests/stats/snapshot_test.cpp
-  tests/textio/format_test.cpp
-  tests/textio/text_test.cpp
-  tests/tools/sample_bbs_test.cpp
-  tests/web/ansi_screen_test.cpp
-  tests/web/web_json_test.cpp
-  tests/web/web_page_test.cpp
-  tests/web/web_text_test.cpp
-  tests/windows/windows_test.cpp)
+# The tests that stay on Linux, each for its reason. Every other test of
+# KESTREL_TEST_SOURCES runs on Windows too, and tests/windows/ adds what is
+# Windows' own.
+set(KESTREL_POSIX_ONLY_TESTS
+  # /dev/full, symbolic links and file modes
+  tests/callers/list_step_test.cpp
+  # the machine's date through the POSIX calls localtime_r and timegm
+  tests/frontdoor/frontdoor_step_test.cpp
+  tests/stats/stats_process_test.cpp
+  # the POSIX files of the platform layer
+  tests/platform/posix_test.cpp
+  # runs killed by signals at random moments
+  tests/proof/bulletin_test.cpp
+  tests/proof/process_test.cpp
+  tests/proof/random_kills.cpp
+  # the fuzz targets, which are built on Linux only
+  tests/proof/fuzz_replay_test.cpp
+  # file modes, read as an unprivileged user
+  tests/run/check_test.cpp
+  tests/run/setup_mistakes_test.cpp
+  # the source tree and its documents, the same for every build
+  tests/run/docs_test.cpp
+  tests/structure/layers_test.cpp
+  # symbolic links, and the console bytes of a POSIX pipe
+  tests/run/process_test.cpp
+  # the lookup of names without regard to case (Windows ignores case
+  # itself)
+  tests/textio/path_test.cpp
+  # /dev/full and file modes
+  tests/textio/recordfile_test.cpp
+  # /dev/full, symbolic links and file modes
+  tests/textio/textfile_test.cpp
+  # the shell scripts of the demo and of the sysop's Linux examples (sh,
+  # cron, systemd, logrotate)
+  tests/tools/demo_test.cpp
+  tests/tools/examples_test.cpp
+  # directory listings and inode numbers through POSIX calls
+  tests/web/web_run_test.cpp)
+foreach(test ${KESTREL_POSIX_ONLY_TESTS})
+  if(NOT test IN_LIST KESTREL_TEST_SOURCES)
+    message(FATAL_ERROR "${test} is not in KESTREL_TEST_SOURCES")
+  endif()
+endforeach()
+list(REMOVE_ITEM KESTREL_TEST_SOURCES ${KESTREL_POSIX_ONLY_TESTS})
+list(APPEND KESTREL_TEST_SOURCES tests/windows/windows_test.cpp)
 
 # Beside the test suite: kestrel.exe on a console (script(1) gives Wine a
 # terminal), the demo day played by the Linux build (KESTREL_HOST_BUILD,

@@ -70,8 +70,8 @@ int Main(const std::vector<std::string>& args) {
   if (args.size() == 2 && args[0] == "lay") {
     kestrel::SystemClock clock;
     std::string root = RootOf(args[1]);
-    kestrel::sample::LayBoard(root,
-                              kestrel::DayNumberOfDateText(clock.DateText()));
+    kestrel::sample::LayBoard(
+        root, kestrel::DayNumberOfDateText(clock.Now().dateText));
     std::printf(
         "Laid the sample board in %s: %zu users, 45 days of history"
         " before today.\n",

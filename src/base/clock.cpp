@@ -40,14 +40,13 @@ std::string ThreeNumbers(int a, int b, int c, char separator, int last_width) {
 
 }  // namespace
 
-std::string SystemClock::DateText() {
-  os::LocalTime t = os::Now();
-  return ThreeNumbers(t.month, t.day, t.year, '-', 4);
-}
-
-std::string SystemClock::TimeText() {
-  os::LocalTime t = os::Now();
-  return ThreeNumbers(t.hour, t.minute, t.second, ':', 2);
+Moment SystemClock::Now() {
+  const os::LocalTime t = os::Now();
+  Moment moment;
+  moment.dateText = ThreeNumbers(t.month, t.day, t.year, '-', 4);
+  moment.timeText = ThreeNumbers(t.hour, t.minute, t.second, ':', 2);
+  moment.utcOffsetMinutes = t.utcOffsetMinutes;
+  return moment;
 }
 
 }  // namespace kestrel

@@ -1,5 +1,6 @@
-// The system clock as the run reads it: the date text "mm-dd-yyyy" and the
-// time text "hh:mm:ss" (24-hour, leading zeros), read anew on every call.
+// The system clock as a run reads it: once, as the run starts. The moment
+// read gives every date and time the run uses or writes, so that a run
+// that crosses midnight still names one day throughout.
 #ifndef KESTREL_BASE_CLOCK_H_
 #define KESTREL_BASE_CLOCK_H_
 
@@ -7,18 +8,24 @@
 
 namespace kestrel {
 
+// One reading of the clock: the local date and time, read together, and
+// the local time's offset from UTC at that moment.
+struct Moment {
+  std::string dateText;      // "mm-dd-yyyy", leading zeros
+  std::string timeText;      // "hh:mm:ss", 24-hour, leading zeros
+  int utcOffsetMinutes = 0;  // minutes east of UTC: +60 in Berlin in winter
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual std::string DateText() = 0;
-  virtual std::string TimeText() = 0;
+  virtual Moment Now() = 0;
 };
 
 // The local time of the machine.
 class SystemClock : public Clock {
  public:
-  std::string DateText() override;
-  std::string TimeText() override;
+  Moment Now() override;
 };
 
 }  // namespace kestrel

@@ -3,6 +3,7 @@
 #define KESTREL_BASE_CONTEXT_H_
 
 #include <string>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/console.h"
@@ -10,8 +11,14 @@
 namespace kestrel {
 
 struct RunContext {
+  // Reads the clock: the run's one moment.
+  RunContext(Console& run_console, Clock& clock, std::string program_dir)
+      : console(run_console),
+        moment(clock.Now()),
+        programDir(std::move(program_dir)) {}
+
   Console& console;
-  Clock& clock;
+  Moment moment;           // every date and time of the run
   std::string programDir;  // ends in "/"
 };
 

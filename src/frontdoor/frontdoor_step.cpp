@@ -60,15 +60,15 @@ void FrontDoorStep(const Settings& settings, const RunContext& context,
   if (settings.fdHis) {
     AppendHistoryRecord(
         FileOf(plan, "INBOUND.HIS").path,
-        MakeHistoryRecord(last->record, context.clock.DateText()));
+        MakeHistoryRecord(last->record, context.moment.dateText));
   }
   if (settings.fdLog) {
     AppendLogLine(FileOf(plan, "FRODOLOG").path,
-                  LogLine(last->record, context.clock.TimeText()));
+                  LogLine(last->record, context.moment.timeText));
   }
   if (settings.fdLast) {
     RewriteLastCallFd(FileOf(plan, "LASTCALL.FD").path, *last,
-                      context.clock.DateText());
+                      context.moment.dateText);
   }
 }
 

@@ -59,7 +59,7 @@ std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
   AppendGraphAxisLine(bytes);
   bytes += kLineEnd;
   bytes += sequences.number;
-  AppendGraphFooterLine(bytes, context.clock.DateText());
+  AppendGraphFooterLine(bytes, context.moment.dateText);
   output.Print(bytes);
   output.Close();
   return bytes;

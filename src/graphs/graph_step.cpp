@@ -93,7 +93,7 @@ bool WriteMeasure(GraphMeasure measure, const Settings& settings,
   std::string plain = WritePlainGraph(measure, settings, model, context);
   if (!web || ansi.empty()) return false;
   if (plain.empty()) {
-    plain = PlainGraphBytes(measure, settings, model, context.clock.DateText());
+    plain = PlainGraphBytes(measure, settings, model, context.moment.dateText);
   }
   WriteGraphWeb(measure == GraphMeasure::kCalls ? WebBulletin::kCalls
                                                 : WebBulletin::kMessages,
@@ -121,7 +121,7 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
     days = ReadGraphDays(file);
     file.Close();
   }
-  GraphModel model = BuildGraphModel(days, context.clock.DateText());
+  GraphModel model = BuildGraphModel(days, context.moment.dateText);
   WebPages pages;
   if (WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences,
                    context, web)) {

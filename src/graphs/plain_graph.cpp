@@ -44,7 +44,7 @@ std::string WritePlainGraph(GraphMeasure measure, const Settings& settings,
   ShowProgress(context.console, calls ? kStepAsciiCalls : kStepAsciiMessages);
   TextFile file(path, TextFile::Mode::kReplace);
   std::string bytes =
-      PlainGraphBytes(measure, settings, model, context.clock.DateText());
+      PlainGraphBytes(measure, settings, model, context.moment.dateText);
   file.Print(bytes);
   file.Close();
   return bytes;

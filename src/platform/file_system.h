@@ -87,7 +87,9 @@ bool MayAccess(const std::string& path, Access access);
 // counts as an open for the test hooks.
 Error CheckWritable(const std::string& path, const Entry& entry);
 
-// Opens with other programs free to read and write the file meanwhile.
+// Opens with other programs free to read and write the file meanwhile. A
+// directory is never opened, in any access: kIsDirectory (kAccessDenied on
+// Windows, whose open tells no more).
 Error Open(const std::string& path, Access access, Creation creation,
            Handle& handle);
 // Creates a new, empty file for writing in `directory` (ending in a

@@ -162,7 +162,19 @@ Error Open(const std::string& path, Access access, Creation creation,
                                          : O_RDWR;
   if (creation != Creation::kExisting) flags |= O_CREAT;
   if (creation == Creation::kTruncate) flags |= O_TRUNC;
-  return OpenFd(path, flags, handle);
+  Error error = OpenFd(path, flags, handle);
+  if (error != Error::kOk || access != Access::kRead) return error;
+  // POSIX opens a directory for reading, and what its reads then give
+  // depends on the file system (a failure, or on tmpfs a length below one
+  // record): it is refused as an open to write it is (EISDIR), and as
+  // Windows refuses it.
+  struct stat st;
+  if (::fstat(FdOf(handle), &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(FdOf(handle));
+    handle = Handle();
+    return Error::kIsDirectory;
+  }
+  return Error::kOk;
 }
 
 namespace {

@@ -30,7 +30,8 @@ inline constexpr char kUsageManual[] = "man kestrel";
 // An environment variable; nothing when it is not set.
 std::optional<std::string> Environment(const std::string& name);
 
-// The machine's local date and time.
+// The machine's local date and time, and its offset from UTC, of one
+// reading of the clock.
 struct LocalTime {
   int year = 0;
   int month = 0;  // 1 to 12
@@ -38,6 +39,7 @@ struct LocalTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int utcOffsetMinutes = 0;  // minutes east of UTC
 };
 LocalTime Now();
 

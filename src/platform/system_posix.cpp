@@ -87,7 +87,12 @@ std::optional<std::string> Environment(const std::string& name) {
 }
 
 LocalTime Now() {
-  std::time_t now = std::time(nullptr);
+  // clock_gettime, not time(): on Linux time() reads the kernel's coarse
+  // clock, which may still give the old second for the first milliseconds
+  // of a new one that other programs' clocks already show.
+  timespec exact = {};
+  ::clock_gettime(CLOCK_REALTIME, &exact);
+  std::time_t now = exact.tv_sec;
   std::tm t = {};
   localtime_r(&now, &t);
   LocalTime local;
@@ -97,6 +102,7 @@ LocalTime Now() {
   local.hour = t.tm_hour;
   local.minute = t.tm_min;
   local.second = t.tm_sec;
+  local.utcOffsetMinutes = static_cast<int>(t.tm_gmtoff / 60);
   return local;
 }
 

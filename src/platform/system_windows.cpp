@@ -1,5 +1,5 @@
 // The process, clock and console on Windows: GetCommandLineW and
-// GetModuleFileNameW, GetLocalTime, and the standard handles.
+// GetModuleFileNameW, the time zone's local time, and the standard handles.
 //
 // When standard output is a console, CP437 text is written as UTF-16 with
 // WriteConsoleW, right whatever the console's code page; the PC colours are
@@ -145,9 +145,28 @@ std::optional<std::string> Environment(const std::string& name) {
   return Cp437Of(value.data(), size);
 }
 
+// The time is read once, as UTC, and turned into local time by the time
+// zone's rules, so that the offset belongs to the same moment.
 LocalTime Now() {
+  SYSTEMTIME utc;
+  ::GetSystemTime(&utc);
   SYSTEMTIME t;
-  ::GetLocalTime(&t);
+  int offset_minutes = 0;
+  FILETIME utc_file, local_file;
+  if (::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &t) != 0 &&
+      ::SystemTimeToFileTime(&utc, &utc_file) != 0 &&
+      ::SystemTimeToFileTime(&t, &local_file) != 0) {
+    auto ticks = [](const FILETIME& f) {
+      return static_cast<long long>(
+          (static_cast<unsigned long long>(f.dwHighDateTime) << 32) |
+          f.dwLowDateTime);
+    };
+    constexpr long long kTicksPerMinute = 60LL * 10000000LL;  // of 100 ns
+    offset_minutes = static_cast<int>((ticks(local_file) - ticks(utc_file)) /
+                                      kTicksPerMinute);
+  } else {
+    ::GetLocalTime(&t);
+  }
   LocalTime local;
   local.year = t.wYear;
   local.month = t.wMonth;
@@ -155,6 +174,7 @@ LocalTime Now() {
   local.hour = t.wHour;
   local.minute = t.wMinute;
   local.second = t.wSecond;
+  local.utcOffsetMinutes = offset_minutes;
   return local;
 }
 

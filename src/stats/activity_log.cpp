@@ -33,7 +33,7 @@ std::string CallLine(const CallLogEntry& entry, std::string_view time_text) {
        entry.today.Messages, entry.today.Calls});
 }
 
-void AppendCallLine(const std::string& program_dir, Clock& clock,
+void AppendCallLine(const std::string& program_dir, std::string_view time_text,
                     const CallLogEntry& entry) {
   TextFile log(JoinPath(program_dir, kActivityLogFileName),
                TextFile::Mode::kAppend);
@@ -41,7 +41,7 @@ void AppendCallLine(const std::string& program_dir, Clock& clock,
     log.PrintLine(kLogHeader1);
     log.PrintLine(kLogHeader2);
   }
-  log.PrintLine(CallLine(entry, clock.TimeText()));
+  log.PrintLine(CallLine(entry, time_text));
   log.Close();
 }
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/clock.h"
 #include "records/dayrecord.h"
 
 namespace kestrel {
@@ -59,9 +58,9 @@ std::string CallLine(const CallLogEntry& entry, std::string_view time_text);
 
 // Appends the call line to kestrel.log under its lock, the two header lines
 // first when the file is 0 bytes long (a file holding only a Ctrl-Z is not:
-// the line overwrites the Ctrl-Z); the time is the clock's at the moment of
-// writing. The file is written out, flushed and closed before returning.
-void AppendCallLine(const std::string& program_dir, Clock& clock,
+// the line overwrites the Ctrl-Z), with the time text of the run's moment.
+// The file is written out, flushed and closed before returning.
+void AppendCallLine(const std::string& program_dir, std::string_view time_text,
                     const CallLogEntry& entry);
 
 }  // namespace kestrel

@@ -69,7 +69,7 @@ std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
     history_file.WriteAt(0, empty.data(), empty.size());
   }
 
-  const int32_t today = DayNumberOfDateText(context.clock.DateText());
+  const int32_t today = DayNumberOfDateText(context.moment.dateText);
   const int64_t node_record = SnapshotRecordOf(settings.nodeNumber, snapshots);
   const NodeSnapshot snapshot = ReadSnapshot(snapshots, node_record);
   const RaUser user = ReadUser(users, snapshot.UserRecord);
@@ -96,7 +96,7 @@ std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
 
   if (settings.logCall) {
     AppendCallLine(
-        context.programDir, context.clock,
+        context.programDir, context.moment.timeText,
         {today, name, messages, snapshot.MsgsAtSnapshot, user.MsgsPosted,
          history[static_cast<size_t>(update.record - 1)]});
   }

@@ -564,23 +564,11 @@ std::string CallersJson(WebBulletin bulletin,
   return out;
 }
 
-std::string LocalIsoTimeNow(Clock& clock) {
-  std::string date = clock.DateText();
-  std::string time = clock.TimeText();
-  // The day moved on between the two readings: the time read then may be
-  // the old day's or the new one's, so it is read again with the new day.
-  std::string date_after = clock.DateText();
-  if (date_after != date) {
-    date = std::move(date_after);
-    time = clock.TimeText();
-  }
-  return LocalIsoTime(date, time);
-}
-
 void WriteGraphWeb(WebBulletin bulletin, const WebGraph& graph,
                    std::string_view ansi, std::string_view plain,
                    const Settings& settings, const RunContext& context) {
-  std::string written = LocalIsoTimeNow(context.clock);
+  const std::string written =
+      LocalIsoTime(context.moment.dateText, context.moment.timeText);
   WriteData(bulletin, GraphJson(bulletin, graph, settings.boardName, written),
             settings);
   WriteBulletinPage(bulletin, ansi, plain, settings);
@@ -589,7 +577,8 @@ void WriteGraphWeb(WebBulletin bulletin, const WebGraph& graph,
 void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
                      std::string_view ansi, std::string_view plain,
                      const Settings& settings, const RunContext& context) {
-  std::string written = LocalIsoTimeNow(context.clock);
+  const std::string written =
+      LocalIsoTime(context.moment.dateText, context.moment.timeText);
   WriteData(bulletin, CallersJson(bulletin, rows, settings.boardName, written),
             settings);
   WriteBulletinPage(bulletin, ansi, plain, settings);

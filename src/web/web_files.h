@@ -89,13 +89,9 @@ std::string CallersJson(WebBulletin bulletin,
                         const std::vector<WebCaller>& rows,
                         std::string_view board_name, std::string_view written);
 
-// "yyyy-mm-ddThh:mm:ss" of the clock's date and time texts.
+// "yyyy-mm-ddThh:mm:ss" of a moment's date and time texts.
 std::string LocalIsoTime(std::string_view date_text,
                          std::string_view time_text);
-// The same of one moment of the clock, whose date and time are two
-// readings: a run at midnight gets the new day with its own time, never
-// the old day with the new day's time.
-std::string LocalIsoTimeNow(Clock& clock);
 // "yyyy-mm-dd" of a day number of 1900 to 2099, otherwise empty (0 is an
 // empty record).
 std::string IsoDateOfDayNumber(int32_t day_number);

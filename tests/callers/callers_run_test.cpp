@@ -1,9 +1,8 @@
 // The callers lists as a sysop's node script gets them: the real kestrel
 // with a kestrel.cfg, RemoteAccess's upper-case LASTCALL.BBS and /CY /CT.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/process.h"
@@ -18,8 +17,8 @@ using test::TestCaller;
 TEST(CallersRunTest, TodayAndYesterdayListsFromTheConfiguration) {
   test::TempDir dir;
   std::string kestrel = test::InstallKestrel(dir.path());
-  ::mkdir((dir / "ra").c_str(), 0777);
-  ::mkdir((dir / "bull").c_str(), 0777);
+  std::filesystem::create_directory(dir / "ra");
+  std::filesystem::create_directory(dir / "bull");
   test::WriteFile(dir / "ra/LASTCALL.BBS",
                   test::LastCallBytes({
                       TestCaller("John Smith").Handle("Falcon").Times(12),

@@ -465,28 +465,24 @@ TEST_F(GraphFilesTest, CountsBeyondTheScaleTable) {
   EXPECT_EQ(messages[20], " 16" + kBorderBar + Blanks(68) + kBar);
 }
 
-// The run passes midnight between reading the history and writing a
-// footer: the header keeps the dates of the history's reading, each footer
-// shows the date it was written on.
-TEST_F(GraphFilesTest, FooterDateIsReadWhenTheFooterIsWritten) {
-  class MidnightClock : public Clock {
-   public:
-    std::string DateText() override {
-      return calls_++ == 0 ? "02-04-1997" : "02-05-1997";
-    }
-    std::string TimeText() override { return "23:59:59"; }
-
-   private:
-    int calls_ = 0;
-  } clock;
+// Midnight passes during the step: the clock is read once, as the run
+// starts, so every footer names the day the header's range ends on.
+TEST_F(GraphFilesTest, FootersNameTheDayTheRunStartedOn) {
+  test::TickingClock clock(
+      {{"02-04-1997", "23:59:59"}, {"02-05-1997", "00:00:00"}});
   RunContext context{console_, clock, dir_.path()};
   GraphStep(settings_, context);
+  for (const char* name : {"calls.asc", "mess.asc"}) {
+    std::vector<std::string> lines = SplitLines(ReadFile(dir_ / name));
+    ASSERT_EQ(lines.size(), 23u) << name;
+    EXPECT_EQ(lines[22], Blanks(48) + "Bargraph for 02-04-1997 \xC4\xD9")
+        << name;
+  }
   std::vector<std::string> lines = SplitLines(ReadFile(dir_ / "mess.asc"));
-  ASSERT_EQ(lines.size(), 23u);
   EXPECT_EQ(lines[0],
             "   Kestrel     Messages-Per-Day for 12-31 through 02-04     "
             "Kestrel Bar Grapher");
-  EXPECT_EQ(lines[22], Blanks(48) + "Bargraph for 02-05-1997 \xC4\xD9");
+  EXPECT_EQ(clock.readings(), 1u);
 }
 
 // The kestrel binary: a /B run rewrites the graphs from the stored history.
@@ -514,6 +510,48 @@ TEST(GraphRunTest, BRunWritesTheFourGraphs) {
   EXPECT_NE(plain_calls.find("\r\n 10\xB3--{Goal: 10}" + Times("--", 28) +
                              kBar + "\r\n"),
             std::string::npos);
+}
+
+// CALLGOAL in kestrel.cfg and the bottom rows of the plain calls graph it
+// gives: a goal of one scale step falls on row 1 and is drawn there; a
+// goal below one step has no row.
+TEST(GraphRunTest, GoalOnTheFirstRow) {
+  struct Case {
+    const char* goal_line;
+    std::string history;
+    std::string row2, row1;  // the lines of rows 2 and 1
+  } cases[] = {
+      // Scale step 1; today's 3 calls in column 35.
+      {"CALLGOAL 1", test::DayBytes(2450484, 0, 3),
+       "  2" + kBorderBar + Blanks(68) + kBar,
+       "  1" + kBorderBar + "--{Goal: 1} " + Times("--", 28) + kBar},
+      // 25 calls the day before make the step 2: the goal 2 is row 1.
+      {"CALLGOAL 2",
+       test::DayBytes(2450484, 0, 3) + test::DayBytes(2450483, 0, 25),
+       "  4" + kBorderBar + Blanks(66) + kBar + Blanks(2),
+       "  2" + kBorderBar + "--{Goal: 2} " + Times("--", 27) + kBar + kBar},
+      {"CALLGOAL 1.5",
+       test::DayBytes(2450484, 0, 3) + test::DayBytes(2450483, 0, 25),
+       "  4" + kBorderBar + Blanks(66) + kBar + Blanks(2),
+       "  2" + kBorderBar + Blanks(66) + kBar + kBar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.goal_line);
+    TempDir dir;
+    std::string kestrel = test::InstallKestrel(dir.path());
+    WriteFile(dir / "kestrel.cfg",
+              "USERS ./ra/\r\nANSCALL NONE\r\nASCCALL calls.asc\r\n"
+              "ANSMESS NONE\r\nASCMESS NONE\r\n" +
+                  std::string(c.goal_line) + "\r\n");
+    WriteFile(dir / "kestrel.dat", c.history);
+    test::ProcessResult result = test::RunProcess(kestrel, {"/B"}, dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::vector<std::string> lines = SplitLines(ReadFile(dir / "calls.asc"));
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[19], c.row2);
+    EXPECT_EQ(lines[20], c.row1);
+    EXPECT_EQ(lines[21], kAxis);
+  }
 }
 
 }  // namespace

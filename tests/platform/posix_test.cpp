@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <set>
 
+#include "base/clock.h"
 #include "platform/file_system.h"
 #include "platform/posix.h"
 #include "support/test_support.h"
@@ -42,6 +46,44 @@ TEST(ProgramDirectoryTest, FromPath) {
   std::string path = a.path() + ":" + b.path() + ":/usr/bin";
   EXPECT_EQ(os::ProgramDirectoryOf("kestrel", path.c_str(), "/"), b.path());
   EXPECT_EQ(os::ProgramDirectoryOf("nosuchprogram", path.c_str(), "/"), "");
+}
+
+// The system clock's moment: the local date and time of one reading and
+// the offset east of UTC, for zones east and west of it.
+TEST(SystemClockTest, LocalTimeAndItsOffsetOfOneReading) {
+  const char* old_tz = std::getenv("TZ");
+  const std::string saved = old_tz != nullptr ? old_tz : "";
+  const struct {
+    const char* tz;  // POSIX counts the offset west of UTC
+    int offset_minutes;
+  } cases[] = {{"KST-5:30", 330}, {"EST5", -300}, {"UTC0", 0}};
+  for (const auto& c : cases) {
+    ::setenv("TZ", c.tz, 1);
+    ::tzset();
+    Moment moment;
+    std::string expected;
+    // Read again when a second passed between the two readings.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      moment = SystemClock().Now();
+      std::time_t shifted = std::time(nullptr) + c.offset_minutes * 60;
+      std::tm t = {};
+      ::gmtime_r(&shifted, &t);
+      char text[80];
+      std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d",
+                    t.tm_mon + 1, t.tm_mday, t.tm_year + 1900, t.tm_hour,
+                    t.tm_min, t.tm_sec);
+      expected = text;
+      if (moment.dateText + " " + moment.timeText == expected) break;
+    }
+    EXPECT_EQ(moment.dateText + " " + moment.timeText, expected) << c.tz;
+    EXPECT_EQ(moment.utcOffsetMinutes, c.offset_minutes) << c.tz;
+  }
+  if (old_tz != nullptr) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
 }
 
 TEST(PosixErrorsTest, EveryErrnoHasItsKind) {
@@ -171,6 +213,22 @@ TEST(PosixFileSystemTest, AWriteCheckGivesTheErrorOfAnOpenForWriting) {
     fs::Close(handle);
   }
   EXPECT_EQ(ReadFile(dir / "file"), "x");
+}
+
+// POSIX opens a directory for reading; the seam opens it in no access.
+TEST(PosixFileSystemTest, ADirectoryIsOpenedInNoAccess) {
+  TempDir dir;
+  for (fs::Access access :
+       {fs::Access::kRead, fs::Access::kWrite, fs::Access::kReadWrite}) {
+    for (fs::Creation creation :
+         {fs::Creation::kExisting, fs::Creation::kCreate}) {
+      fs::Handle handle;
+      EXPECT_EQ(fs::Open(dir.path(), access, creation, handle),
+                fs::Error::kIsDirectory)
+          << static_cast<int>(access) << " " << static_cast<int>(creation);
+      EXPECT_FALSE(handle.open());
+    }
+  }
 }
 
 TEST(PosixFileSystemTest, RenameReplacesAndFlushesTheDirectory) {

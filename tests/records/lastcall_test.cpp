@@ -47,7 +47,11 @@ TEST(LastCallsOfRunTest, ASmallFileIsReadOnce) {
   LastCallsOfRun lastcalls(dir / "lastcall.bbs");
   Visit first = VisitNames(lastcalls, 2);
   EXPECT_EQ(first.names, (std::vector<std::string>{"Ann", "Bob"}));
+#ifdef _WIN32
+  EXPECT_EQ(first.opens, 1);  // Windows ignores the case of names itself
+#else
   EXPECT_EQ(first.opens, 2);  // lastcall.bbs missing, then LASTCALL.BBS
+#endif
   EXPECT_EQ(first.reads, 1);
   test::WriteFile(dir / "LASTCALL.BBS", "");
   Visit second = VisitNames(lastcalls);

@@ -42,6 +42,9 @@ TEST(SwitchesTest, Table) {
       {"/n12", "12.:"},
       {"/NX", "0.0:"},
       {"/N2A", "2.0:"},
+      // Only E or D begins an exponent: the minus ends the number.
+      {"/N1-2", "1.0:"},
+      {"/N1E1", "10.:"},
       {"/T/L", "0.0:"},
       {"/T1 /CTX", "0.0:"},
       {"  /L   /B  ", "0.0:LB"},

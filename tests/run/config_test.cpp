@@ -44,6 +44,20 @@ TEST(ConfigTest, NumberDigitAndYesNoForms) {
   EXPECT_EQ(Parse({"CALLGOAL 25"}).callGoal, 25);
   EXPECT_EQ(Parse({"CALLGOAL=12.5"}).callGoal, 12.5f);
   EXPECT_EQ(Parse({"CALLGOAL = 25"}).callGoal, 0);
+  // The number is the longest beginning that reads as one: an octal
+  // number ends at its first 8 or 9, and only E or D (either case) begins
+  // an exponent.
+  struct Goal {
+    const char* line;
+    float goal;
+  } goals[] = {
+      {"CALLGOAL &O18", 1},   {"CALLGOAL &O17", 15}, {"CALLGOAL &o7", 7},
+      {"CALLGOAL &HFF", 255}, {"CALLGOAL 10x5", 10}, {"CALLGOAL 10e1", 100},
+      {"CALLGOAL 1d2", 100},  {"CALLGOAL 10-5", 10}, {"CALLGOAL 2.5E+1", 25},
+  };
+  for (const Goal& g : goals) {
+    EXPECT_EQ(Parse({g.line}).callGoal, g.goal) << g.line;
+  }
   EXPECT_EQ(Parse({"MESSGOAL "}).messGoal, 0);
   EXPECT_EQ(Parse({"CALLERS 3"}).callersMode, 3);
   EXPECT_EQ(Parse({"CALLERS 13"}).callersMode, 1);
@@ -133,6 +147,40 @@ TEST(ConfigFileTest, AnyLineEndAndAByteOrderMarkReadAlike) {
     EXPECT_EQ(s.usersDir, "/bbs/");
     EXPECT_EQ(s.raPath, "/ra/");
     EXPECT_TRUE(s.fdHis);
+  }
+}
+
+// A kestrel.cfg longer than one piece of a read (64 KiB: a long comment
+// block) is read to its end: the setting on its last line counts, wherever
+// the pieces end, and a Ctrl-Z past the first piece still ends the file.
+TEST(ConfigFileTest, LongFileIsReadToItsEnd) {
+  const std::string comment = ";" + std::string(97, '-') + "\r\n";  // 100
+  struct Case {
+    const char* what;
+    size_t padding;  // bytes of comment lines before the last lines
+    std::string tail;
+    float goal;
+  } cases[] = {
+      {"the last line past 64 KiB", 70000, "CALLGOAL 25", 25},
+      // "CALLGOAL 25" at bytes 65532 to 65542, across the end of the piece.
+      {"the last line across 64 KiB", 65530, "CALLGOAL 25\r\n", 25},
+      {"the last line past 128 KiB", 140000, "CALLGOAL 7\r\n", 7},
+      {"a Ctrl-Z past 64 KiB", 70000,
+       "CALLGOAL 3\r\n\x1A"
+       "CALLGOAL 99\r\n",
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string content = "CALLGOAL 1\r\n";
+    while (content.size() < c.padding) content += comment;
+    content.resize(c.padding);  // within a comment line
+    content += "\r\n" + c.tail;
+    test::TempDir dir;
+    test::WriteFile(dir / "kestrel.cfg", content);
+    Settings s;
+    ReadConfiguration(dir.path(), s);
+    EXPECT_EQ(s.callGoal, c.goal);
   }
 }
 

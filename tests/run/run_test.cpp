@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "proof/board.h"
 #include "support/record_builders.h"
 #include "support/test_support.h"
 
@@ -226,6 +227,50 @@ TEST(RunTest, FatalErrorEndsTheRunWithoutFinished) {
   EXPECT_EQ(board.console.errors[0], "Illegal function call (GRAPH 12)");
 }
 
+// A LASTCALL.BBS that is a directory ends the run at the first step that
+// reads it, whichever steps the switches ask for, as today's list alone
+// does: no list is written and nothing is passed to FrontDoor. A directory
+// on tmpfs is a few bytes long, less than a record, so it once passed for
+// a file without callers after the FrontDoor step had read it: the
+// RemoteAccess directory is on tmpfs where there is one.
+TEST(RunTest, LastCallBbsThatIsADirectoryEndsEveryCombinationOfSteps) {
+  Board board;
+#ifdef _WIN32
+  TempDir ra;
+#else
+  TempDir ra(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
+#endif
+  std::filesystem::create_directory(ra / "LASTCALL.BBS");
+  board.Configure(kNoGraphFiles + "RAPATH " + ra.path() +
+                  "\r\nFDHIS Y\r\nFDLOG Y\r\nFDLAST Y\r\n");
+  const struct {
+    const char* tail;
+    std::string steps;  // up to the step that fails
+  } cases[] = {
+      {"/B /NOBULL /CT", kToday},
+      {"/B /NOBULL /CY", kYesterday},
+      {"/B /NOBULL /CT /CY", kToday},
+      {"/B /NOBULL /F", kFrontDoor},
+      {"/B /NOBULL /F /CT", kFrontDoor},
+      {"/B /NOBULL /F /CY", kFrontDoor},
+      {"/B /NOBULL /F /CT /CY", kFrontDoor},
+  };
+  for (const auto& c : cases) {
+    board.console = CapturedConsole();
+    EXPECT_EQ(board.Run(c.tail), 1) << c.tail;
+    EXPECT_EQ(board.console.transcript, kBanner + kConfiguration + c.steps)
+        << c.tail;
+    EXPECT_EQ(board.console.errors,
+              std::vector<std::string>{"Path/File access error (" +
+                                       ra / "lastcall.bbs" + ")"})
+        << c.tail;
+    for (const char* name : {"today.ans", "today.asc", "yest.ans", "yest.asc",
+                             "inbound.his", "lastcall.fd", "fd.log"}) {
+      EXPECT_FALSE(FileExists(board.dir / name)) << c.tail << ": " << name;
+    }
+  }
+}
+
 TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
   Board board;
   board.Configure(kNoGraphFiles);
@@ -249,6 +294,69 @@ TEST(RunTest, NodeNumbersBelowOneAreNodeOneInBothStatisticsRuns) {
         << node;
   }
   EXPECT_EQ(board.console.errors, std::vector<std::string>{});
+}
+
+// Midnight passes during a full run on a clock that moves on at every
+// reading: the run reads it once, as it starts, and every date and time it
+// writes is of that moment.
+TEST(RunTest, OneMomentThroughoutARunThatCrossesMidnight) {
+  TempDir board;
+  test::LayBoard(board.path());
+  std::filesystem::create_directory(board / "www");
+  WriteFile(board / "kestrel.cfg", test::BoardConfiguration(board.path()) +
+                                       "WEBPATH " + board.path() + "www\r\n");
+  test::TickingClock clock({{"02-04-1997", "23:59:59", 60},
+                            {"02-05-1997", "00:00:00", 60},
+                            {"02-05-1997", "00:00:01", 60}});
+  CapturedConsole console;
+  test::InDirectory cwd(board.path());
+  ASSERT_EQ(kestrel::Run("/L /F /CT /CY", board.path(), clock, console), 0)
+      << console.text;
+  EXPECT_EQ(clock.readings(), 1u);
+
+  // The call counted into 4 February, a new day in front.
+  EXPECT_EQ(test::ReadFile(board / "kestrel.dat"), test::NewHistory());
+  std::string log = test::ReadFile(board / "kestrel.log");
+  const std::string log_line =
+      "2/4/97   23:59:59 --> Night Owl                  3   140   143     3"
+      "     1\r\n";
+  ASSERT_GE(log.size(), log_line.size());
+  EXPECT_EQ(log.substr(log.size() - log_line.size()), log_line);
+  for (const char* name : {"calls.asc", "mess.asc"}) {
+    std::string graph = test::ReadFile(board / name);
+    const std::string footer =
+        std::string(48, ' ') + "Bargraph for 02-04-1997 \xC4\xD9";
+    ASSERT_GE(graph.size(), footer.size()) << name;
+    EXPECT_EQ(graph.substr(graph.size() - footer.size()), footer) << name;
+  }
+  // FrontDoor: the history record of 4 February 1997 at the caller's logon
+  // 08:30 (29 minutes), the log line at 23:59:59, LASTCALL.FD's logon
+  // 1997-02-04 08:30 in seconds since 1970.
+  std::string history = test::ReadFile(board / "INBOUND.HIS");
+  ASSERT_EQ(history.size(), 306u);
+  test::TestHistory expected;
+  expected.year = 1997;
+  expected.month = 2;
+  expected.day = 4;
+  expected.hour = 8;
+  expected.minute = 30;
+  expected.name = "\xC3\xC4\xAFNight Owl";
+  expected.city = "Springfield";
+  expected.minutes = 29;
+  EXPECT_EQ(history.substr(204), test::HistoryRecordBytes(expected));
+  EXPECT_EQ(test::ReadFile(board / "frodo.log"),
+            "+ 08:00:00 FrontDoor up\r\n"
+            "+ 23:59:59  \xC0\xC4User:Night Owl" +
+                std::string(18, ' ') + " from Springfield" +
+                std::string(9, ' ') + "\r\n");
+  EXPECT_EQ(test::GetI32(test::ReadFile(board / "LASTCALL.FD"), 80), 855045000);
+  for (const char* name :
+       {"calls.json", "mess.json", "today.json", "yest.json"}) {
+    EXPECT_NE(test::ReadFile(board / "www/" + std::string(name))
+                  .find("\n  \"written\": \"1997-02-04T23:59:59"),
+              std::string::npos)
+        << name;
+  }
 }
 
 }  // namespace

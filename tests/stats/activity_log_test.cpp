@@ -60,20 +60,19 @@ TEST(ActivityLogTest, ExampleLinesByteForByte) {
   settings.usersDir = dir.path();
   settings.nodeNumber = 1;
   settings.logCall = true;
-  RunContext context{console, clock, dir.path()};
 
   test::WriteFile(dir / "users.bbs",
                   UserBytes("Sysop", 0, 57) + UserBytes("Night Owl", 0, 143));
   test::WriteFile(dir / "kestrel.dat",
                   DayBytes(DayNumberOf(15, 3, 1994), 12, 9));
   test::WriteFile(dir / "kestrel.tmp", SnapshotBytes(0, 0));
-  ASSERT_TRUE(ProcessingRun(settings, context));
+  ASSERT_TRUE(ProcessingRun(settings, RunContext(console, clock, dir.path())));
 
   clock.Set("12-05-1994", "08:41:17");
   test::WriteFile(dir / "kestrel.dat",
                   DayBytes(DayNumberOf(5, 12, 1994), 12, 9));
   test::WriteFile(dir / "kestrel.tmp", SnapshotBytes(1, 140));
-  ASSERT_TRUE(ProcessingRun(settings, context));
+  ASSERT_TRUE(ProcessingRun(settings, RunContext(console, clock, dir.path())));
 
   EXPECT_EQ(test::ReadFile(dir / "kestrel.log"),
             kHeaders +
@@ -101,7 +100,6 @@ TEST(ActivityLogTest, AppendsFromTheCtrlZAndWritesHeadersOnlyIntoAnEmptyFile) {
   for (const Case& c : cases) {
     test::TempDir dir;
     if (!c.before.empty()) test::WriteFile(dir / "kestrel.log", c.before);
-    test::FixedClock clock;  // 02-04-1997 09:05:00
     CallLogEntry entry;
     entry.dayNumber = DayNumberOf(4, 2, 1997);
     entry.name = "Night Owl" + std::string(26, ' ');
@@ -109,7 +107,7 @@ TEST(ActivityLogTest, AppendsFromTheCtrlZAndWritesHeadersOnlyIntoAnEmptyFile) {
     entry.msgsAtSnapshot = 140;
     entry.msgsPosted = 143;
     entry.today = {entry.dayNumber, 15, 10};
-    AppendCallLine(dir.path(), clock, entry);
+    AppendCallLine(dir.path(), "09:05:00", entry);
     EXPECT_EQ(test::ReadFile(dir / "kestrel.log"), c.after) << c.what;
   }
 }

@@ -20,18 +20,59 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// The layers from the bottom up. A folder includes only folders of lower
-// layers (and itself); the step folders of one layer do not include each
-// other. "" stands for the files directly in src/ (main.cpp).
-const std::map<std::string, int>& Layers() {
-  static const std::map<std::string, int> layers = {
-      // web/ draws pages for the steps that write bulletins, from the
-      // bytes and figures they hand it, so it sits below them.
-      {"platform", 0},  {"textio", 1}, {"base", 2},   {"records", 3},
-      {"web", 3},       {"stats", 4},  {"graphs", 4}, {"callers", 4},
-      {"frontdoor", 4}, {"run", 5},    {"", 6},
-  };
+std::string ReadText(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The layers from the bottom up, as doc/architecture.md lists them: the
+// rows of its table headed "| Layer | Folder |", each a layer number and a
+// folder of src/ ("`src/stats/`"; "`src/`" stands for the files directly
+// in src/, main.cpp). A folder includes only folders of lower layers (and
+// itself); the step folders of one layer do not include each other.
+std::map<std::string, int> LayersOf(const std::string& document) {
+  std::map<std::string, int> layers;
+  std::istringstream lines(document);
+  bool table = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| Layer | Folder |", 0) == 0) {
+      table = true;
+      continue;
+    }
+    if (!table) continue;
+    if (line.rfind("|", 0) != 0) break;
+    static const std::regex row(R"(^\| (\d+) \| `src/([a-z_]*)/?` \|)");
+    std::smatch match;
+    if (std::regex_search(line, match, row)) {
+      layers[match[2]] = std::stoi(match[1]);
+    } else if (line.rfind("|---", 0) != 0) {
+      ADD_FAILURE() << "doc/architecture.md: not a layer row: " << line;
+    }
+  }
   return layers;
+}
+
+const std::map<std::string, int>& Layers() {
+  static const std::map<std::string, int> layers = LayersOf(
+      ReadText(stdfs::path(KESTREL_SOURCE_DIR) / "doc/architecture.md"));
+  return layers;
+}
+
+TEST(LayersTest, TheLayerTableReadsAsWritten) {
+  EXPECT_EQ(
+      LayersOf("| Layer | Folder | What it holds |\n"
+               "|---|---|---|\n"
+               "| 0 | `src/platform/` | the seam |\n"
+               "| 4 | `src/stats/` | a step |\n"
+               "| 6 | `src/` | main.cpp |\n"
+               "\n"
+               "| 9 | `src/after/` | not in the table |\n"),
+      (std::map<std::string, int>{{"platform", 0}, {"stats", 4}, {"", 6}}));
+  // The table of the document itself has every layer of the house.
+  EXPECT_EQ(Layers().at("platform"), 0);
+  EXPECT_EQ(Layers().at("run"), Layers().at("") - 1);
 }
 
 struct Source {
@@ -51,10 +92,7 @@ std::vector<Source> Sources() {
     size_t slash = source.path.find('/');
     source.folder =
         slash == std::string::npos ? "" : source.path.substr(0, slash);
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    source.text = text.str();
+    source.text = ReadText(entry.path());
     sources.push_back(source);
   }
   return sources;
@@ -82,10 +120,45 @@ std::optional<std::string> FolderOf(const std::string& include) {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-TEST(LayersTest, EveryFolderHasItsLayer) {
+TEST(LayersTest, EveryFolderHasItsLayerAndEveryLayerRowItsFolder) {
+  std::set<std::string> folders;
   for (const Source& source : Sources()) {
+    folders.insert(source.folder);
     EXPECT_TRUE(Layers().count(source.folder))
-        << "src/" << source.folder << "/ has no layer: add it to Layers()";
+        << "src/" << source.folder
+        << "/ has no layer: add its row to doc/architecture.md";
+  }
+  for (const auto& [folder, layer] : Layers()) {
+    EXPECT_TRUE(folders.count(folder))
+        << "doc/architecture.md names src/" << folder << "/, which is gone";
+  }
+}
+
+// CMakeLists.txt names every source file by hand (the Windows test list,
+// cmake/windows_tests.cmake, only takes away from it and adds
+// tests/windows/): a file left out of it would never be built or run.
+TEST(LayersTest, EverySourceFileIsInTheBuild) {
+  const stdfs::path root = KESTREL_SOURCE_DIR;
+  const std::string lists = ReadText(root / "CMakeLists.txt") +
+                            ReadText(root / "cmake/windows_tests.cmake");
+  for (const char* dir : {"src", "tests", "tools"}) {
+    for (const auto& entry : stdfs::recursive_directory_iterator(root / dir)) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::string path = stdfs::relative(entry.path(), root).generic_string();
+      // The name as a whole word of a list: after a blank, before a blank
+      // or the list's closing parenthesis.
+      auto blank = [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) != 0;
+      };
+      bool listed = false;
+      for (size_t at = lists.find(path); at != std::string::npos && !listed;
+           at = lists.find(path, at + 1)) {
+        char after = lists[at + path.size()];
+        listed =
+            at > 0 && blank(lists[at - 1]) && (blank(after) || after == ')');
+      }
+      EXPECT_TRUE(listed) << path << " is in no list of CMakeLists.txt";
+    }
   }
 }
 

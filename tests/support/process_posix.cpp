@@ -1,10 +1,11 @@
+// Starting a process on POSIX: fork and execve, a pipe as the gate that
+// lets several go at once.
 #include "support/process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -63,28 +64,10 @@ int Start(const Launch& launch, const int* gate) {
   ::_exit(127);
 }
 
-bool FullStress() {
-  const char* stress = std::getenv("KESTREL_STRESS");
-  return stress != nullptr && std::string(stress) == "full";
-}
-
 int Wait(int pid) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-ProcessResult RunProcess(const std::string& program,
-                         const std::vector<std::string>& args,
-                         const std::string& cwd,
-                         const std::vector<std::string>& env) {
-  TempDir capture;
-  Launch launch{program, args, cwd, capture / "out", capture / "err", env};
-  ProcessResult result;
-  result.exit_code = Wait(Start(launch));
-  result.out = ReadFile(launch.output);
-  result.err = ReadFile(launch.errors);
-  return result;
 }
 
 std::vector<int> RunTogether(const std::string& program,

@@ -118,19 +118,6 @@ int Wait(int pid) {
   return static_cast<int>(code);
 }
 
-ProcessResult RunProcess(const std::string& program,
-                         const std::vector<std::string>& args,
-                         const std::string& cwd,
-                         const std::vector<std::string>& env) {
-  TempDir capture;
-  Launch launch{program, args, cwd, capture / "out", capture / "err", env};
-  ProcessResult result;
-  result.exit_code = Wait(Start(launch));
-  result.out = ReadFile(launch.output);
-  result.err = ReadFile(launch.errors);
-  return result;
-}
-
 std::vector<int> RunTogether(const std::string& program,
                              const std::vector<TogetherRun>& runs,
                              const std::string& cwd) {

@@ -4,6 +4,7 @@
 #ifndef KESTREL_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define KESTREL_TESTS_SUPPORT_TEST_SUPPORT_H_
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,20 +35,37 @@ class TempDir {
   std::string path_;
 };
 
+// Gives the same moment at every reading, until it is set to another.
 class FixedClock : public Clock {
  public:
-  FixedClock(std::string date = "02-04-1997", std::string time = "09:05:00")
-      : date_(std::move(date)), time_(std::move(time)) {}
-  std::string DateText() override { return date_; }
-  std::string TimeText() override { return time_; }
+  FixedClock(std::string date = "02-04-1997", std::string time = "09:05:00",
+             int utc_offset_minutes = 0)
+      : moment_{std::move(date), std::move(time), utc_offset_minutes} {}
+  Moment Now() override { return moment_; }
   void Set(std::string date, std::string time) {
-    date_ = std::move(date);
-    time_ = std::move(time);
+    moment_.dateText = std::move(date);
+    moment_.timeText = std::move(time);
   }
 
  private:
-  std::string date_;
-  std::string time_;
+  Moment moment_;
+};
+
+// Moves on to its next moment at every reading, and stays at the last.
+class TickingClock : public Clock {
+ public:
+  explicit TickingClock(std::vector<Moment> moments)
+      : moments_(std::move(moments)) {}
+  Moment Now() override {
+    const Moment& moment = moments_[std::min(readings_, moments_.size() - 1)];
+    ++readings_;
+    return moment;
+  }
+  size_t readings() const { return readings_; }
+
+ private:
+  std::vector<Moment> moments_;
+  size_t readings_ = 0;
 };
 
 // Records the console: `text` holds the bytes written only; `transcript`

@@ -45,6 +45,11 @@ TEST(NumericValueTest, Table) {
       {"&17", 0},
       {"& h1F", 31},
       {"&O9", 0},
+      {"&O18", 1},  // an octal number ends at its first 8 or 9
+      {"&O7779", 511},
+      {"10x5", 10},  // only E or D begins an exponent
+      {"1-2", 1},
+      {"1F2", 1},
       {"-", 0},
       {".", 0},
       {"32767", 32767},

@@ -202,7 +202,7 @@ TEST(SampleBoardTest, LogOnAndLogOff) {
 // then today's plain callers list.
 TEST(SampleBoardTest, OneCallThroughTheRealBinary) {
   SystemClock clock;
-  const int32_t today = DayNumberOfDateText(clock.DateText());
+  const int32_t today = DayNumberOfDateText(clock.Now().dateText);
   TempDir dir;
   const std::string root = dir.path();
   LayBoard(root, today);
@@ -217,7 +217,7 @@ TEST(SampleBoardTest, OneCallThroughTheRealBinary) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   run = test::RunProcess(kestrel, {"/B", "/NOBULL", "/CT"}, root + "node1");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  if (DayNumberOfDateText(clock.DateText()) != today) {
+  if (DayNumberOfDateText(clock.Now().dateText) != today) {
     GTEST_SKIP() << "the date changed during the test";
   }
 

@@ -74,6 +74,26 @@ TEST(AnsiScreenTest, ClearScreenCursorForwardAndLineEnds) {
   EXPECT_EQ(RowText(screen, 3, 80, 1), "z");
 }
 
+// A move right by a number of one or more digits, any of them 9: the
+// callers lists' titles are indented so (ESC [19C).
+TEST(AnsiScreenTest, CursorForwardByAnyNumber) {
+  struct Case {
+    const char* ansi;
+    int column;  // where the x lands
+  } cases[] = {
+      {"\x1B[Cx", 2},    {"\x1B[1Cx", 2},   {"\x1B[9Cx", 10},
+      {"\x1B[19Cx", 20}, {"\x1B[10Cx", 11}, {"ab\x1B[09Cx", 12},
+      {"\x1B[79Cx", 80}, {"\x1B[99Cx", 80},
+  };
+  for (const Case& c : cases) {
+    Screen screen = RenderAnsi(c.ansi);
+    ASSERT_EQ(screen.rows.size(), 1u) << c.ansi + 1;
+    EXPECT_EQ(RowText(screen, 0, c.column, 1), "x") << c.ansi + 1;
+    EXPECT_EQ(RowText(screen, 0, 1, c.column - 1).find('x'), std::string::npos)
+        << c.ansi + 1;
+  }
+}
+
 TEST(AnsiScreenTest, WrapsPastColumnEighty) {
   Screen exact = RenderAnsi(std::string(80, 'a') + "\r\nb");
   ASSERT_EQ(exact.rows.size(), 2u);  // a full row and its CR LF: no blank row

@@ -13,49 +13,6 @@
 namespace kestrel {
 namespace {
 
-// A clock that moves to its next moment with every reading, date or time.
-class TickingClock : public Clock {
- public:
-  explicit TickingClock(
-      std::vector<std::pair<std::string, std::string>> moments)
-      : moments_(std::move(moments)) {}
-  std::string DateText() override { return Next().first; }
-  std::string TimeText() override { return Next().second; }
-
- private:
-  const std::pair<std::string, std::string>& Next() {
-    const auto& moment = moments_[std::min(read_, moments_.size() - 1)];
-    ++read_;
-    return moment;
-  }
-  std::vector<std::pair<std::string, std::string>> moments_;
-  size_t read_ = 0;
-};
-
-// The written time is one moment, also when midnight falls between the
-// readings of the date and of the time.
-TEST(WebJsonTest, WrittenTimeAtMidnightIsOneMoment) {
-  const std::pair<std::string, std::string> before{"12-31-1996", "23:59:59"};
-  const std::pair<std::string, std::string> after{"01-01-1997", "00:00:00"};
-  TickingClock steady({before});
-  EXPECT_EQ(LocalIsoTimeNow(steady), "1996-12-31T23:59:59");
-  // Midnight falls after the clock's first, second or third reading.
-  const struct {
-    size_t readings_before;
-    const char* written;
-  } cases[] = {{1, "1997-01-01T00:00:00"},
-               {2, "1997-01-01T00:00:00"},
-               {3, "1996-12-31T23:59:59"}};
-  for (const auto& c : cases) {
-    std::vector<std::pair<std::string, std::string>> moments(c.readings_before,
-                                                             before);
-    moments.push_back(after);
-    TickingClock clock(moments);
-    EXPECT_EQ(LocalIsoTimeNow(clock), c.written)
-        << "midnight after reading " << c.readings_before;
-  }
-}
-
 TEST(WebJsonTest, TimesDatesAndNumbers) {
   EXPECT_EQ(LocalIsoTime("02-04-1997", "09:05:00"), "1997-02-04T09:05:00");
   EXPECT_EQ(IsoDateOfDayNumber(DayNumberOf(4, 2, 1997)), "1997-02-04");

@@ -76,6 +76,47 @@ TEST(WebPageTest, CellsAreRunsOfFixedWidth) {
       "</div><pre class=\"t\">\nplain\ntext</pre></main></body>\n</html>\n");
 }
 
+// Where a run ends: a cell joins the run before it only when it is drawn
+// alike, so a coloured background is never lost to the run before it and
+// blanks on a background never vanish into blanks on black. The cases are
+// pieces of Kestrel's bulletins: a board name with colour codes after its
+// centring blanks, the row label (NUMBER 11,0) and the border and axis
+// (BORDER 11,4) of a graph, and a title moved right by 19 columns.
+TEST(WebPageTest, RunsEndWhereTheBackgroundChanges) {
+  struct Case {
+    const char* ansi;
+    const char* row;  // the row's cells between <div class="r"> and </div
+  } cases[] = {
+      {"  \x1B[0;1;37;44m  Owl  ",
+       "<i style=\"width:20px\"></i>"
+       "<i class=\"f15 g1\" style=\"width:70px\" data-t=\"  Owl  \"></i>"},
+      {"   \x1B[0;44m   ",
+       "<i style=\"width:30px\"></i>"
+       "<i class=\"f7 g1\" style=\"width:30px\" data-t=\"   \"></i>"},
+      {"\x1B[0;1;1;36;40m  1\x1B[0;1;1;36;41m\xB3",
+       "<i style=\"width:20px\"></i><i class=\"f11\" data-t=\"1\"></i>"
+       "<i class=\"f11 g4\" data-t=\"\u2502\"></i>"},
+      {"\x1B[0;1;1;36;41m   \xC0\xC4\xC4",
+       "<i class=\"f11 g4\" style=\"width:60px\" "
+       "data-t=\"   \u2514\u2500\u2500\"></i>"},
+      {"\x1B[0;1;1;36;41mab\x1B[0;1;1;36;40mcd",
+       "<i class=\"f11 g4\" style=\"width:20px\" data-t=\"ab\"></i>"
+       "<i class=\"f11\" style=\"width:20px\" data-t=\"cd\"></i>"},
+      {"\x1B[0;1;1;36;40mab\x1B[0;1;1;36;41m  ",
+       "<i class=\"f11\" style=\"width:20px\" data-t=\"ab\"></i>"
+       "<i class=\"f11 g4\" style=\"width:20px\" data-t=\"  \"></i>"},
+      {"\x1B[19C\x1B[0;1;33;40mToday",
+       "<i style=\"width:190px\"></i>"
+       "<i class=\"f14\" style=\"width:50px\" data-t=\"Today\"></i>"},
+  };
+  for (const Case& c : cases) {
+    std::string page = BulletinPage("t", RenderAnsi(c.ansi), "x");
+    EXPECT_EQ(Between(page, "<div class=\"r\">", "</div\n>"),
+              std::string("<div class=\"r\">") + c.row + "</div\n>")
+        << testing::PrintToString(std::string(c.ansi));
+  }
+}
+
 // The text layer is the plain bulletin as Unicode, escaped like any HTML
 // text; a page can never close its <pre> early.
 TEST(WebPageTest, TextIsThePlainBulletinEscaped) {

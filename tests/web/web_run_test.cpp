@@ -2,6 +2,7 @@
 // bulletins, the bulletins themselves unchanged, an empty WEBPATH refused,
 // and callers' names that try to break a page or a JSON document.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -480,6 +481,164 @@ TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
     EXPECT_NE(InodeOf(page_path), before) << callers;
     EXPECT_EQ(test::ReadFile(page_path), page) << callers;
   }
+}
+
+// calls.json and mess.json of a /B run: each of the graph's 35 days with
+// its own date and figures, oldest first, as the graph's columns show
+// them. Record k of the history is day 02-04-1997 less k - 1 days, with
+// 36 - k calls and 136 - k messages; records 36 to 45 are not shown.
+TEST(WebRunTest, GraphDataHoldsEveryShownDay) {
+  test::TempDir board;
+  ::mkdir((board / "www").c_str(), 0777);
+  test::WriteFile(board / "kestrel.cfg",
+                  "USERS " + board.path() + "\r\nANSCALL " + board.path() +
+                      "calls.ans\r\nASCCALL NONE\r\nANSMESS " + board.path() +
+                      "mess.ans\r\nASCMESS NONE\r\nCALLGOAL 10\r\nWEBPATH " +
+                      board.path() + "www\r\n");
+  std::string history;
+  for (int k = 1; k <= 45; ++k) {
+    history += k <= 35 ? test::DayBytes(2450484 - (k - 1), 136 - k, 36 - k)
+                       : test::DayBytes(2450484 - (k - 1), 299, 230);
+  }
+  test::WriteFile(board / "kestrel.dat", history);
+  test::CapturedConsole console;
+  test::FixedClock clock("02-04-1997", "09:05:00");
+  ASSERT_EQ(kestrel::Run("/B", board.path(), clock, console), 0)
+      << console.text;
+
+  // Columns 1 to 35: 1 January 1997 to 4 February 1997.
+  std::string days;
+  for (int c = 1; c <= 35; ++c) {
+    char date[11];
+    std::snprintf(date, sizeof date, "1997-%02d-%02d", c <= 31 ? 1 : 2,
+                  c <= 31 ? c : c - 31);
+    days += "    {\"date\": \"" + std::string(date) +
+            "\", \"calls\": " + std::to_string(c) +
+            ", \"messages\": " + std::to_string(100 + c) + "}" +
+            (c < 35 ? ",\n" : "\n");
+  }
+  // The calls' tallest bar is 35 (scale step 2), the messages' 135 (7).
+  EXPECT_EQ(test::ReadFile(board / "www/calls.json"),
+            "{\n"
+            "  \"board\": \"\",\n"
+            "  \"written\": \"1997-02-04T09:05:00\",\n"
+            "  \"graph\": \"calls\",\n"
+            "  \"goal\": 10,\n"
+            "  \"scaleStep\": 2,\n"
+            "  \"days\": [\n" +
+                days + "  ]\n}\n");
+  EXPECT_EQ(test::ReadFile(board / "www/mess.json"),
+            "{\n"
+            "  \"board\": \"\",\n"
+            "  \"written\": \"1997-02-04T09:05:00\",\n"
+            "  \"graph\": \"messages\",\n"
+            "  \"goal\": 0,\n"
+            "  \"scaleStep\": 7,\n"
+            "  \"days\": [\n" +
+                days + "  ]\n}\n");
+}
+
+timespec ModifiedTimeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mtim;
+}
+
+// index.html is made every run but written only when it would change: an
+// unchanged index keeps its file and its time (a web server's cached copy
+// stays good); one cut short, grown or with a byte changed is made again.
+TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
+  test::TempDir board;
+  test::LayBoard(board.path());
+  ::mkdir((board / "www").c_str(), 0777);
+  test::WriteFile(board / "kestrel.cfg",
+                  test::BoardConfiguration(board.path()) + "WEBPATH " +
+                      board.path() + "www\r\n");
+  std::string kestrel = test::InstallKestrel(board.path());
+  const std::vector<std::string> args = {"/B", "/NOBULL", "/CY"};
+  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+  const std::string path = board / "www/index.html";
+  const std::string index = test::ReadFile(path);
+  ASSERT_NE(index.find("<li><a href=\"yest.html\">"), std::string::npos);
+
+  std::string other_byte = index;
+  other_byte[index.size() / 2] ^= 1;
+  struct Case {
+    const char* name;
+    std::string before;  // the index before the run; empty: as written
+    bool replaced;
+  } cases[] = {
+      {"the same index", "", false},
+      {"cut short", index.substr(0, index.size() / 2), true},
+      {"its last byte missing", index.substr(0, index.size() - 1), true},
+      {"a byte more", index + "\n", true},
+      {"a byte changed", other_byte, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.before.empty()) test::WriteFile(path, c.before);
+    // A time long past, which a file written again cannot keep.
+    const timespec past[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    const ino_t inode = InodeOf(path);
+    ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+    EXPECT_EQ(test::ReadFile(path), index);
+    const bool same_file =
+        InodeOf(path) == inode && ModifiedTimeOf(path).tv_sec == past[0].tv_sec;
+    EXPECT_EQ(same_file, !c.replaced);
+  }
+  // An empty index file is made again too.
+  test::WriteFile(path, "");
+  const ino_t inode = InodeOf(path);
+  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+  EXPECT_EQ(test::ReadFile(path), index);
+  EXPECT_NE(InodeOf(path), inode);
+}
+
+// WEBPATH written in other letters than the directory on disk (WWW for
+// www): the pages there are found by their real name, left alone while
+// their bulletin stays and made again when it changes, and no second
+// directory is made.
+TEST(WebRunTest, WebPathInOtherLettersUpdatesThePages) {
+  test::TempDir board;
+  test::LayBoard(board.path());
+  ::mkdir((board / "www").c_str(), 0777);
+  test::WriteFile(board / "kestrel.cfg",
+                  test::BoardConfiguration(board.path()) + "WEBPATH " +
+                      board.path() + "WWW\r\n");
+  std::string kestrel = test::InstallKestrel(board.path());
+  const std::vector<std::string> args = {"/B"};
+  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+  const std::string page_path = board / "www/calls.html";
+  const std::string first = test::ReadFile(page_path);
+  ASSERT_NE(first.find("<title>Calls per day"), std::string::npos);
+
+  // The same history: the page stays as it is.
+  ino_t inode = InodeOf(page_path);
+  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+  EXPECT_EQ(InodeOf(page_path), inode);
+
+  // A new day: the bulletin changes, and so does its page, which is then
+  // the page a WEBPATH of the directory's own name gives.
+  test::WriteFile(board / "kestrel.dat", test::NewHistory());
+  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+  const std::string second = test::ReadFile(page_path);
+  EXPECT_NE(second, first);
+  EXPECT_NE(test::ReadFile(board / "www/calls.json"), "");
+
+  test::TempDir exact;
+  test::LayBoard(exact.path());
+  ::mkdir((exact / "www").c_str(), 0777);
+  test::WriteFile(exact / "kestrel.cfg",
+                  test::BoardConfiguration(exact.path()) + "WEBPATH " +
+                      exact.path() + "www\r\n");
+  test::WriteFile(exact / "kestrel.dat", test::NewHistory());
+  std::string exact_kestrel = test::InstallKestrel(exact.path());
+  ASSERT_EQ(test::RunProcess(exact_kestrel, args, exact.path()).exit_code, 0);
+  EXPECT_EQ(second, test::ReadFile(exact / "www/calls.html"));
+  EXPECT_EQ(test::ReadFile(board / "www/mess.html"),
+            test::ReadFile(exact / "www/mess.html"));
+  EXPECT_EQ(FilesIn(board.path()).count("WWW"), 0u);
 }
 
 }  // namespace
