@@ -275,7 +275,11 @@ void ReportFiles(Report& report, const Settings& settings,
     }
     for (size_t i = 0; i < step.files.size(); ++i) {
       const PlannedFile& file = step.files[i];
-      const long place = 10 * static_cast<long>(i + 1);
+      // Processing appends to kestrel.log after the history is written.
+      const long place =
+          step.step == Step::kProcessing && file.label == "kestrel.log"
+              ? 60
+              : 10 * static_cast<long>(i + 1);
       if (!step.fault.empty() && i == step.faultAfter) break;
       const std::string soft = i > 0 ? skipped : std::string();
       if (seen.count(file.path)) continue;
@@ -286,7 +290,8 @@ void ReportFiles(Report& report, const Settings& settings,
       // A normal call has kestrel.tmp with this node's snapshot, made by
       // the snapshot run, and LASTCALL.BBS with a caller, made by the BBS.
       if (judged.kind == fs::Kind::kMissing && step.step == Step::kProcessing &&
-          file.label == "kestrel.tmp") {
+          file.label == "kestrel.tmp" &&
+          (!judged.atOpen || judged.why.starts_with("missing, and"))) {
         report.Say(Level::kNote,
                    where +
                        ": missing, as on a new board: a snapshot run makes it; "
@@ -336,7 +341,7 @@ void ReportFiles(Report& report, const Settings& settings,
       }
       // A refused read or write of an open that fell back fails where the
       // step first reads or writes the file.
-      long read_place = place + 5;
+      long read_place = place + 1;
       long write_place = place + 5;
       if (step.step == Step::kProcessing) {
         // Processing: kestrel.dat is written when empty, then the node's
@@ -352,6 +357,8 @@ void ReportFiles(Report& report, const Settings& settings,
         } else if (file.label == "kestrel.tmp") {
           read_place = 45;
           write_place = 65;
+        } else if (file.label == "USERS.BBS") {
+          read_place = 51;  // after the user's record number
         } else if (file.label == "kestrel.log") {
           write_place = 60;
         }
