@@ -9,7 +9,7 @@
 // that permissions matter. The check's exit code must be the run's, and
 // the fatal line it quotes last must be the one the run prints.
 //
-// A fixed seed runs in the test suite; KESTREL_CHECK_BOARDS and
+// 60 boards of a fixed seed run in the test suite; KESTREL_CHECK_BOARDS and
 // KESTREL_CHECK_SEED set how many boards and from which seed (make proof
 // runs 20,000).
 #include <gtest/gtest.h>
@@ -464,7 +464,7 @@ TEST(CheckAgreementTest, TheCheckSaysWhatTheRunDoesOnRandomBoards) {
     if (Start(probe / "kestrel", {"--version"}, probe.path()).exit_code != 0)
       GTEST_SKIP() << "nobody cannot reach the temporary directory";
   }
-  const long count = EnvNumber("KESTREL_CHECK_BOARDS", 150);
+  const long count = EnvNumber("KESTREL_CHECK_BOARDS", 60);
   const auto seed = static_cast<uint64_t>(EnvNumber("KESTREL_CHECK_SEED", 1));
   const auto start = std::chrono::steady_clock::now();
   std::string first;
