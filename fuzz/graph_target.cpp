@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "base/context.h"
 #include "base/settings.h"
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
 #include "graphs/ansi_graph.h"
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
+#include "graphs/graph_rows.h"
 #include "graphs/plain_graph.h"
 #include "support/test_support.h"
 #include "textio/recordfile.h"
@@ -52,7 +52,8 @@ int GraphModelTarget(const uint8_t* data, size_t size) {
   RecordFile file(dir + "kestrel.dat", 8, RecordFile::Access::kReadWrite);
   GraphDays days = ReadGraphDays(file);
   file.Close();
-  GraphModel model = BuildGraphModel(days, date);
+  GraphModel model =
+      BuildGraphModel(days, date, settings.callGoal, settings.messGoal);
 
   for (GraphMeasure measure : {GraphMeasure::kCalls, GraphMeasure::kMessages}) {
     const MeasureGraph& graph = GraphOf(model, measure);
@@ -68,7 +69,7 @@ int GraphModelTarget(const uint8_t* data, size_t size) {
       FuzzCheck(static_cast<long>(height) * graph.scaleStep <=
                 std::max(count, 0));
     }
-    GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
+    const GoalLine& goal = GoalLineOf(model, measure);
     FuzzCheck(goal.row >= 0 && goal.row <= kGraphRows);
     for (int row = 1; row <= kGraphRows; ++row) {
       FuzzCheck(GraphRowCells(graph, goal, row).size() == 70);
@@ -79,13 +80,13 @@ int GraphModelTarget(const uint8_t* data, size_t size) {
   settings.ascCallFile = dir + "calls.asc";
   settings.ansMessFile = dir + "mess.ans";
   settings.ascMessFile = dir + "mess.asc";
-  test::FixedClock clock(date, time);
-  test::CapturedConsole console;
-  RunContext context{console, clock, dir};
   GraphSequences sequences = BuildGraphSequences(settings);
   for (GraphMeasure measure : {GraphMeasure::kCalls, GraphMeasure::kMessages}) {
-    WriteAnsiGraph(measure, settings, model, sequences, context);
-    WritePlainGraph(measure, settings, model, context);
+    const bool calls = measure == GraphMeasure::kCalls;
+    test::WriteFile(calls ? settings.ansCallFile : settings.ansMessFile,
+                    AnsiGraphBytes(measure, model, sequences));
+    test::WriteFile(calls ? settings.ascCallFile : settings.ascMessFile,
+                    PlainGraphBytes(measure, model));
   }
   // 23 lines, the last without a line end.
   for (const char* name : {"calls.ans", "mess.ans"}) {

@@ -18,6 +18,7 @@
 #include "textio/text.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
+#include "web/web_time.h"
 
 namespace kestrel {
 
@@ -193,9 +194,10 @@ StepPlan CallersListPlan(const Settings& settings, ListKind kind) {
                           "TEXTFILES", IfMissing::kWritten});
   }
   if (mode != kPlainOnly) {
-    for (PlannedFile& file : WebFilesOf(
-             settings, kind == ListKind::kToday ? WebBulletin::kToday
-                                                : WebBulletin::kYesterday))
+    for (PlannedFile& file :
+         WebFilesOf(settings.webPathGiven, settings.webPath,
+                    kind == ListKind::kToday ? WebBulletin::kToday
+                                             : WebBulletin::kYesterday))
       plan.files.push_back(std::move(file));
   }
   return plan;
@@ -208,7 +210,7 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
                                     : kStepYesterdaysCallers);
   const StepPlan plan = CallersListPlan(settings, kind);
   RequireSettingsOf(plan);
-  const bool web = WebPagesWanted(settings);
+  const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
   // LASTCALL.BBS is opened (created when missing) before a list file.
   lastcalls.Open(RecordFile::Access::kReadWrite);
   const int mode = settings.callersMode;
@@ -266,8 +268,12 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     const WebBulletin bulletin = kind == ListKind::kToday
                                      ? WebBulletin::kToday
                                      : WebBulletin::kYesterday;
-    WriteCallersWeb(bulletin, WebRowsOf(table), ansi_bytes, plain_bytes,
-                    settings, context);
+    const WebSite site{settings.webPath, settings.boardName, context.moment};
+    WriteBulletinWeb(
+        site, bulletin,
+        CallersJson(bulletin, WebRowsOf(table), site.boardName,
+                    LocalIsoTime(site.moment.dateText, site.moment.timeText)),
+        ansi_bytes, plain_bytes);
     WebPages pages;
     pages.Set(bulletin);
     return pages;

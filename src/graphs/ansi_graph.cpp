@@ -1,8 +1,8 @@
 #include "graphs/ansi_graph.h"
 
-#include <string>
+#include <string_view>
 
-#include "base/console.h"
+#include "graphs/graph_rows.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -18,19 +18,11 @@ constexpr char kGoalLabelColour[] = "\x1b[0;1;37;40m";  // bright white on black
 
 }  // namespace
 
-std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
-                           const GraphModel& model,
-                           const GraphSequences& sequences,
-                           const RunContext& context) {
+std::string AnsiGraphBytes(GraphMeasure measure, const GraphModel& model,
+                           const GraphSequences& sequences) {
   bool calls = measure == GraphMeasure::kCalls;
-  const std::string& path = calls ? settings.ansCallFile : settings.ansMessFile;
-  if (IsNoneGraphPath(path)) return {};
-  ShowProgress(context.console, calls ? kStepAnsiCalls : kStepAnsiMessages);
-  TextFile output(path, TextFile::Mode::kReplace);
-  // The graph is made in memory (a few kilobytes) and then written, so
-  // that the web page can show the very bytes of the file.
   const MeasureGraph& graph = GraphOf(model, measure);
-  GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
+  const GoalLine& goal = GoalLineOf(model, measure);
   std::string bytes;
   bytes.reserve(4096);
   bytes += kClearScreen;
@@ -59,9 +51,7 @@ std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
   AppendGraphAxisLine(bytes);
   bytes += kLineEnd;
   bytes += sequences.number;
-  AppendGraphFooterLine(bytes, context.moment.dateText);
-  output.Print(bytes);
-  output.Close();
+  AppendGraphFooterLine(bytes, model.footerDate);
   return bytes;
 }
 

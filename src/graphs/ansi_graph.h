@@ -5,21 +5,16 @@
 #ifndef KESTREL_GRAPHS_ANSI_GRAPH_H_
 #define KESTREL_GRAPHS_ANSI_GRAPH_H_
 
-#include "base/context.h"
-#include "base/settings.h"
+#include <string>
+
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
 
 namespace kestrel {
 
-// Skipped silently when the measure's path setting is "NONE" in any case
-// (and gives the empty text); otherwise shows its progress line, writes the
-// file and gives the bytes written. A path that cannot be created is a
-// fatal error with the cause's message.
-std::string WriteAnsiGraph(GraphMeasure measure, const Settings& settings,
-                           const GraphModel& model,
-                           const GraphSequences& sequences,
-                           const RunContext& context);
+// The bytes of one measure's ANSI graph, coloured by `sequences`.
+std::string AnsiGraphBytes(GraphMeasure measure, const GraphModel& model,
+                           const GraphSequences& sequences);
 
 }  // namespace kestrel
 

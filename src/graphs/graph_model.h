@@ -1,6 +1,8 @@
-// The figures the four graphs share: which day records are shown, the
-// scale step of each measure, the height of each day's bar, the goal line,
-// the two-character cells of the rows, and the dates of the headers.
+// The figures the four graphs share, worked out once a graph step: which
+// day records are shown, the scale step of each measure, the height of
+// each day's bar, the goal line and the dates of the headers and
+// footers.
+// graphs/graph_rows.h draws the rows from them.
 #ifndef KESTREL_GRAPHS_GRAPH_MODEL_H_
 #define KESTREL_GRAPHS_GRAPH_MODEL_H_
 
@@ -20,14 +22,6 @@ namespace kestrel {
 // bottom, written top first.
 inline constexpr int kGraphColumns = 35;
 inline constexpr int kGraphRows = 20;
-
-// Ends the header line of all four files; exactly 19 characters.
-inline constexpr char kCreditText[] = "Kestrel Bar Grapher";
-static_assert(sizeof kCreditText - 1 == 19);
-
-// The two cell texts that are not blanks or goal label pieces.
-inline constexpr char kBarCell[] = "\xDB\xDD";  // full block, left half block
-inline constexpr char kGoalCell[] = "--";
 
 enum class GraphMeasure { kCalls, kMessages };
 
@@ -72,51 +66,38 @@ struct GoalLine {
 
 GoalLine GoalLineOf(float goal, int scale_step);
 
-// The two characters of the cell at row r (1-20), column c (1-35), first
-// rule that applies: on the goal row, columns 2 to 1 + half-width spell the
-// label from its second character on (a blank completes a last half cell);
-// a filled cell "█▌"; the rest of the goal row "--"; otherwise two blanks.
-std::string GraphCell(const MeasureGraph& graph, const GoalLine& goal, int row,
-                      int column);
-// The 35 cells of a row, 70 characters.
-std::string GraphRowCells(const MeasureGraph& graph, const GoalLine& goal,
-                          int row);
-// The same cells appended to `out`.
-void AppendGraphRowCells(std::string& out, const MeasureGraph& graph,
-                         const GoalLine& goal, int row);
-
 // The date texts of a system date text "mm-dd-yyyy": the range end is its
 // month and day ("03-07"); the range start the month and day of the date
 // 35 days earlier without leading zeros ("1-31").
 std::string RangeEndOf(std::string_view date_text);
 std::string RangeStartOf(std::string_view date_text);
 
+// Everything the writers draw, for both measures.
 struct GraphModel {
+  GraphDays days;  // the columns' day records
   MeasureGraph calls;
   MeasureGraph messages;
+  float callGoal = 0;  // CALLGOAL
+  float messGoal = 0;  // MESSGOAL
+  GoalLine callGoalLine;
+  GoalLine messGoalLine;
   std::string rangeStart;
   std::string rangeEnd;
+  std::string footerDate;  // the date text in full, "mm-dd-yyyy"
 };
 
-// The model of both measures, with the range dates of `date_text`.
-GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text);
+// The model of both measures of `days`, with the goals and the dates of
+// the system date text `date_text`.
+GraphModel BuildGraphModel(const GraphDays& days, std::string_view date_text,
+                           float call_goal, float mess_goal);
 
 const MeasureGraph& GraphOf(const GraphModel& model, GraphMeasure measure);
+const GoalLine& GoalLineOf(const GraphModel& model, GraphMeasure measure);
+float GoalOf(const GraphModel& model, GraphMeasure measure);
 float GraphGoalOf(const Settings& settings, GraphMeasure measure);
 
 // A graph path setting of "NONE" in any letter case skips that file.
 bool IsNoneGraphPath(std::string_view path);
-
-// The visible texts both writers share.
-// The row label: row * step through "###" ("%" and the digits when wider).
-std::string GraphRowLabel(int row, int scale_step);
-void AppendGraphRowLabel(std::string& out, int row, int scale_step);
-// The axis line: 3 blanks, "└" and 74 times "─".
-std::string GraphAxisLine();
-// The footer: 48 blanks, "Bargraph for ", the date text and " ─┘".
-std::string GraphFooterLine(std::string_view date_text);
-void AppendGraphAxisLine(std::string& out);
-void AppendGraphFooterLine(std::string& out, std::string_view date_text);
 
 }  // namespace kestrel
 

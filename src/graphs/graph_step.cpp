@@ -1,7 +1,9 @@
 #include "graphs/graph_step.h"
 
 #include <string>
+#include <string_view>
 
+#include "base/console.h"
 #include "graphs/ansi_graph.h"
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
@@ -9,7 +11,9 @@
 #include "records/dayrecord.h"
 #include "textio/path.h"
 #include "textio/recordfile.h"
+#include "textio/textfile.h"
 #include "web/web_files.h"
+#include "web/web_time.h"
 
 namespace kestrel {
 
@@ -60,7 +64,8 @@ StepPlan GraphPlan(const Settings& settings, const std::string& program_dir,
                             path.key, IfMissing::kWritten});
     }
     if (!IsNoneGraphPath(measure.ansi.value)) {
-      for (PlannedFile& file : WebFilesOf(settings, measure.bulletin))
+      for (PlannedFile& file : WebFilesOf(settings.webPathGiven,
+                                          settings.webPath, measure.bulletin))
         plan.files.push_back(std::move(file));
     }
   }
@@ -70,35 +75,62 @@ StepPlan GraphPlan(const Settings& settings, const std::string& program_dir,
 namespace {
 
 // The figures of one graph as its web page's data shows them.
-WebGraph WebGraphOf(const GraphDays& days, const GraphModel& model,
-                    GraphMeasure measure, const Settings& settings) {
+WebGraph WebGraphOf(const GraphModel& model, GraphMeasure measure) {
   WebGraph graph;
-  for (size_t c = 0; c < days.size(); ++c) {
-    graph.days[c] = {days[c].dayNumber, days[c].calls, days[c].messages};
+  for (size_t c = 0; c < model.days.size(); ++c) {
+    const GraphDay& day = model.days[c];
+    graph.days[c] = {day.dayNumber, day.calls, day.messages};
   }
-  graph.goal = GraphGoalOf(settings, measure);
+  graph.goal = GoalOf(model, measure);
   graph.scaleStep = GraphOf(model, measure).scaleStep;
   return graph;
 }
 
-// One measure: the ANSI graph, the plain graph, and with WEBPATH the page
-// of the ANSI graph just written with the plain graph as its text.
-// Gives whether it wrote a page.
+// One graph file, with its progress line, replaced whole by `bytes`. A
+// path that cannot be created is a fatal error with the cause's message.
+void WriteGraphFile(const std::string& path, std::string_view step_text,
+                    std::string_view bytes, const RunContext& context) {
+  ShowProgress(context.console, step_text);
+  TextFile file(path, TextFile::Mode::kReplace);
+  file.Print(bytes);
+  file.Close();
+}
+
+// One measure: the ANSI graph, the plain graph, and with a web site the
+// page of the ANSI graph just written with the plain graph as its text.
+// Each is drawn once. Gives whether it wrote a page.
 bool WriteMeasure(GraphMeasure measure, const Settings& settings,
-                  const GraphModel& model, const GraphDays& days,
-                  const GraphSequences& sequences, const RunContext& context,
-                  bool web) {
-  std::string ansi =
-      WriteAnsiGraph(measure, settings, model, sequences, context);
-  std::string plain = WritePlainGraph(measure, settings, model, context);
-  if (!web || ansi.empty()) return false;
-  if (plain.empty()) {
-    plain = PlainGraphBytes(measure, settings, model, context.moment.dateText);
+                  const GraphModel& model, const GraphSequences& sequences,
+                  const RunContext& context, const WebSite* site) {
+  const bool calls = measure == GraphMeasure::kCalls;
+  const std::string& ansi_path =
+      calls ? settings.ansCallFile : settings.ansMessFile;
+  const std::string& plain_path =
+      calls ? settings.ascCallFile : settings.ascMessFile;
+  const bool ansi_wanted = !IsNoneGraphPath(ansi_path);
+  const bool page_wanted = site != nullptr && ansi_wanted;
+  std::string ansi;
+  if (ansi_wanted) {
+    ansi = AnsiGraphBytes(measure, model, sequences);
+    WriteGraphFile(ansi_path, calls ? kStepAnsiCalls : kStepAnsiMessages, ansi,
+                   context);
   }
-  WriteGraphWeb(measure == GraphMeasure::kCalls ? WebBulletin::kCalls
-                                                : WebBulletin::kMessages,
-                WebGraphOf(days, model, measure, settings), ansi, plain,
-                settings, context);
+  std::string plain;
+  if (page_wanted || !IsNoneGraphPath(plain_path)) {
+    plain = PlainGraphBytes(measure, model);
+  }
+  if (!IsNoneGraphPath(plain_path)) {
+    WriteGraphFile(plain_path, calls ? kStepAsciiCalls : kStepAsciiMessages,
+                   plain, context);
+  }
+  if (!page_wanted) return false;
+  const WebBulletin bulletin =
+      calls ? WebBulletin::kCalls : WebBulletin::kMessages;
+  WriteBulletinWeb(
+      *site, bulletin,
+      GraphJson(bulletin, WebGraphOf(model, measure), site->boardName,
+                LocalIsoTime(site->moment.dateText, site->moment.timeText)),
+      ansi, plain);
   return true;
 }
 
@@ -108,7 +140,7 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
                    const DayHistory* history) {
   RequireSettingsOf(
       GraphPlan(settings, context.programDir, history != nullptr));
-  const bool web = WebPagesWanted(settings);
+  const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
   GraphSequences sequences = BuildGraphSequences(settings);
   GraphDays days;
   if (history != nullptr) {
@@ -121,14 +153,20 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
     days = ReadGraphDays(file);
     file.Close();
   }
-  GraphModel model = BuildGraphModel(days, context.moment.dateText);
+  const GraphModel model = BuildGraphModel(
+      days, context.moment.dateText, settings.callGoal, settings.messGoal);
+  WebSite site;
+  if (web) {
+    site = {settings.webPath, settings.boardName, context.moment};
+  }
+  const WebSite* web_site = web ? &site : nullptr;
   WebPages pages;
-  if (WriteMeasure(GraphMeasure::kCalls, settings, model, days, sequences,
-                   context, web)) {
+  if (WriteMeasure(GraphMeasure::kCalls, settings, model, sequences, context,
+                   web_site)) {
     pages.Set(WebBulletin::kCalls);
   }
-  if (WriteMeasure(GraphMeasure::kMessages, settings, model, days, sequences,
-                   context, web)) {
+  if (WriteMeasure(GraphMeasure::kMessages, settings, model, sequences, context,
+                   web_site)) {
     pages.Set(WebBulletin::kMessages);
   }
   return pages;

@@ -1,18 +1,14 @@
 #include "graphs/plain_graph.h"
 
-#include <string>
-
-#include "base/console.h"
+#include "graphs/graph_rows.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
 
-std::string PlainGraphBytes(GraphMeasure measure, const Settings& settings,
-                            const GraphModel& model,
-                            std::string_view date_text) {
+std::string PlainGraphBytes(GraphMeasure measure, const GraphModel& model) {
   bool calls = measure == GraphMeasure::kCalls;
   const MeasureGraph& graph = GraphOf(model, measure);
-  GoalLine goal = GoalLineOf(GraphGoalOf(settings, measure), graph.scaleStep);
+  const GoalLine& goal = GoalLineOf(model, measure);
   std::string bytes;
   bytes.reserve(2048);
   bytes += calls ? "   Kestrel        Calls-Per-Day for "
@@ -31,22 +27,7 @@ std::string PlainGraphBytes(GraphMeasure measure, const Settings& settings,
   }
   AppendGraphAxisLine(bytes);
   bytes += kLineEnd;
-  AppendGraphFooterLine(bytes, date_text);
-  return bytes;
-}
-
-std::string WritePlainGraph(GraphMeasure measure, const Settings& settings,
-                            const GraphModel& model,
-                            const RunContext& context) {
-  bool calls = measure == GraphMeasure::kCalls;
-  const std::string& path = calls ? settings.ascCallFile : settings.ascMessFile;
-  if (IsNoneGraphPath(path)) return {};
-  ShowProgress(context.console, calls ? kStepAsciiCalls : kStepAsciiMessages);
-  TextFile file(path, TextFile::Mode::kReplace);
-  std::string bytes =
-      PlainGraphBytes(measure, settings, model, context.moment.dateText);
-  file.Print(bytes);
-  file.Close();
+  AppendGraphFooterLine(bytes, model.footerDate);
   return bytes;
 }
 

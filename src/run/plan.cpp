@@ -47,7 +47,7 @@ std::vector<StepPlan> StepPlansOf(const Settings& settings,
     StepPlan index;
     index.step = Step::kWebIndex;
     index.reads = {"WEBPATH", "BOARDNAME"};
-    index.files.push_back(WebIndexFile(settings));
+    index.files.push_back(WebIndexFile(settings.webPath));
     steps.push_back(std::move(index));
   }
   return steps;

@@ -87,14 +87,18 @@ WebPages StatisticsAndGraphs(Settings& settings, const RunContext& context) {
   return pages;
 }
 
+// Where the index goes and whose it is.
+WebSite WebSiteOf(const Settings& settings, const RunContext& context) {
+  return {settings.webPath, settings.boardName, context.moment};
+}
+
 // index.html for the pages of the steps that finished, when a later step
 // ended the run: that step's error is the one the run reports, so a
 // failure here is left unreported.
-void WriteWebIndexAfterFailure(const Settings& settings,
-                               const WebPages& pages) {
+void WriteWebIndexAfterFailure(const WebSite& site, const WebPages& pages) {
   if (!pages.Any()) return;
   try {
-    WriteWebIndex(settings, pages);
+    WriteWebIndex(site, pages);
   } catch (const FatalError&) {
   }
 }
@@ -136,10 +140,10 @@ void Steps(std::string_view command_tail, const RunContext& context) {
       }
     }
   } catch (const FatalError&) {
-    WriteWebIndexAfterFailure(settings, pages);
+    WriteWebIndexAfterFailure(WebSiteOf(settings, context), pages);
     throw;
   }
-  if (pages.Any()) WriteWebIndex(settings, pages);
+  if (pages.Any()) WriteWebIndex(WebSiteOf(settings, context), pages);
   directories.Finish();
   ShowFinished(console);
 }

@@ -7,62 +7,35 @@
 #define KESTREL_WEB_WEB_FILES_H_
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "base/context.h"
-#include "base/settings.h"
-#include "base/step_plan.h"
+#include "base/clock.h"
+#include "web/web_json.h"
+#include "web/web_names.h"
 
 namespace kestrel {
 
-// No WEBPATH line: no pages (false). A WEBPATH that is empty or only
-// blanks never means the root: the fatal "Bad file name or number
-// (WEBPATH is empty)". Called by a step before it opens anything.
-bool WebPagesWanted(const Settings& settings);
-
-enum class WebBulletin { kCalls, kMessages, kToday, kYesterday };
-
-// The data and the page of a bulletin in the WEBPATH directory, in the
-// order they are written (none without a WEBPATH line).
-std::vector<PlannedFile> WebFilesOf(const Settings& settings,
-                                    WebBulletin bulletin);
-// index.html, written after the run's last step.
-PlannedFile WebIndexFile(const Settings& settings);
-
-// One column of a graph: the day record it shows.
-struct WebDay {
-  int32_t dayNumber = 0;  // 0: an empty record, no date
-  int calls = 0;
-  int messages = 0;
+// Where and for whom a run writes the web files.
+struct WebSite {
+  std::string dir;        // the WEBPATH directory
+  std::string boardName;  // BOARDNAME, CP437, possibly empty
+  Moment moment;          // the run's one reading of the clock
 };
 
-struct WebGraph {
-  std::array<WebDay, 35> days;  // the graph's columns, oldest first
-  float goal = 0;
-  int scaleStep = 1;
-};
+// No WEBPATH line (`given` false): no pages (false). A WEBPATH that is
+// empty or only blanks never means the root: the fatal "Bad file name or
+// number (WEBPATH is empty)". Called by a step before it opens anything.
+bool WebPagesWanted(bool given, std::string_view dir);
 
-// `ansi` is the ANSI graph as written, `plain` the plain graph of the same
-// figures (written or not).
-void WriteGraphWeb(WebBulletin bulletin, const WebGraph& graph,
-                   std::string_view ansi, std::string_view plain,
-                   const Settings& settings, const RunContext& context);
-
-// One row of a callers list, as the list shows it.
-struct WebCaller {
-  std::string name;  // CP437, as listed
-  unsigned baud = 0;
-  std::string logOn;   // CP437, the 5 characters listed
-  std::string logOff;  // CP437
-  int32_t times = 0;   // 1: a new caller
-};
-
-void WriteCallersWeb(WebBulletin bulletin, const std::vector<WebCaller>& rows,
-                     std::string_view ansi, std::string_view plain,
-                     const Settings& settings, const RunContext& context);
+// A bulletin's data `json` (GraphJson or CallersJson) and its page: `ansi`
+// is the ANSI bulletin as written, `plain` the plain bulletin of the same
+// figures (written or not). The data is written every time; the page only
+// when the one there is not the page it would be.
+void WriteBulletinWeb(const WebSite& site, WebBulletin bulletin,
+                      std::string_view json, std::string_view ansi,
+                      std::string_view plain);
 
 // The pages a step or a run has written.
 struct WebPages {
@@ -80,23 +53,7 @@ struct WebPages {
 // index.html: a link to each page there is in the directory (those in
 // `written` are, the others are looked up), with its data. A run writes
 // it once, after its last step, when a step wrote a page.
-void WriteWebIndex(const Settings& settings, const WebPages& written);
-
-// The JSON documents, for the tests.
-std::string GraphJson(WebBulletin bulletin, const WebGraph& graph,
-                      std::string_view board_name, std::string_view written);
-std::string CallersJson(WebBulletin bulletin,
-                        const std::vector<WebCaller>& rows,
-                        std::string_view board_name, std::string_view written);
-
-// "yyyy-mm-ddThh:mm:ss" of a moment's date and time texts.
-std::string LocalIsoTime(std::string_view date_text,
-                         std::string_view time_text);
-// "yyyy-mm-dd" of a day number of 1900 to 2099, otherwise empty (0 is an
-// empty record).
-std::string IsoDateOfDayNumber(int32_t day_number);
-// A JSON number: shortest form, "null" when not finite.
-std::string JsonNumber(float value);
+void WriteWebIndex(const WebSite& site, const WebPages& written);
 
 }  // namespace kestrel
 

@@ -1,4 +1,5 @@
 #include "graphs/graph_model.h"
+#include "graphs/graph_rows.h"
 
 #include <gtest/gtest.h>
 

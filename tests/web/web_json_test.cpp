@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/daynumber.h"
-#include "web/web_files.h"
+#include "web/web_json.h"
+#include "web/web_time.h"
 
 namespace kestrel {
 namespace {

@@ -1,0 +1,71 @@
+// Freshness: how a run tells that a web file there is already the one it
+// would write, so that it leaves the file (and a web server's cached copy)
+// as it is. A bulletin's page carries a stamp of what it was made from; the
+// index is compared byte for byte.
+#ifndef KESTREL_WEB_WEB_STAMP_H_
+#define KESTREL_WEB_WEB_STAMP_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "textio/path.h"
+
+namespace kestrel {
+
+// A 64-bit digest of bytes handed over in pieces of any size: four lanes
+// of eight bytes each, multiplied and shifted, folded together at the end.
+// It tells pages apart that differ by chance, not by design.
+class Digest {
+ public:
+  void Add(std::string_view bytes);
+  void AddNumber(uint64_t number);
+  uint64_t Value() const;
+
+ private:
+  uint64_t lanes_[4] = {1, 2, 3, 4};
+  char block_[32] = {};
+  size_t held_ = 0;
+  uint64_t length_ = 0;
+};
+
+// A bulletin's page ends with a line that tells what it was made from and
+// what it holds: "<!-- kestrel SSSSSSSSSSSSSSSS PPPPPPPPPPPPPPPP -->", S
+// the digest of the page's source, P the digest of every byte of the page
+// before the line. A page whose line names the same source and whose bytes
+// still give P is the page this run would make, so it is left as it is
+// without being made: most runs change one page or none.
+std::string StampLine(uint64_t source, uint64_t page);
+
+// The source digest of a bulletin's page: the page's form and style, its
+// title, the ANSI bulletin and the plain one.
+uint64_t SourceDigest(std::string_view title, std::string_view ansi,
+                      std::string_view plain);
+
+// True when the page `real` (a link followed) ends in the stamp of
+// `source` and its bytes before the stamp still give the digest the stamp
+// names. Any failure to open or read counts as a page to be made.
+bool IsCurrentPage(const std::string& real, uint64_t source);
+
+// True when the file `real` (a link followed) holds exactly `bytes`. Any
+// failure to open or read counts as a change.
+bool HoldsAlready(const std::string& real, std::string_view bytes);
+
+// True when the file of `normal` (separators normalized) is already the
+// one a run would write, as `current` tells of a name. It is read by its
+// exact name first: the file a run wrote. Only a file to be written, or
+// one of the name in other letters, needs the lookup, which gives the file
+// to replace in `real` and `entry`.
+template <typename Current>
+bool IsCurrentFile(const std::string& normal, Current current,
+                   std::string& real, fs::Entry& entry) {
+  if (current(normal)) return true;
+  real = ResolvePath(normal, normal, &entry);
+  return real != normal && entry.kind != fs::Kind::kMissing && current(real);
+}
+
+}  // namespace kestrel
+
+#endif  // KESTREL_WEB_WEB_STAMP_H_
