@@ -183,6 +183,11 @@ std::string BoardLayer::Value(const std::string& key, const std::string& good) {
   if (variant < 22 && good.starts_with(d_))
     return key + " ../" + good.substr(d_.size());  // from the node directory
   if (variant < 25) return key + "=" + good;
+  if (variant < 29) {  // DOS separators
+    std::string dos = good;
+    for (char& c : dos) c = c == '/' ? '\\' : c;
+    return key + " " + dos;
+  }
   return key + " " + good;
 }
 
@@ -236,6 +241,7 @@ std::vector<std::string> BoardLayer::Lay() {
   for (const std::string& line : lines) cfg += line + end;
   WriteFile(d_ + "kestrel.cfg", cfg);
   Own(d_ + "kestrel.cfg");
+  if (random_.Percent(2)) ::chmod((d_ + "kestrel.cfg").c_str(), 0);
 
   // The switches.
   std::vector<std::string> switches;
@@ -300,6 +306,9 @@ std::vector<std::string> BoardLayer::Lay() {
   File(d_ + fd + "/INBOUND.HIS", std::string(102, '\x11'), 30, false);
   File(d_ + fd + "/LASTCALL.FD", std::string(224, '\0'), 30, false);
   File(d_ + fd + "/frodo.log", "+ 08:00:00 FrontDoor up\r\n", 30, false);
+  // Directories this user may not create files in.
+  if (random_.Percent(5)) ::chmod(d_.c_str(), 0555);
+  if (random_.Percent(5)) ::chmod(node.c_str(), 0555);
   return switches;
 }
 
@@ -398,6 +407,12 @@ std::string Replaced(std::string text, const std::string& from,
   return text;
 }
 
+// The path with DOS separators, as a configured path may be written.
+std::string Dos(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+}
+
 // Checks and runs `count` boards from `seed` on; gives the disagreements.
 int CompareBoards(uint64_t seed, int count, std::string& first) {
   int disagreements = 0;
@@ -408,9 +423,14 @@ int CompareBoards(uint64_t seed, int count, std::string& first) {
     BoardLayer layer(board_seed, checked.path());
     const std::vector<std::string> switches = layer.Lay();
     BoardLayer(board_seed, ran.path()).Lay();
-    for (const TempDir* dir : {&checked, &ran}) {
-      std::filesystem::create_symlink(KESTREL_BINARY, *dir / "kestrel");
-    }
+    // KESTREL_CHECK_EARLIER names another kestrel whose check is held to
+    // this run by its exit code alone (an earlier check words its lines
+    // otherwise): how often an earlier check was wrong.
+    const char* earlier = std::getenv("KESTREL_CHECK_EARLIER");
+    std::filesystem::create_symlink(
+        earlier != nullptr && *earlier ? earlier : KESTREL_BINARY,
+        checked / "kestrel");
+    std::filesystem::create_symlink(KESTREL_BINARY, ran / "kestrel");
     PlaceTheCall(ran.path(), layer.record());
 
     std::vector<std::string> check_args = {"--check"};
@@ -423,8 +443,11 @@ int CompareBoards(uint64_t seed, int count, std::string& first) {
     const std::string fatal =
         run.exit_code == 0
             ? std::string()
-            : Replaced(FatalLine(run.err), ran.path(), checked.path());
-    if (check.exit_code == run.exit_code && quoted == fatal) continue;
+            : Replaced(Replaced(FatalLine(run.err), ran.path(), checked.path()),
+                       Dos(ran.path()), Dos(checked.path()));
+    if (check.exit_code == run.exit_code &&
+        (quoted == fatal || (earlier != nullptr && *earlier)))
+      continue;
     ++disagreements;
     std::string tail;
     for (const std::string& word : switches) tail += " " + word;

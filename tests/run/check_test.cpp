@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "proof/board.h"
 #include "run/run.h"
 #include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -406,6 +408,134 @@ TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
       << console_.text;
 }
 
+// The boards the check once passed while the run with the same switches
+// failed: the check now ends with the very line the run prints, and the run
+// on the board prints it.
+TEST_F(CheckTest, EachMissEndsWithTheRunsOwnLine) {
+  std::filesystem::create_directory(dir_ / "www");
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> lines;
+    std::string extra;  // added to kestrel.cfg
+    std::function<void()> lay;
+    const char* tail;
+    const char* fatal;  // the run's line; "{dir}" is the board
+  } cases[] = {
+      {"no CALLERS line",
+       {{"CALLERS", ""}},
+       "",
+       [] {},
+       "/B /NOBULL /CT",
+       "Bad file name or number (CALLERS 0)"},
+      {"a misspelt CALLERS line",
+       {{"CALLERS", "CALERS 3"}},
+       "",
+       [] {},
+       "/B /NOBULL /CY",
+       "Bad file name or number (CALLERS 0)"},
+      {"a CALLERS line after a blank",
+       {{"CALLERS", " CALLERS 3"}},
+       "",
+       [] {},
+       "/B /NOBULL /CT /CY",
+       "Bad file name or number (CALLERS 0)"},
+      {"a CALLERS line after a Ctrl-Z",
+       {{"CALLERS", ""}},
+       "\x1A"
+       "CALLERS 3\r\n",
+       [] {},
+       "/B /NOBULL /CT",
+       "Bad file name or number (CALLERS 0)"},
+      {"a snapshot of UserRecord -1",
+       {},
+       "",
+       [this] { WriteFile(dir_ / "kestrel.tmp", test::SnapshotBytes(-1, 5)); },
+       "/NOBULL",
+       "Bad record number ({dir}users.bbs record 0 for UserRecord -1)"},
+      {"a snapshot of UserRecord 32767",
+       {},
+       "",
+       [this] {
+         WriteFile(dir_ / "kestrel.tmp", test::SnapshotBytes(32767, 5));
+       },
+       "",
+       "Bad record number ({dir}users.bbs record -32768 for UserRecord "
+       "32767)"},
+      {"a graph path that is a link into a missing directory",
+       {},
+       "",
+       [this] {
+         std::filesystem::remove(dir_ / "calls.asc");
+         std::filesystem::create_symlink(dir_ / "gone/calls.asc",
+                                         dir_ / "calls.asc");
+       },
+       "/B",
+       "Path not found ({dir}calls.asc)"},
+      {"FRODOLOG a link into a missing directory",
+       {},
+       "",
+       [this] {
+         std::filesystem::remove(dir_ / "frodo.log");
+         std::filesystem::create_symlink(dir_ / "gone/frodo.log",
+                                         dir_ / "frodo.log");
+       },
+       "/B /NOBULL /F",
+       "Path not found ({dir}frodo.log)"},
+      {"a page under WEBPATH that is a directory",
+       {},
+       "WEBPATH {dir}www/\r\n",
+       [this] { std::filesystem::create_directory(dir_ / "www/mess.html"); },
+       "/B",
+       "Path/File access error ({dir}www/mess.html)"},
+      {"a JSON document under WEBPATH that is a directory",
+       {},
+       "WEBPATH {dir}www/\r\n",
+       [this] { std::filesystem::create_directory(dir_ / "www/yest.json"); },
+       "/B /NOBULL /CT /CY",
+       "Path/File access error ({dir}www/yest.json)"},
+      {"a WEBPATH directory that is missing: the first file written there",
+       {},
+       "WEBPATH {dir}gone/\r\n",
+       [] {},
+       "/B /NOBULL /CY",
+       "Path not found ({dir}gone/yest.json)"},
+      {"a node beyond the largest record",
+       {},
+       "",
+       [] {},
+       "/N2147483648",
+       "Bad record number ({dir}kestrel.tmp record of node 2.147484E+09)"},
+      {"a path found under other letters",
+       {{"ASCCALL", "ASCCALL {dir}CALLS.ASC"}},
+       "",
+       [this] { std::filesystem::create_directory(dir_ / "calls.asc"); },
+       "/B",
+       "Path/File access error ({dir}CALLS.ASC)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LayBoard(dir_.path());
+    WriteFile(dir_ / "kestrel.cfg",
+              test::BoardConfigurationWith(dir_.path(), c.lines,
+                                           Expand(c.extra, dir_.path())));
+    c.lay();
+    const std::string fatal = Expand(c.fatal, dir_.path());
+    EXPECT_EQ(Check(c.tail), 1) << console_.text;
+    const std::string last = LinesOf(console_.text).back();
+    EXPECT_TRUE(last.ends_with(": a run with these switches ends with \"" +
+                               fatal + "\" (exit code 1)."))
+        << last << "\n"
+        << console_.text;
+    EXPECT_EQ(RunWith(c.tail), 1);
+    ASSERT_FALSE(console_.errors.empty());
+    EXPECT_EQ(console_.errors.back(), fatal);
+    std::filesystem::remove_all(dir_ / "www");
+    std::filesystem::remove_all(dir_ / "calls.asc");
+    std::filesystem::remove_all(dir_ / "frodo.log");
+    std::filesystem::create_directory(dir_ / "www");
+  }
+}
+
 // A sysop who types the long options in capitals gets what they ask for:
 // --CHECK is the dry run, not a run that ignores the word and writes the
 // graphs.
@@ -482,6 +612,75 @@ TEST(CheckProcessTest, PlainTextInAPipeAndItsExitCodes) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(TreeState(dir.path()), without);
   EXPECT_FALSE(FileExists(dir / "lastcall.bbs"));
+}
+
+// An existing bulletin or page that the run refuses to replace, in a
+// directory the user may write, as the user nobody: the check ends with the
+// run's line, and the run with the switches prints it and leaves the file.
+TEST(CheckProcessTest, FilesTheRunMayNotReplaceAsAnotherUser) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv(1) to run as another user";
+  }
+  struct Case {
+    const char* what;
+    const char* file;
+    mode_t mode;
+    bool link;  // the path is a symbolic link to the file of that mode
+    const char* tail;
+  } cases[] = {
+      {"a read-only graph", "calls.ans", 0444, false, "/B"},
+      {"a graph with an execute bit and no write bit", "mess.asc", 0555, false,
+       "/B"},
+      {"a link to a read-only list", "today.ans", 0444, true, "/B /NOBULL /CT"},
+      {"a read-only page", "www/yest.html", 0444, false, "/B /NOBULL /CY"},
+      {"a read-only JSON document", "www/calls.json", 0444, false, "/B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string kestrel = test::InstallKestrel(dir.path());
+    test::LayBoard(dir.path());
+    std::filesystem::create_directory(dir / "www");
+    WriteFile(dir / "kestrel.cfg",
+              test::BoardConfigurationWith(
+                  dir.path(), {}, "WEBPATH " + dir.path() + "www/\r\n"));
+    const std::string path = dir / c.file;
+    const std::string real = c.link ? path + ".real" : path;
+    WriteFile(real, "the old file");
+    if (c.link) std::filesystem::create_symlink(real, path);
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(dir.path())) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    std::vector<std::string> check = {"--reuid=65534", "--regid=65534",
+                                      "--clear-groups", kestrel, "--check"};
+    std::vector<std::string> run = {"--reuid=65534", "--regid=65534",
+                                    "--clear-groups", kestrel};
+    std::string tail = c.tail;
+    for (size_t at = 0; at < tail.size();) {
+      size_t end = tail.find(' ', at);
+      if (end == std::string::npos) end = tail.size();
+      check.push_back(tail.substr(at, end - at));
+      run.push_back(tail.substr(at, end - at));
+      at = end + 1;
+    }
+    const std::string fatal = "Path/File access error (" + path + ")";
+    auto result = test::RunProcess("/usr/bin/setpriv", check, dir.path());
+    if (result.exit_code == 0 && result.out.find("ok") == std::string::npos)
+      GTEST_SKIP() << "nobody cannot reach the temporary directory";
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_NE(result.out.find(": a run with these switches ends with \"" +
+                              fatal + "\" (exit code 1).\n"),
+              std::string::npos)
+        << result.out;
+    result = test::RunProcess("/usr/bin/setpriv", run, dir.path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, fatal + "\n");
+    EXPECT_EQ(ReadFile(real), "the old file");
+  }
 }
 
 TEST(CheckProcessTest, ColoursOnATerminal) {
