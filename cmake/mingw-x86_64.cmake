@@ -1,10 +1,12 @@
 # Cross-builds Kestrel for 64-bit Windows with MinGW-w64 on Debian
-# (g++-mingw-w64-x86-64-posix). The program is linked statically, so
-# kestrel.exe needs no DLL beyond the system's.
+# (g++-mingw-w64-x86-64-win32). The program is linked statically, so
+# kestrel.exe needs no DLL beyond the system's. The win32 thread model
+# links no POSIX thread library, whose 64-bit build imports functions that
+# Windows XP x64 lacks (GetTickCount64).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-win32)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

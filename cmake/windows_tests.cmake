@@ -53,7 +53,8 @@ foreach(test ${KESTREL_POSIX_ONLY_TESTS})
   endif()
 endforeach()
 list(REMOVE_ITEM KESTREL_TEST_SOURCES ${KESTREL_POSIX_ONLY_TESTS})
-list(APPEND KESTREL_TEST_SOURCES tests/windows/windows_test.cpp)
+list(APPEND KESTREL_TEST_SOURCES tests/windows/bulletin_reader_test.cpp
+  tests/windows/windows_test.cpp)
 
 # Beside the test suite: kestrel.exe on a console (script(1) gives Wine a
 # terminal), the demo day played by the Linux build (KESTREL_HOST_BUILD,

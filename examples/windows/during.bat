@@ -6,7 +6,8 @@ REM   CALL C:\BBS\KST\DURING.BAT 1
 IF "%1"=="" GOTO usage
 C:
 CD \BBS\NODE%1
-C:\BBS\KST\KESTREL.EXE /T /N%1
+REM Standard input is NUL, so that a fatal error never waits for a key.
+C:\BBS\KST\KESTREL.EXE /T /N%1 <NUL
 IF ERRORLEVEL 1 ECHO Kestrel ended with an error on node %1.
 GOTO end
 :usage

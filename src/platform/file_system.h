@@ -125,10 +125,18 @@ void Close(Handle handle);
 // the old file or the new one, never neither and never a part. `to` is a
 // regular file or missing, in the same directory as `from`, and `from` is
 // closed. On success `from` is gone and `to` holds its bytes; on failure
-// `to` is as it was and `from` is left for the caller to remove. A
-// platform that cannot replace a file another program holds open may
-// retry for a short time and then copy the bytes into `to` in place; it
-// reports success only when `to` holds them all.
+// `to` is as it was (but for the last case below) and `from` may be left
+// for the caller to remove.
+//
+// A platform that cannot replace a file another program holds open (Windows)
+// tries again for a bounded time (10 s) and then writes the new bytes into
+// `to` in place: over the old bytes from the start, then `to` cut to their
+// length, never emptied or cut first. A reader meanwhile may meet a mix of
+// old and new bytes (each at its place), but never an empty file and never
+// fewer bytes than the shorter of the two. It reports success
+// only when `to` holds them all. When the write fails, the old bytes are
+// written back; should that fail too, `to` holds the new bytes or a part of
+// them over the old ones and is no shorter than it was.
 Error Rename(const std::string& from, const std::string& to);
 Error Remove(const std::string& path);
 // Makes the directory's entries (a file renamed into it) durable.
@@ -153,6 +161,14 @@ enum class Operation {
 // `times` - 1 operations after it of the kind that failed (with kAny, the
 // kind of the n-th operation); n = 0 fails none.
 void TEST_FailNth(Operation kind, long n, Error error, long times = 1);
+// The same, but the operation's system call is made first and its result
+// then replaced by a failure with `system_error`, the system's own error
+// number (errno on POSIX, a GetLastError code on Windows): an fsync that
+// reports EIO after the data went out, a read interrupted by a signal.
+// Reads, writes, flushes and locks take such a fault (on the first read,
+// write, flush or lock call they make); other operations are only counted.
+void TEST_FailNthAfterCall(Operation kind, long n, int system_error,
+                           long times = 1);
 void TEST_ResetFaults();
 // How many operations of the kind have been done since the last reset.
 long TEST_OperationCount(Operation kind);

@@ -9,6 +9,7 @@
 // here; a long one gets the "\\?\" prefix that lifts the 260-character limit.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -87,6 +88,16 @@ namespace {
 Error LastError() { return ErrorOfWindows(::GetLastError()); }
 
 HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
+
+// The result of a call that gives FALSE and sets the last error when it
+// fails, as the test plan may replace it once the call is made.
+BOOL AfterCall(BOOL ok) {
+  if (int error = InjectedAfterCall(); error != 0) {
+    ::SetLastError(static_cast<DWORD>(error));
+    return FALSE;
+  }
+  return ok;
+}
 
 Handle HandleOf(HANDLE native) {
   return Handle{reinterpret_cast<std::intptr_t>(native)};
@@ -326,8 +337,8 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
     DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     DWORD moved = 0;
-    if (!::ReadFile(native, bytes + done, piece, &moved,
-                    IsDisk(native) ? &at : nullptr)) {
+    if (!AfterCall(::ReadFile(native, bytes + done, piece, &moved,
+                              IsDisk(native) ? &at : nullptr))) {
       DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
       if (HeldByAnother(error) && attempts++ < kBusyRetries) {
@@ -355,8 +366,8 @@ Error Write(Handle handle, std::int64_t offset, const void* buffer,
     DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     DWORD moved = 0;
-    if (!::WriteFile(native, bytes + done, piece, &moved,
-                     disk ? &at : nullptr)) {
+    if (!AfterCall(::WriteFile(native, bytes + done, piece, &moved,
+                               disk ? &at : nullptr))) {
       DWORD error = ::GetLastError();
       if (HeldByAnother(error) && attempts++ < kBusyRetries) {
         ::Sleep(kRetryMilliseconds);
@@ -375,7 +386,7 @@ Error Flush(Handle handle) {
   HANDLE native = Native(handle);
   // A pipe, a console or NUL holds nothing to flush.
   if (!IsDisk(native)) return Error::kOk;
-  return ::FlushFileBuffers(native) ? Error::kOk : LastError();
+  return AfterCall(::FlushFileBuffers(native)) ? Error::kOk : LastError();
 }
 
 Error Truncate(Handle handle, std::int64_t length) {
@@ -406,7 +417,9 @@ Error LockForRuns(Handle handle, LockMode mode) {
   at.Offset = static_cast<DWORD>(kRunLockOffset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(kRunLockOffset >> 32);
   DWORD flags = mode == LockMode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-  if (::LockFileEx(Native(handle), flags, 0, 1, 0, &at)) return Error::kOk;
+  if (AfterCall(::LockFileEx(Native(handle), flags, 0, 1, 0, &at))) {
+    return Error::kOk;
+  }
   DWORD error = ::GetLastError();
   // A device or a file system without byte-range locks.
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
@@ -422,33 +435,57 @@ void Close(Handle handle) {
 
 namespace {
 
-// The bytes of `from` written over `to` in place (emptied first), then
-// `from` removed.
+// All of an open file's bytes.
+Error ReadAll(HANDLE native, std::string& bytes) {
+  std::int64_t size = 0;
+  Error error = Size(HandleOf(native), size);
+  if (error != Error::kOk) return error;
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  error = Read(HandleOf(native), 0, bytes.data(), bytes.size(), done);
+  bytes.resize(done);
+  return error;
+}
+
+// `bytes` over the start of the file, then the file cut to their length:
+// the file is never emptied or cut short on the way, so a reader meets
+// old and new bytes, each at its place, and never fewer than the shorter
+// of the two.
+Error WriteOver(HANDLE native, const std::string& bytes, std::int64_t old) {
+  Error error = Write(HandleOf(native), 0, bytes.data(), bytes.size());
+  auto length = static_cast<std::int64_t>(bytes.size());
+  if (error == Error::kOk && length < old) error = SetLength(native, length);
+  if (error == Error::kOk) error = Flush(HandleOf(native));
+  return error;
+}
+
+// The bytes of `from` written into `to` in place, for a `to` that another
+// program holds open. `from` is read and removed first; when writing `to`
+// fails, its old bytes are written back.
 Error CopyInPlace(const std::string& from, const std::string& to) {
   HANDLE source;
   Error error = CreateWithRetry(from, GENERIC_READ, OPEN_EXISTING, source);
   if (error != Error::kOk) return error;
-  HANDLE target;
-  error = CreateWithRetry(to, GENERIC_WRITE, OPEN_ALWAYS, target);
-  if (error != Error::kOk) {
-    ::CloseHandle(source);
-    return error;
-  }
-  error = SetLength(target, 0);
-  std::vector<char> piece(65536);
-  std::int64_t offset = 0;
-  while (error == Error::kOk) {
-    std::size_t n = 0;
-    error = Read(HandleOf(source), offset, piece.data(), piece.size(), n);
-    if (error != Error::kOk || n == 0) break;
-    error = Write(HandleOf(target), offset, piece.data(), n);
-    offset += static_cast<std::int64_t>(n);
-  }
-  if (error == Error::kOk && !::FlushFileBuffers(target)) error = LastError();
-  ::CloseHandle(target);
+  std::string bytes;
+  error = ReadAll(source, bytes);
   ::CloseHandle(source);
+  if (error != Error::kOk) return error;
+  HANDLE target;
+  error =
+      CreateWithRetry(to, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, target);
+  if (error != Error::kOk) return error;
+  std::string old;
+  error = ReadAll(target, old);
   if (error == Error::kOk && !::DeleteFileW(WidePath(from).c_str()))
     error = LastError();
+  if (error == Error::kOk) {
+    error = WriteOver(target, bytes, static_cast<std::int64_t>(old.size()));
+    // Given back whole; a failure of that too leaves `to` no shorter than
+    // it was (see Rename).
+    if (error != Error::kOk)
+      WriteOver(target, old, static_cast<std::int64_t>(bytes.size()));
+  }
+  ::CloseHandle(target);
   return error;
 }
 
@@ -459,9 +496,12 @@ Error Rename(const std::string& from, const std::string& to) {
   std::wstring wide_from = WidePath(from);
   std::wstring wide_to = WidePath(to);
   // A reader that holds the old file open without sharing its deletion
-  // keeps it from being replaced: that reader is waited for briefly, then
-  // the new bytes are written into the old file in place.
-  for (int attempt = 0;; ++attempt) {
+  // keeps it from being replaced. A caller reading a bulletin lets go of it
+  // soon, so it is waited for, with ever longer pauses; only a reader that
+  // holds it all that time gets the new bytes written into the old file.
+  unsigned long waited = 0;
+  unsigned long pause = kRenameFirstPause;
+  for (;;) {
     if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return Error::kOk;
@@ -478,8 +518,10 @@ Error Rename(const std::string& from, const std::string& to) {
       error = ERROR_SHARING_VIOLATION;
     }
     if (!HeldByAnother(error)) return ErrorOfWindows(error);
-    if (attempt == kRenameRetries) return CopyInPlace(from, to);
-    ::Sleep(kRetryMilliseconds);
+    if (waited >= kRenameWaitMilliseconds) return CopyInPlace(from, to);
+    ::Sleep(pause);
+    waited += pause;
+    pause = std::min(pause * 2, kRenameLongestPause);
   }
 }
 
@@ -490,7 +532,9 @@ Error Remove(const std::string& path) {
 
 Error FlushDirectory(const std::string&) {
   // MoveFileExW wrote the directory entry through before it returned.
-  return Injected(Operation::kFlush);
+  if (Error e = Injected(Operation::kFlush); e != Error::kOk) return e;
+  // The test plan may still give this flush of nothing a system error.
+  return ErrorOfWindows(static_cast<unsigned long>(InjectedAfterCall()));
 }
 
 }  // namespace kestrel::fs

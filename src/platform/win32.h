@@ -24,11 +24,17 @@ inline constexpr std::size_t kLongPath = 248;
 std::wstring WidePath(const std::string& path);
 
 // Another program's sharing mode or lock is waited for kRetryMilliseconds
-// at a time: up to kBusyRetries times (3 s) for an open, read or write, and
-// kRenameRetries times (1 s) for the rename that replaces a bulletin.
+// at a time, up to kBusyRetries times (3 s), for an open, read or write.
 inline constexpr unsigned long kRetryMilliseconds = 50;
 inline constexpr int kBusyRetries = 60;
-inline constexpr int kRenameRetries = 20;
+
+// The rename that replaces a bulletin another program holds open is tried
+// again for kRenameWaitMilliseconds (10 s) in all, the pause growing from
+// kRenameFirstPause by doubling up to kRenameLongestPause, before the new
+// bytes are written into the old file in place.
+inline constexpr unsigned long kRenameWaitMilliseconds = 10000;
+inline constexpr unsigned long kRenameFirstPause = 10;
+inline constexpr unsigned long kRenameLongestPause = 500;
 
 // Kestrel's inter-run lock is the one byte at 2^62: far beyond the end of
 // any file (FAT ends at 4 GiB, NTFS at 16 TiB), so that no other program's

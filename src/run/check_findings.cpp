@@ -16,6 +16,7 @@
 #include "textio/path.h"
 #include "textio/recordfile.h"
 #include "textio/text.h"
+#include "textio/text_encoding.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -80,16 +81,40 @@ void ReportLineEnds(Report& report, std::string_view bytes) {
     report.Say(Level::kNote, std::string(lf > 0 ? "LF" : "CR") +
                                  " line ends: they end lines as CR LF does");
   }
-  if (text.starts_with(kUtf8ByteOrderMark)) {
-    report.Say(Level::kNote,
-               "begins with a UTF-8 byte-order mark, which is skipped");
-  }
   if (end != std::string_view::npos &&
       bytes.find_first_not_of(" \r\n\x1A", end) != std::string_view::npos) {
     report.Say(Level::kNote, "a Ctrl-Z (byte 26) at byte " +
                                  std::to_string(end + 1) +
                                  " ends the file: what follows it is not read");
   }
+}
+
+// The encoding kestrel.cfg was read in.
+void ReportEncoding(Report& report, TextEncoding encoding) {
+  if (encoding == TextEncoding::kCp437) {
+    report.Say(Level::kOk, "CP437 text (no mark): the bytes as they stand");
+  } else {
+    report.Say(Level::kOk,
+               EncodingName(encoding) + ": read as text and turned into CP437");
+  }
+}
+
+// How many characters of each line became "?" in CP437.
+std::vector<int> ReplacedPerLine(const Cp437Text& text, size_t line_count) {
+  std::vector<int> counts(line_count, 0);
+  size_t next = 0;
+  size_t index = 0;
+  ForEachTextLine(text.text, [&](std::string_view line) {
+    const auto start = static_cast<size_t>(line.data() - text.text.data());
+    while (next < text.replaced.size() && text.replaced[next] < start) ++next;
+    while (next < text.replaced.size() &&
+           text.replaced[next] < start + line.size()) {
+      if (index < counts.size()) ++counts[index];
+      ++next;
+    }
+    ++index;
+  });
+  return counts;
 }
 
 // One key line: its value into the settings, and what may be wrong with
@@ -170,15 +195,32 @@ Configuration ReportConfiguration(Report& report,
     return config;
   }
   config.read = true;
-  const std::vector<std::string> lines = SplitTextLines(bytes);
+  const Cp437Text text = TextInCp437(bytes);
+  const std::vector<std::string> lines = SplitTextLines(text.text);
   report.Say(Level::kOk, ResolvePath(NormalizeSeparators(path)) + ": " +
                              std::to_string(lines.size()) + " lines");
-  ReportLineEnds(report, bytes);
+  const std::vector<int> replaced = ReplacedPerLine(text, lines.size());
+  ReportEncoding(report, text.encoding);
+  ReportLineEnds(report, text.text);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const int number = static_cast<int>(i + 1);
     const std::string where =
         "line " + std::to_string(number) + " " + Shown(line);
+    if (replaced[i] > 0) {
+      report.Say(
+          Level::kNote,
+          where + ": " +
+              (replaced[i] == 1 ? std::string("a character")
+                                : std::to_string(replaced[i]) + " characters") +
+              " that CP437 does not have, read as \"?\"");
+    } else if (text.encoding == TextEncoding::kCp437 &&
+               IsUtf8BeyondAscii(line)) {
+      report.Say(Level::kNote,
+                 where +
+                     ": UTF-8 text; Kestrel reads CP437: save the file as "
+                     "CP437 or with the UTF-8 mark");
+    }
     if (line.empty() || line[0] == ';') continue;
     std::string_view key = KeyOfLine(line);
     if (!key.empty()) {

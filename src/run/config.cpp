@@ -3,6 +3,7 @@
 #include "textio/fatal.h"
 #include "textio/path.h"
 #include "textio/text.h"
+#include "textio/text_encoding.h"
 #include "textio/textfile.h"
 
 namespace kestrel {
@@ -228,10 +229,11 @@ void ParseConfiguration(const std::vector<std::string>& lines,
 }
 
 void ReadConfiguration(const std::string& program_dir, Settings& settings) {
-  // The lines are taken from the file's bytes as they stand.
-  const std::string bytes =
-      ReadTextBytes(JoinPath(program_dir, kConfigFileName));
-  ForEachTextLine(bytes,
+  // The lines are taken from the file's bytes as they stand, or from its
+  // text in CP437 when a mark says it is UTF-16 or UTF-8.
+  const Cp437Text text =
+      TextInCp437(ReadTextBytes(JoinPath(program_dir, kConfigFileName)));
+  ForEachTextLine(text.text,
                   [&](std::string_view line) { ParseLine(line, settings); });
 }
 

@@ -6,6 +6,7 @@
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
 #include "textio/path.h"
+#include "textio/text_encoding.h"
 
 namespace kestrel {
 
@@ -59,8 +60,13 @@ std::string ReadTextBytes(const std::string& path) {
     }
     content.append(buffer.get(), n);
     // Nothing after a Ctrl-Z is read; a short read is the end of the file.
+    // In UTF-16 a byte 26 may be half of another character: read whole.
     if (n < kWriteOutSize) break;
-    if (content.find('\x1A', content.size() - n) != std::string::npos) break;
+    if (EncodingOfText(content) != TextEncoding::kUtf16LittleEndian &&
+        EncodingOfText(content) != TextEncoding::kUtf16BigEndian &&
+        content.find('\x1A', content.size() - n) != std::string::npos) {
+      break;
+    }
   }
   fs::Close(handle);
   return content;

@@ -35,6 +35,24 @@ std::string Expand(std::string text, const std::string& dir) {
   return text;
 }
 
+// UTF-8 text as UTF-16, little-endian with its mark (the characters here
+// are all of the first plane).
+std::string Utf16(const std::string& utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    unsigned code = lead;
+    size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    if (size > 1) code = lead & (size == 2 ? 0x1F : 0x0F);
+    for (size_t k = 1; k < size; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    bytes += static_cast<char>(code & 0xFF);
+    bytes += static_cast<char>(code >> 8);
+    i += size;
+  }
+  return bytes;
+}
+
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t pos = 0; pos < text.size();) {
@@ -354,9 +372,10 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
   }
 }
 
-// The line-end style and a byte-order mark are notes: the file reads the
-// same.
-TEST_F(CheckTest, LineEndsAndByteOrderMark) {
+// The line-end style is a note, the encoding read is told: the file reads
+// the same. A character CP437 does not have is a note on its line, and so
+// is a line in UTF-8 in a file without the mark.
+TEST_F(CheckTest, LineEndsAndEncodings) {
   const std::string crlf = test::BoardConfiguration(dir_.path());
   std::string lf;
   for (char c : crlf) {
@@ -368,10 +387,20 @@ TEST_F(CheckTest, LineEndsAndByteOrderMark) {
   };
   std::vector<Case> cases = {
       {lf, {"  note   LF line ends: they end lines as CR LF does"}},
+      {crlf,
+       {"  ok     CP437 text (no mark): the bytes as they stand",
+        "  ok     CR LF line ends"}},
       {"\xEF\xBB\xBF" + crlf,
-       {"  ok     CR LF line ends",
-        "  note   begins with a UTF-8 byte-order mark, which is "
-        "skipped"}},
+       {"  ok     UTF-8 (with its mark): read as text and turned into CP437",
+        "  ok     CR LF line ends"}},
+      {Utf16(crlf + "; Caf\xC3\xA9 \xE2\x82\xAC \xE2\x82\xAC\r\n"),
+       {"  ok     UTF-16 little-endian (mark FF FE): read as text and turned "
+        "into CP437",
+        "  note   line 22 \"; Caf\x82 ? ?\": 2 characters that CP437 does "
+        "not have, read as \"?\""}},
+      {crlf + "; Caf\xC3\xA9\r\n",
+       {"  note   line 22 \"; Caf\xC3\xA9\": UTF-8 text; Kestrel reads "
+        "CP437: save the file as CP437 or with the UTF-8 mark"}},
       {crlf.substr(0, 15) + lf.substr(14),
        {"  note   mixed line ends (1 CR LF, 20 LF, 0 CR): each ends a line"}},
   };

@@ -127,8 +127,8 @@ TEST(ConfigTest, AllKeys) {
             "abcdefg");
 }
 
-// CR LF, CR or LF alone end a line, and a byte-order mark at the start is
-// skipped: a kestrel.cfg saved by any editor reads the same.
+// CR LF, CR or LF alone end a line, and a UTF-8 mark at the start is
+// taken away: a kestrel.cfg saved by any editor reads the same.
 TEST(ConfigFileTest, AnyLineEndAndAByteOrderMarkReadAlike) {
   const char* cases[] = {
       "USERS /bbs/\r\nRAPATH /ra/\r\nFDHIS Y\r\n",
@@ -146,6 +146,40 @@ TEST(ConfigFileTest, AnyLineEndAndAByteOrderMarkReadAlike) {
     ReadConfiguration(dir.path(), s);
     EXPECT_EQ(s.usersDir, "/bbs/");
     EXPECT_EQ(s.raPath, "/ra/");
+    EXPECT_TRUE(s.fdHis);
+  }
+}
+
+// A kestrel.cfg as Notepad saves it in "Unicode" (UTF-16 with the mark
+// FF FE) or big-endian, or in UTF-8 with its mark: the settings of its text
+// in CP437 ("Caf\x82" for "Café", "?" for the euro sign). The whole file is
+// read, also beyond a byte 26 that is half of a character (U+041A).
+TEST(ConfigFileTest, UnicodeFilesAreReadAsTheirText) {
+  auto utf16 = [](const std::u16string& text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+      char high = static_cast<char>(unit >> 8);
+      char low = static_cast<char>(unit & 0xFF);
+      bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  const std::u16string text =
+      u"; \u041A\r\nUSERS C:\\RA\\\r\nBOARDNAME Caf\u00E9 \u20AC\r\n" +
+      std::u16string(40000, u' ') + u"\r\nFDHIS Y\r\n";
+  std::string utf8 =
+      "\xEF\xBB\xBF; \xD0\x9A\r\nUSERS C:\\RA\\\r\nBOARDNAME "
+      "Caf\xC3\xA9 \xE2\x82\xAC\r\n" +
+      std::string(40000, ' ') + "\r\nFDHIS Y\r\n";
+  for (const std::string& content :
+       {utf16(text, false), utf16(text, true), utf8}) {
+    SCOPED_TRACE(testing::PrintToString(content.substr(0, 4)));
+    test::TempDir dir;
+    test::WriteFile(dir / "kestrel.cfg", content);
+    Settings s;
+    ReadConfiguration(dir.path(), s);
+    EXPECT_EQ(s.usersDir, "C:\\RA\\");
+    EXPECT_EQ(s.boardName, "Caf\x82 ?");
     EXPECT_TRUE(s.fdHis);
   }
 }

@@ -2,8 +2,9 @@
 # The node batch files of the Windows zip as they stand, run by Wine's
 # cmd.exe on a board laid out as they and the zip's kestrel.cfg expect it
 # (C:\BBS\KST, RA, TEXT, NODE1, NODE2 and C:\FD): a call on node 1 through
-# DURING.BAT and AFTER.BAT, then NIGHTLY.BAT. The board is kestrel_sample's,
-# linked into the Wine prefix's drive C: for the run.
+# DURING.BAT and AFTER.BAT, then NIGHTLY.BAT, and AFTER.BAT again after a
+# fatal error on a console. The board is kestrel_sample's, linked into the
+# Wine prefix's drive C: for the run.
 #
 #   sh tools/windows/batch_check.sh KESTREL_EXE KESTREL_SAMPLE SCRATCH_DIR
 set -eu
@@ -63,4 +64,26 @@ done
 # Today's record: the call's 2 messages and the call.
 counts=$(od -An -tu2 -j4 -N4 "$drive_c/BBS/KST/kestrel.dat" | tr -s ' ')
 [ "$counts" = " 2 1" ] || fail "today's record holds messages and calls$counts, not 2 1"
-echo "batch_check: DURING.BAT, AFTER.BAT and NIGHTLY.BAT ran a call and the nightly event"
+
+# A fatal error (kestrel.cfg gone) on a console where nobody presses a key:
+# script(1) gives Wine a terminal, and its input stays open without a key
+# until the batch file is done. AFTER.BAT must end within seconds, with
+# ERRORLEVEL 1 and its message, and Kestrel must not ask for a key.
+mv "$scratch/BBS/KST/KESTREL.CFG" "$scratch/BBS/KST/KESTREL.CF_"
+mkfifo "$scratch/keys"
+sleep 120 >"$scratch/keys" &
+holder=$!
+start=$(date +%s)
+status=0
+(cd "$scratch" && timeout 30 script -qec "wine cmd /c 'C:\BBS\KST\AFTER.BAT' 1" /dev/null) \
+  <"$scratch/keys" >"$scratch/out" 2>&1 || status=$?
+took=$(($(date +%s) - start))
+kill "$holder" 2>/dev/null || true
+mv "$scratch/BBS/KST/KESTREL.CF_" "$scratch/BBS/KST/KESTREL.CFG"
+[ "$status" -eq 1 ] || fail "AFTER.BAT after a fatal error on a console: exit code $status after $took s, not ERRORLEVEL 1"
+[ "$took" -le 15 ] || fail "AFTER.BAT after a fatal error on a console took $took s"
+grep -q "Kestrel ended with an error on node 1." "$scratch/out" || fail "AFTER.BAT showed no error after the fatal error"
+grep -q "File not found (" "$scratch/out" || fail "no fatal error line from AFTER.BAT"
+if grep -q "Hit any key" "$scratch/out"; then fail "Kestrel asked for a key in AFTER.BAT"; fi
+
+echo "batch_check: DURING.BAT, AFTER.BAT and NIGHTLY.BAT ran a call and the nightly event; AFTER.BAT ended at once after a fatal error on a console"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The import table of a cross-built kestrel.exe: it may import from
-# KERNEL32.dll and msvcrt.dll only (everything else is linked in), and the
-# 32-bit build only functions that Windows XP has (tools/windows/xp_imports.txt).
+# KERNEL32.dll and msvcrt.dll only (everything else is linked in), and only
+# functions that Windows XP has (tools/windows/xp_imports.txt), the 32-bit
+# and the 64-bit build alike; and it must carry no symbols.
 #
 #   sh tools/windows/check_imports.sh ARCH KESTREL.EXE     ARCH i686 or x86_64
 set -eu
@@ -29,13 +30,16 @@ for dll in $dlls; do
     *) echo "check_imports: $exe imports from $dll" >&2; status=1 ;;
   esac
 done
-if [ "$arch" = i686 ]; then
-  newer=$(grep -v '^#' "$list" | LC_ALL=C sort -u | LC_ALL=C comm -23 "$imports" -)
-  if [ -n "$newer" ]; then
-    echo "check_imports: $exe imports functions not known to be in Windows XP:" >&2
-    echo "$newer" | sed 's/^/  /' >&2
-    status=1
-  fi
+newer=$(grep -v '^#' "$list" | LC_ALL=C sort -u | LC_ALL=C comm -23 "$imports" -)
+if [ -n "$newer" ]; then
+  echo "check_imports: $exe ($arch) imports functions not known to be in Windows XP:" >&2
+  echo "$newer" | sed 's/^/  /' >&2
+  status=1
+fi
+# A stripped program has no symbol table.
+if "$arch-w64-mingw32-objdump" -t "$exe" | grep -q '^\[ *[0-9]'; then
+  echo "check_imports: $exe carries its symbols (not stripped)" >&2
+  status=1
 fi
 count=$(wc -l <"$imports")
 if [ $status -eq 0 ]; then
