@@ -2,9 +2,11 @@
 # Times whole runs of a kestrel binary side by side with the floor, the
 # least file work that leaves the same files (bench/floor.c), and prints
 # each target with its measured ratio and whether it is met.
-#   bench/bench.sh path/to/kestrel TOOLS_DIR
+#   bench/bench.sh path/to/kestrel TOOLS_DIR [path/to/other-kestrel]
 # TOOLS_DIR holds the floor and timer programs built from bench/*.c
-# (`make bench` builds them in build/bench). Settings:
+# (`make bench` builds them in build/bench). With a third program (another
+# build, an older main), the full run and the callers lists are timed with
+# it too, side by side with the first. Settings:
 #   BENCH_DIR        the tmpfs scratch directory (default /dev/shm, else TMPDIR)
 #   BENCH_DISK_DIR   the disk-backed scratch directory (default /var/tmp)
 #   BENCH_RUNS       rounds of the small runs on tmpfs (default 300)
@@ -13,11 +15,11 @@
 #   BENCH_CALLERS    records of the large LASTCALL.BBS (default 1000000)
 #   FLOOR_REPLACE    1: the floor replaces each bulletin through a new file
 #                    and a rename, as kestrel does (default 1)
-#   BENCH_HOT_FUNCTIONS  see below: the functions of a run, not timed
 set -euo pipefail
 
 kestrel="$(realpath "$1")"
 tools="$(realpath "${2:-build/bench}")"
+other="${3:+$(realpath "$3")}"
 runs="${BENCH_RUNS:-300}"
 disk_runs="${BENCH_DISK_RUNS:-100}"
 list_runs="${BENCH_LIST_RUNS:-5}"
@@ -159,6 +161,16 @@ ln "$work/lists-10k/LASTCALL.BBS" "$work/lists-web/LASTCALL.BBS"
 lastcall_file "$work/lists/LASTCALL.BBS" "$callers"
 ln "$work/lists/LASTCALL.BBS" "$work/floor-lists/LASTCALL.BBS"
 
+if [ -n "$other" ]; then
+  board "$work/other" 1
+  cp "$other" "$work/other/kestrel"
+  lists_board "$work/lists-other"
+  cp "$other" "$work/lists-other/kestrel"
+  ln "$work/lists/LASTCALL.BBS" "$work/lists-other/LASTCALL.BBS"
+  floor_args "$work/other" 1 >/dev/null
+  "$work/lists-other/kestrel" /B /NOBULL /CT /CY >/dev/null
+fi
+
 tmpfs_floor="$(floor_args "$work/small" 1)"
 disk_floor="$(floor_args "$disk/small" 1)"
 floor_args "$work/crowded" 1 >/dev/null
@@ -180,29 +192,6 @@ check_floor() {
 }
 check_floor "$work/small" "$work/floor" "$tmpfs_floor"
 check_floor "$disk/small" "$disk/floor" "$disk_floor"
-
-# BENCH_HOT_FUNCTIONS=FILE: instead of timing, writes to FILE the linker
-# names of the functions that the full run executes and then those that
-# only the full run with WEBPATH adds (valgrind's callgrind), one a line:
-# the release build lays them out side by side in this order
-# (cmake/run_functions.txt), so that a run without WEBPATH maps the least.
-if [ -n "${BENCH_HOT_FUNCTIONS:-}" ]; then
-  : >"$work/hot.txt"
-  for dir in "$work/small" "$work/web"; do
-    "$dir/snapshot.sh"
-    valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/hot.out" \
-      "$dir/kestrel" $full >/dev/null 2>&1
-    # callgrind marks a function's recursion levels with 'N.
-    sed -nE "s/^c?fn=\([0-9]+\) //; T; s/'[0-9]+\$//; p" "$work/hot.out" |
-      grep -v -e '^0x' -e '^(below main)$' | LC_ALL=C sort -u >>"$work/hot.txt"
-  done
-  # A name that several local functions share would bring all of them.
-  nm "$kestrel" | awk '{ print $NF }' | sort | uniq -d >"$work/shared.txt"
-  awk 'NR == FNR { shared[$0] = 1; next } !shared[$0] && !seen[$0]++' \
-    "$work/shared.txt" "$work/hot.txt" >"$BENCH_HOT_FUNCTIONS"
-  echo "bench: $(wc -l <"$BENCH_HOT_FUNCTIONS") functions written to $BENCH_HOT_FUNCTIONS"
-  exit 0
-fi
 
 groups="$work/groups"
 t=$'\t'
@@ -226,6 +215,11 @@ cat >"$groups.web_lists" <<EOF
 lists_10k${t}-${t}$work/lists-10k/kestrel /B /NOBULL /CT /CY
 lists_web${t}-${t}$work/lists-web/kestrel /B /NOBULL /CT /CY
 EOF
+
+if [ -n "$other" ]; then
+  printf 'other%s%s\n' "${t}$work/other/snapshot.sh${t}$work/other/kestrel " "$full" >>"$groups.tmpfs"
+  printf 'lists_other%s\n' "${t}-${t}$work/lists-other/kestrel /B /NOBULL /CT /CY" >>"$groups.lists"
+fi
 
 declare -A median low rss cpu
 measure() {
@@ -257,6 +251,10 @@ row "full run, disk" disk_full
 row "floor of the full run, disk" disk_floor
 row "/CT /CY, $callers callers" lists
 row "floor of /CT /CY, $callers callers" floor_lists
+if [ -n "$other" ]; then
+  row "full run, tmpfs, $(basename "$(dirname "$other")")" other
+  row "/CT /CY, $callers callers, $(basename "$(dirname "$other")")" lists_other
+fi
 
 failed=0
 # target LABEL VALUE LIMIT UNIT: prints the line and counts a miss.
@@ -292,6 +290,10 @@ echo "/CT /CY with WEBPATH / without, $web_callers callers: $(ratio lists_web li
   "(peak $(mib lists_web) MiB); today.html $(per_caller "$work/lists-web/www/today.html") bytes," \
   "today.json $(per_caller "$work/lists-web/www/today.json") bytes per caller"
 target "peak memory of a full run" "$(mib full)" 3.5 " MiB"
+if [ -n "$other" ]; then
+  echo "$(basename "$(dirname "$other")") / this program: full run $(ratio other full)$(others other full)"
+  echo "$(basename "$(dirname "$other")") / this program: /CT /CY, $callers callers $(ratio lists_other lists)$(others lists_other lists)"
+fi
 echo
 awk -v a="${median[full]}" -v b="${median[version]}" -v l="${median[lists]}" -v n="$callers" \
   'BEGIN { printf "full run / kestrel --version: %.2f; callers lists: %.2f us per record\n", a / b, l / n * 1e6 }'

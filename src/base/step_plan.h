@@ -36,8 +36,8 @@ enum class PathFrom {
 enum class IfMissing {
   kCreated,      // created empty, as on a new board
   kWarned,       // created empty with a warning: a working board has it
-  kLostCarrier,  // EXITINFO.BBS: created empty, the snapshot of a lost
-                 // carrier
+  kLostCarrier,  // EXITINFO.BBS: read as empty and left missing, the
+                 // snapshot of a lost carrier, with a warning
   kWritten,      // a bulletin or page the run writes
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/system.h"
 #include "records/lastcall.h"
 #include "records/user_files.h"
 #include "run/check_findings.h"
@@ -100,6 +101,10 @@ FileJudgement JudgeFile(const PlannedFile& file) {
   judged.kind = entry.kind;
   if (entry.kind == fs::Kind::kDirectory) {
     return refuse(fs::Error::kIsDirectory, "a directory where a file belongs");
+  }
+  if (entry.kind == fs::Kind::kMissing &&
+      file.missing == IfMissing::kLostCarrier) {
+    return judged;  // read as empty, never created
   }
   if (entry.kind == fs::Kind::kMissing) {
     // Created where its symbolic links end, if they end anywhere.
@@ -330,8 +335,9 @@ void ReportFiles(Report& report, const Settings& settings,
           case IfMissing::kLostCarrier:
             report.Say(Level::kNote,
                        where +
-                           ": missing; the run creates it empty and the "
-                           "snapshot is that of a lost carrier");
+                           ": missing; the run reads it as empty (the "
+                           "snapshot of a lost carrier) and warns " +
+                           Shown(NoExitInfoWarning(os::CurrentDirectory())));
             break;
           case IfMissing::kWritten:
             report.Say(Level::kOk, where + ": missing; the run writes it");

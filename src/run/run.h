@@ -18,6 +18,10 @@ namespace kestrel {
 int Run(std::string_view command_tail, const std::string& program_dir,
         Clock& clock, Console& console);
 
+// The warning before "File not found" when the program directory holds no
+// kestrel.cfg: where it is read from, and how a board starts Kestrel.
+std::string NoConfigurationWarning(const std::string& program_dir);
+
 // The usage summary of --help, "/?", "-?" and "-h".
 std::string UsageText();
 
