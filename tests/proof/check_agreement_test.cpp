@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -313,17 +314,18 @@ std::vector<std::string> BoardLayer::Lay() {
 }
 
 // What a normal call leaves for the run: the node's snapshot in kestrel.tmp
-// (the snapshot run of the call stored it) and a caller in LASTCALL.BBS
-// (RemoteAccess added the call). Each file keeps its owner and mode, and
-// one that is no regular file stays as it is.
-void PlaceTheCall(const std::string& d, int64_t record) {
+// for a processing run (the snapshot run of the call stored it; a snapshot
+// run makes the file itself) and a caller in LASTCALL.BBS (RemoteAccess
+// added the call). Each file keeps its owner and mode, and one that is no
+// regular file stays as it is.
+void PlaceTheCall(const std::string& d, int64_t record, bool processing) {
   namespace stdfs = std::filesystem;
   std::error_code ignored;
   const std::string tmp = d + "kestrel.tmp";
   // A node beyond the largest record has no snapshot; kestrel.tmp holds
   // another node's all the same.
   if (record == 0) record = 1;
-  {
+  if (processing) {
     if (!stdfs::exists(stdfs::symlink_status(tmp, ignored))) {
       WriteFile(tmp, "");
       if (AsRoot()) (void)::chown(tmp.c_str(), kNobody, kNobody);
@@ -431,7 +433,11 @@ int CompareBoards(uint64_t seed, int count, std::string& first) {
         earlier != nullptr && *earlier ? earlier : KESTREL_BINARY,
         checked / "kestrel");
     std::filesystem::create_symlink(KESTREL_BINARY, ran / "kestrel");
-    PlaceTheCall(ran.path(), layer.record());
+    auto given = [&](const char* word) {
+      return std::find(switches.begin(), switches.end(), word) !=
+             switches.end();
+    };
+    PlaceTheCall(ran.path(), layer.record(), !given("/T") && !given("/B"));
 
     std::vector<std::string> check_args = {"--check"};
     check_args.insert(check_args.end(), switches.begin(), switches.end());
