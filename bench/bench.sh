@@ -3,7 +3,8 @@
 # least file work that leaves the same files (bench/floor.c), and prints
 # each target with its measured ratio and whether it is met.
 #   bench/bench.sh path/to/kestrel TOOLS_DIR [path/to/other-kestrel]
-# TOOLS_DIR holds the floor and timer programs built from bench/*.c
+# TOOLS_DIR holds the floor, timer and serve_bench programs built from
+# bench/*.c
 # (`make bench` builds them in build/bench). With a third program (another
 # build, an older main), the full run and the callers lists are timed with
 # it too, side by side with the first. Settings:
@@ -13,6 +14,9 @@
 #   BENCH_DISK_RUNS  rounds of the runs on disk (default 100)
 #   BENCH_LIST_RUNS  rounds of the 1,000,000-caller lists (default 5)
 #   BENCH_CALLERS    records of the large LASTCALL.BBS (default 1000000)
+#   BENCH_SERVE_ROUNDS  rounds of kestrel --serve against native runs, two
+#                    requests each (default 500)
+#   BENCH_IDLE_SECONDS  how long the idle server is watched (default 60)
 #   FLOOR_REPLACE    1: the floor replaces each bulletin through a new file
 #                    and a rename, as kestrel does (default 1)
 set -euo pipefail
@@ -237,6 +241,22 @@ measure "$list_runs" 1 "$groups.lists"
 echo "Timing the callers lists of $web_callers records with and without WEBPATH: $disk_runs rounds ..."
 measure "$disk_runs" 1 "$groups.web_lists"
 
+# kestrel --serve on two node directories: a request from its rename to
+# the removal of KESTREL.REQ against the same run started natively, both
+# nodes at once, side by side (bench/serve_bench.c); then the processor
+# time of an idle server.
+serve_rounds="${BENCH_SERVE_ROUNDS:-500}"
+idle_seconds="${BENCH_IDLE_SECONDS:-60}"
+serve_dir="$work/serve"
+mkdir -p "$serve_dir/node1" "$serve_dir/node2"
+cp "$kestrel" "$serve_dir/kestrel"
+printf 'USERS %s/\r\nANSCALL NONE\r\nASCCALL NONE\r\nANSMESS NONE\r\nASCMESS NONE\r\n' \
+  "$serve_dir" >"$serve_dir/kestrel.cfg"
+for node in 1 2; do head -c 2407 /dev/zero >"$serve_dir/node$node/EXITINFO.BBS"; done
+echo "Timing kestrel --serve: $serve_rounds rounds of /T on two nodes at once, served and native; an idle server for $idle_seconds s ..."
+declare -A serve
+while read -r key value; do serve[$key]=$value; done < <("$tools/serve_bench" "$serve_dir" "$serve_rounds" "$idle_seconds")
+
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f", s * 1000 }'; }
 echo
 printf '%-44s %12s %12s %10s %10s\n' "run (median of the rounds)" "median (ms)" "lowest (ms)" "cpu (ms)" "peak KiB"
@@ -251,6 +271,8 @@ row "full run, disk" disk_full
 row "floor of the full run, disk" disk_floor
 row "/CT /CY, $callers callers" lists
 row "floor of /CT /CY, $callers callers" floor_lists
+printf '%-44s %12s %12s\n' "/T served by kestrel --serve (${serve[requests]})" "${serve[served_median_ms]}" "${serve[served_lowest_ms]}"
+printf '%-44s %12s %12s\n' "/T started natively, two nodes at once" "${serve[native_median_ms]}" "${serve[native_lowest_ms]}"
 if [ -n "$other" ]; then
   row "full run, tmpfs, $(basename "$(dirname "$other")")" other
   row "/CT /CY, $callers callers, $(basename "$(dirname "$other")")" lists_other
@@ -285,6 +307,10 @@ others lists floor_lists
 target "peak memory of /CT /CY, $callers callers" "$(mib lists)" 8 " MiB"
 target "full run, 1 GiB logs, node 1000000 / small files" "$(ratio large full)" 1.1 ""
 target "full run with WEBPATH / without, tmpfs" "$(ratio web full)" 1.2 ""
+target "served /T - native /T, median, two nodes" \
+  "$(awk -v a="${serve[served_median_ms]}" -v b="${serve[native_median_ms]}" 'BEGIN { printf "%.2f", a - b }')" 5 " ms"
+target "idle kestrel --serve, processor time in ${serve[idle_seconds]} s" "${serve[idle_cpu_ms]}" 10 " ms"
+echo "   (a server left idle for ${serve[idle_seconds]} s: ${serve[idle_server_cpu_ms]} ms in all; one stopped at once: ${serve[ready_server_cpu_ms]} ms)"
 per_caller() { awk -v b="$(size "$1")" -v n="$web_callers" 'BEGIN { printf "%.0f", b / n }'; }
 echo "/CT /CY with WEBPATH / without, $web_callers callers: $(ratio lists_web lists_10k)" \
   "(peak $(mib lists_web) MiB); today.html $(per_caller "$work/lists-web/www/today.html") bytes," \
