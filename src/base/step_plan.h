@@ -49,6 +49,20 @@ struct PlannedFile {
   PathFrom from = PathFrom::kProgramDir;
   std::string_view key;  // the setting of kSetting
   IfMissing missing = IfMissing::kCreated;
+  // Where in the step's order the file is opened, first read and first
+  // written (0: the files are opened one after the other at 10, 20, ...,
+  // each read right after its open and written after that). A read or
+  // write that an open which fell back refuses fails there.
+  long openAt = 0;
+  long readAt = 0;
+  long writeAt = 0;
+  long writeAtWhenEmpty = 0;  // written first here when the file is empty
+  // A normal call leaves it in place, filled: kestrel.tmp holding the
+  // node's snapshot (the call's snapshot run stored it), LASTCALL.BBS
+  // holding a caller (RemoteAccess added the call).
+  bool leftByTheCall = false;
+  // Replaced only when what it would hold has changed (a web page).
+  bool onlyWhenChanged = false;
 };
 
 // The steps of a run, in the order they come.
@@ -76,6 +90,14 @@ struct StepPlan {
   // first `faultAfter` files, and opens none of the others.
   std::string fault;
   size_t faultAfter = 0;
+  // The files, by their index among `files`, whose records the step looks
+  // up by a number that may be out of range, and where in the step's
+  // order: the node's record of kestrel.tmp (the /N value) and the record
+  // of USERS.BBS that the node's snapshot names (its UserRecord). -1: none.
+  int nodeRecordFile = -1;
+  long nodeRecordAt = 0;
+  int userRecordFile = -1;
+  long userRecordAt = 0;
 };
 
 // The planned file labelled `label`; the step declared it.

@@ -9,10 +9,12 @@ std::string LastCallPath(const Settings& settings) {
 }
 
 PlannedFile LastCallFile(const Settings& settings) {
-  return {"LASTCALL.BBS",     LastCallPath(settings),
-          FileUse::kRead,     false,
-          PathFrom::kSetting, "RAPATH",
-          IfMissing::kWarned};
+  PlannedFile file{"LASTCALL.BBS",     LastCallPath(settings),
+                   FileUse::kRead,     false,
+                   PathFrom::kSetting, "RAPATH",
+                   IfMissing::kWarned};
+  file.leftByTheCall = true;
+  return file;
 }
 
 void LastCallsOfRun::Open(RecordFile::Access access) {

@@ -216,7 +216,7 @@ bool Peek(const std::string& path, int64_t offset, void* buffer, size_t size,
 // The run's outcome as the files and records of one step decide it.
 class StepReport {
  public:
-  StepReport(Report& report, long base) : report_(report), base_(base) {}
+  StepReport(Report& report, long long base) : report_(report), base_(base) {}
 
   // A fatal line at `place` in the step; `soft` when this run would not
   // get there on this very call (it says so instead of an error).
@@ -232,7 +232,7 @@ class StepReport {
 
  private:
   Report& report_;
-  long base_;
+  long long base_;
 };
 
 // The last caller of LASTCALL.BBS as FrontDoor is given it: none, hidden,
@@ -280,11 +280,8 @@ void ReportFiles(Report& report, const Settings& settings,
     }
     for (size_t i = 0; i < step.files.size(); ++i) {
       const PlannedFile& file = step.files[i];
-      // Processing appends to kestrel.log after the history is written.
       const long place =
-          step.step == Step::kProcessing && file.label == "kestrel.log"
-              ? 60
-              : 10 * static_cast<long>(i + 1);
+          file.openAt != 0 ? file.openAt : 10 * static_cast<long>(i + 1);
       if (!step.fault.empty() && i == step.faultAfter) break;
       const std::string soft = i > 0 ? skipped : std::string();
       if (seen.count(file.path)) continue;
@@ -292,25 +289,29 @@ void ReportFiles(Report& report, const Settings& settings,
       seen[file.path] = judged;
       const std::string where =
           file.label + (judged.real.empty() ? "" : " " + judged.real);
-      // A normal call has kestrel.tmp with this node's snapshot, made by
-      // the snapshot run, and LASTCALL.BBS with a caller, made by the BBS.
-      if (judged.kind == fs::Kind::kMissing && step.step == Step::kProcessing &&
-          file.label == "kestrel.tmp" &&
+      // What a normal call leaves in place is there for the run, even where
+      // this user may not create it.
+      if (file.leftByTheCall && judged.kind == fs::Kind::kMissing &&
           (!judged.atOpen || judged.why.starts_with("missing, and"))) {
-        report.Say(Level::kNote,
-                   where +
-                       ": missing, as on a new board: a snapshot run makes it; "
-                       "this run would show \"Please create the .TMP file "
-                       "first by running with a '/T'\" and skip the graphs");
-        continue;
-      }
-      if (judged.kind == fs::Kind::kMissing && judged.atOpen &&
-          file.label == "LASTCALL.BBS" &&
-          judged.why.starts_with("missing, and")) {
-        report.Say(Level::kNote, where + ": " + judged.why +
-                                     "; RemoteAccess makes it at a call, this "
-                                     "run would end with " +
-                                     Shown(*judged.atOpen));
+        if (file.missing == IfMissing::kWarned) {
+          report.Say(
+              Level::kNote,
+              where +
+                  ": missing; RemoteAccess makes it at a call; "
+                  "this run would create it empty and warn "
+                  "\"Warning: created an empty " +
+                  NormalizeSeparators(file.path) + "; is " +
+                  std::string(file.key) + " right?\"" +
+                  (judged.atOpen ? ", or end with " + Shown(*judged.atOpen)
+                                 : std::string()));
+        } else {
+          report.Say(Level::kNote,
+                     where +
+                         ": missing, as on a new board: a snapshot run makes "
+                         "it; this run would show \"Please create the .TMP "
+                         "file first by running with a '/T'\" and skip the "
+                         "graphs");
+        }
         continue;
       }
       if (judged.atOpen) {
@@ -347,29 +348,13 @@ void ReportFiles(Report& report, const Settings& settings,
       }
       // A refused read or write of an open that fell back fails where the
       // step first reads or writes the file.
-      long read_place = place + 1;
-      long write_place = place + 5;
-      if (step.step == Step::kProcessing) {
-        // Processing: kestrel.dat is written when empty, then the node's
-        // record is found (40), the snapshot read (45), the user's record
-        // (50), the history read (52) and written (55), kestrel.log
-        // appended to (60) and the snapshot cleared (65).
-        if (file.label == "kestrel.dat") {
-          int64_t size = 0;
-          char none = 0;
-          const bool empty = Peek(judged.real, 0, &none, 0, size) && size == 0;
-          read_place = 52;
-          write_place = empty ? 35 : 55;
-        } else if (file.label == "kestrel.tmp") {
-          read_place = 45;
-          write_place = 65;
-        } else if (file.label == "USERS.BBS") {
-          read_place = 51;  // after the user's record number
-        } else if (file.label == "kestrel.log") {
-          write_place = 60;
-        }
-      } else if (step.step == Step::kSnapshot && file.label == "kestrel.tmp") {
-        write_place = 40;
+      const long read_place = file.readAt != 0 ? file.readAt : place + 1;
+      long write_place = file.writeAt != 0 ? file.writeAt : place + 5;
+      if (file.writeAtWhenEmpty != 0) {
+        int64_t size = 0;
+        char none = 0;
+        if (Peek(judged.real, 0, &none, 0, size) && size == 0)
+          write_place = file.writeAtWhenEmpty;
       }
       if (judged.atRead) {
         out.Fail(where + ": " + judged.why + "; ", *judged.atRead, read_place,
@@ -382,9 +367,7 @@ void ReportFiles(Report& report, const Settings& settings,
             where + ": " +
             (judged.kind == fs::Kind::kFile ? "a file" : "a device") + ", " +
             VerbOf(file.use);
-        if (file.label.ends_with(".html")) {
-          text += " when what it shows has changed";
-        }
+        if (file.onlyWhenChanged) text += " when what it shows has changed";
         report.Say(Level::kOk, text);
       }
     }
@@ -394,9 +377,11 @@ void ReportFiles(Report& report, const Settings& settings,
                std::string(kBadFileName) + " (" + step.fault + ")",
                10 * static_cast<long>(step.faultAfter) + 5);
     }
-    // The records the outcome depends on.
-    if (step.step == Step::kSnapshot || step.step == Step::kProcessing) {
-      const PlannedFile& tmp = FileOf(step, "kestrel.tmp");
+    // The records the outcome depends on: the node's, and the user's that
+    // the node's snapshot names.
+    if (step.nodeRecordFile >= 0) {
+      const PlannedFile& tmp =
+          step.files[static_cast<size_t>(step.nodeRecordFile)];
       const std::string concern =
           tmp.path + " record of node " + NumberText(node);
       int64_t record = 0;
@@ -404,10 +389,10 @@ void ReportFiles(Report& report, const Settings& settings,
         record = RecordNumberOf(node, concern);
       } catch (const FatalError& error) {
         out.Fail("node " + NumberText(node) + ": ", error.Line(),
-                 step.step == Step::kSnapshot ? 35 : 40);
+                 step.nodeRecordAt);
         continue;
       }
-      if (step.step == Step::kSnapshot) continue;
+      if (step.userRecordFile < 0) continue;
       const FileJudgement& judged = seen[tmp.path];
       unsigned char bytes[kSnapshotSize] = {};
       int64_t size = 0;
@@ -435,19 +420,19 @@ void ReportFiles(Report& report, const Settings& settings,
                        "a lost carrier (no /T run since the last call)");
         continue;
       }
+      // The record after UserRecord, counted in 16 bits as the run does.
       const auto k =
           static_cast<int16_t>(static_cast<uint16_t>(snapshot.UserRecord) + 1u);
       if (k < 1) {
         out.Fail("node " + NumberText(node) +
-                     "'s snapshot in kestrel.tmp: "
-                     "UserRecord " +
+                     "'s snapshot in kestrel.tmp: UserRecord " +
                      std::to_string(snapshot.UserRecord) +
                      " is no record of USERS.BBS; ",
                  std::string(kBadRecordNumber) + " (" +
-                     FileOf(step, "USERS.BBS").path + " record " +
-                     std::to_string(k) + " for UserRecord " +
+                     step.files[static_cast<size_t>(step.userRecordFile)].path +
+                     " record " + std::to_string(k) + " for UserRecord " +
                      std::to_string(snapshot.UserRecord) + ")",
-                 50);
+                 step.userRecordAt);
       }
     }
     if (step.step == Step::kFrontDoor || step.step == Step::kTodaysCallers ||

@@ -350,11 +350,13 @@ std::string DirectoryState(const std::string& value, Level& level) {
 
 // The first step, by its place in the run, whose required settings hold
 // `key`, and the key's place among them; -1 when no step requires it.
-long RequiredOrder(const std::vector<StepPlan>& steps, std::string_view key) {
+long long RequiredOrder(const std::vector<StepPlan>& steps,
+                        std::string_view key) {
   for (size_t s = 0; s < steps.size(); ++s) {
     const std::vector<PathSetting>& required = steps[s].required;
     for (size_t i = 0; i < required.size(); ++i) {
-      if (required[i].key == key) return StepOrder(s) + static_cast<long>(i);
+      if (required[i].key == key)
+        return StepOrder(s) + static_cast<long long>(i);
     }
   }
   return -1;
@@ -375,6 +377,9 @@ void ReportSettings(Report& report, const Settings& settings,
                     const std::vector<StepPlan>& steps,
                     const Configuration& config) {
   const bool lists = settings.todaysCallers || settings.yesterdaysCallers;
+  // "NONE" leaves out a graph; it is a file name to the other file keys.
+  const std::vector<std::string_view> graph_keys =
+      GraphPlan(settings, "", true).reads;
   for (std::string_view key : ConfigurationKeys()) {
     const std::string name =
         std::string(key) + std::string(12 - key.size(), ' ');
@@ -386,7 +391,7 @@ void ReportSettings(Report& report, const Settings& settings,
     const KeyNames names = WhatKeyNames(key);
     const KeyForm form = FormOfKey(key);
     // A setting a planned step needs and does not have ends the run.
-    if (const long order = RequiredOrder(steps, key);
+    if (const long long order = RequiredOrder(steps, key);
         order >= 0 && (key != "WEBPATH" || settings.webPathGiven) &&
         TrimLeft(value).empty()) {
       report.Fatal(
@@ -415,7 +420,9 @@ void ReportSettings(Report& report, const Settings& settings,
     Level level = Level::kOk;
     const bool text_value = names != KeyNames::kNothing || key == "BOARDNAME";
     std::string text = name + (text_value ? Shown(value) : value) + from;
-    if (names == KeyNames::kFile && IsNoneGraphPath(value)) {
+    if (names == KeyNames::kFile && IsNoneGraphPath(value) &&
+        std::find(graph_keys.begin(), graph_keys.end(), key) !=
+            graph_keys.end()) {
       text += ": this graph is not written";
     } else if (key == "USERS" && value.empty()) {
       level = Level::kNote;

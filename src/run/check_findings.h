@@ -26,8 +26,8 @@ struct Configuration {
 
 // The place in the run of the step at `index` among the run's steps, for
 // Report::Fatal: kestrel.cfg comes first, each step after the one before.
-inline long StepOrder(size_t index) {
-  return 1000 * (static_cast<long>(index) + 1);
+inline long long StepOrder(size_t index) {
+  return 1000000000LL * (static_cast<long long>(index) + 1);
 }
 
 // kestrel.cfg of the program directory, read into `settings`.

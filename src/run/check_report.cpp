@@ -27,7 +27,8 @@ void Report::Say(Level level, std::string_view text) {
 
 void Report::Gap() { console_.Write("\n"); }
 
-void Report::Fatal(std::string_view what, const std::string& line, long order) {
+void Report::Fatal(std::string_view what, const std::string& line,
+                   long long order) {
   Say(Level::kError, std::string(what) + Ends(line));
   if (firstLine_.empty() || order < firstOrder_) {
     firstOrder_ = order;

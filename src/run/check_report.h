@@ -26,7 +26,7 @@ class Report {
   // An error: `what` followed by "a run ends with" and the quoted fatal
   // `line`. The first one the run meets, by `order` (the place of the
   // failing operation in the run), is the run's fatal line.
-  void Fatal(std::string_view what, const std::string& line, long order);
+  void Fatal(std::string_view what, const std::string& line, long long order);
 
   // The last line: the counts and the verdict. Gives the exit code.
   int Finish();
@@ -38,7 +38,7 @@ class Report {
   Console& console_;
   int errors_ = 0;
   int notes_ = 0;
-  long firstOrder_ = 0;
+  long long firstOrder_ = 0;
   std::string firstLine_;
 };
 

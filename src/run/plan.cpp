@@ -48,6 +48,7 @@ std::vector<StepPlan> StepPlansOf(const Settings& settings,
     index.step = Step::kWebIndex;
     index.reads = {"WEBPATH", "BOARDNAME"};
     index.files.push_back(WebIndexFile(settings.webPath));
+    index.files.back().onlyWhenChanged = true;
     steps.push_back(std::move(index));
   }
   return steps;

@@ -69,6 +69,12 @@ StepPlan SnapshotPlan(const Settings& /*settings*/,
                         PathFrom::kProgramDir,
                         {},
                         IfMissing::kCreated});
+  // EXITINFO.BBS is read at once; the node's record is found (35) before
+  // the snapshot is written into it.
+  plan.files[0].readAt = 15;
+  plan.files[1].writeAt = 40;
+  plan.nodeRecordFile = 1;
+  plan.nodeRecordAt = 35;
   return plan;
 }
 

@@ -32,6 +32,7 @@ std::vector<PlannedFile> WebFilesOf(bool given, const std::string& dir,
     files.push_back({name, JoinPath(dir, name), FileUse::kReplace, false,
                      PathFrom::kSetting, "WEBPATH", IfMissing::kWritten});
   }
+  files.back().onlyWhenChanged = true;  // the page; the data every time
   return files;
 }
 

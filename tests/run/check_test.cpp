@@ -161,11 +161,10 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        "",
        "/B /NOBULL /CT",
        0,
-       {"  note   LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; the run "
-        "creates it empty and "
-        "warns \"Warning: created an empty {dir}wrong/lastcall.bbs; is RAPATH "
-        "right?\" "
-        "(RemoteAccess always has it)"}},
+       {"  note   LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; RemoteAccess "
+        "makes it at a call; this run would create it empty and warn "
+        "\"Warning: created an empty {dir}wrong/lastcall.bbs; is RAPATH "
+        "right?\""}},
       {"no USERS line",
        {{"USERS", ""}},
        "",
@@ -528,6 +527,16 @@ TEST_F(CheckTest, EachMissEndsWithTheRunsOwnLine) {
        [] {},
        "/B /NOBULL /CY",
        "Path not found ({dir}gone/yest.json)"},
+      {"a malformed line after a thousand others, before an empty setting",
+       {{"TEXTFILES", ""}},
+       [] {
+         std::string lines;
+         for (int i = 0; i < 1200; ++i) lines += "; a comment\r\n";
+         return lines + "GRAPH 12\r\n";
+       }(),
+       [] {},
+       "/B /NOBULL /CT",
+       "Illegal function call (GRAPH 12)"},
       {"a node beyond the largest record",
        {},
        "",
