@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -121,10 +122,21 @@ std::string BoardLayer::Directory(const std::string& name) {
   }
 }
 
-void BoardLayer::File(const std::string& path, const std::string& bytes,
+void BoardLayer::File(const std::string& given, const std::string& bytes,
                       int missing, bool replaced) {
   const int state = random_.Below(100);
   if (state < missing) return;
+  // Under its name in other letters, now and then: upper case for a file
+  // of Kestrel's, lower case for one from DOS.
+  std::string path = given;
+  if (random_.Percent(10)) {
+    const size_t slash = path.rfind('/') + 1;
+    const bool upper = std::islower(static_cast<unsigned char>(path[slash]));
+    for (size_t i = slash; i < path.size(); ++i) {
+      const auto c = static_cast<unsigned char>(path[i]);
+      path[i] = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
+    }
+  }
   std::error_code ignored;
   const std::filesystem::path parent =
       std::filesystem::path(path).parent_path();
@@ -215,9 +227,10 @@ std::vector<std::string> BoardLayer::Lay() {
   const std::vector<std::string> graph_files = {"calls.ans", "calls.asc",
                                                 "mess.ans", "mess.asc"};
   for (size_t i = 0; i < graphs.size(); ++i) {
-    add(random_.Percent(12)
-            ? graphs[i] + " NONE"
-            : Value(graphs[i], d_ + text + "/" + graph_files[i]));
+    const int kind = random_.Below(100);
+    add(kind < 12   ? graphs[i] + " NONE"
+        : kind < 14 ? graphs[i] + " /dev/null"  // a device, written in place
+                    : Value(graphs[i], d_ + text + "/" + graph_files[i]));
   }
   add("CALLGOAL " + std::to_string(random_.Below(30)));
   add("MESSGOAL " + std::to_string(random_.Below(30)));
@@ -318,10 +331,30 @@ std::vector<std::string> BoardLayer::Lay() {
 // run makes the file itself) and a caller in LASTCALL.BBS (RemoteAccess
 // added the call). Each file keeps its owner and mode, and one that is no
 // regular file stays as it is.
+// The file `name` in `dir` as the run finds it: the name as written, else
+// the one that matches it in other letters, else the name as written.
+std::string Found(const std::string& dir, const std::string& name) {
+  namespace stdfs = std::filesystem;
+  std::error_code ignored;
+  if (stdfs::exists(stdfs::symlink_status(dir + name, ignored))) {
+    return dir + name;
+  }
+  auto lower = [](std::string text) {
+    for (char& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const auto& entry : stdfs::directory_iterator(dir, ignored)) {
+    const std::string other = entry.path().filename().string();
+    if (lower(other) == lower(name)) return dir + other;
+  }
+  return dir + name;
+}
+
 void PlaceTheCall(const std::string& d, int64_t record, bool processing) {
   namespace stdfs = std::filesystem;
   std::error_code ignored;
-  const std::string tmp = d + "kestrel.tmp";
+  const std::string tmp = Found(d, "kestrel.tmp");
   // A node beyond the largest record has no snapshot; kestrel.tmp holds
   // another node's all the same.
   if (record == 0) record = 1;
@@ -343,7 +376,7 @@ void PlaceTheCall(const std::string& d, int64_t record, bool processing) {
   // found as the configuration says.
   for (const char* ra : {"ra/", "RA/"}) {
     if (!stdfs::is_directory(d + ra, ignored)) continue;
-    std::string path = d + ra + "LASTCALL.BBS";
+    std::string path = Found(d + ra, "lastcall.bbs");
     if (!stdfs::exists(stdfs::symlink_status(path, ignored))) {
       WriteFile(path, "");
       if (AsRoot()) (void)::chown(path.c_str(), kNobody, kNobody);

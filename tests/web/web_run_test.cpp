@@ -562,6 +562,23 @@ TEST(WebRunTest, GraphDataHoldsEveryShownDay) {
             "  \"scaleStep\": 7,\n"
             "  \"days\": [\n" +
                 days + "  ]\n}\n");
+
+  // The pages tell the days they show and when they were written; the
+  // index today's figures, the newest day being today's.
+  const std::string page = test::ReadFile(board / "www/calls.html");
+  EXPECT_NE(page.find("<p>Shows the 35 newest days with calls: 1997-01-01 to "
+                      "1997-02-04. Written <time datetime=\"1997-02-04T09:05:"
+                      "00+01:00\">1997-02-04 09:05:00 (UTC+01:00)</time>.</p>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<i title=\"1997-02-04: 35 calls, 135 messages\"></i>"
+                      "</div>"),
+            std::string::npos);
+  const std::string index = test::ReadFile(board / "www/index.html");
+  EXPECT_NE(index.find("<p>Today, 1997-02-04: 35 calls (goal 10), 135 "
+                       "messages.</p>\n<p>Written <time datetime=\"1997-02-04"
+                       "T09:05:00+01:00\">1997-02-04 09:05:00 (UTC+01:00)"
+                       "</time>.</p>\n"),
+            std::string::npos);
 }
 
 timespec ModifiedTimeOf(const std::string& path) {
@@ -587,8 +604,13 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
   const std::string index = test::ReadFile(path);
   ASSERT_NE(index.find("<li><a href=\"yest.html\">"), std::string::npos);
 
-  std::string other_byte = index;
-  other_byte[index.size() / 2] ^= 1;
+  // A byte changed before the time it was written, and one after it.
+  const size_t time = index.find("<time datetime=");
+  ASSERT_NE(time, std::string::npos);
+  std::string byte_before = index;
+  byte_before[time / 2] ^= 1;
+  std::string byte_after = index;
+  byte_after[index.size() - 3] ^= 1;
   struct Case {
     const char* name;
     std::string before;  // the index before the run; empty: as written
@@ -598,7 +620,8 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
       {"cut short", index.substr(0, index.size() / 2), true},
       {"its last byte missing", index.substr(0, index.size() - 1), true},
       {"a byte more", index + "\n", true},
-      {"a byte changed", other_byte, true},
+      {"a byte changed before its time", byte_before, true},
+      {"a byte changed after its time", byte_after, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
