@@ -685,9 +685,18 @@ TEST(WebRunTest, WebPathInOtherLettersUpdatesThePages) {
   test::WriteFile(exact / "kestrel.dat", test::NewHistory());
   std::string exact_kestrel = test::InstallKestrel(exact.path());
   ASSERT_EQ(test::RunProcess(exact_kestrel, args, exact.path()).exit_code, 0);
-  EXPECT_EQ(second, test::ReadFile(exact / "www/calls.html"));
-  EXPECT_EQ(test::ReadFile(board / "www/mess.html"),
-            test::ReadFile(exact / "www/mess.html"));
+  // The two runs may fall in different seconds: the pages are the same
+  // but for the time they were written at, and name the same source.
+  auto same_but_time = [](const std::string& one, const std::string& other) {
+    EXPECT_EQ(WithoutTime(one), WithoutTime(other));
+    ASSERT_GT(one.size(), 51u);
+    ASSERT_GT(other.size(), 51u);
+    EXPECT_EQ(one.substr(one.size() - 51, 29),
+              other.substr(other.size() - 51, 29));
+  };
+  same_but_time(second, test::ReadFile(exact / "www/calls.html"));
+  same_but_time(test::ReadFile(board / "www/mess.html"),
+                test::ReadFile(exact / "www/mess.html"));
   EXPECT_EQ(FilesIn(board.path()).count("WWW"), 0u);
 }
 
