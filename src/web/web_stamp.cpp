@@ -119,56 +119,42 @@ bool IsCurrentPage(const std::string& real, uint64_t source) {
   // The stamp up to the page's digest.
   const std::string line_start =
       StampLine(source, 0).substr(0, kStampSize - 21);
-  auto same_source = [&line_start](const char* stamp) {
-    return std::string_view(stamp, line_start.size()) == line_start;
-  };
-  // Read in pieces up to a read that comes short, the file's end; the last
-  // bytes read are held back until the next piece shows they are not the
-  // stamp. The piece stays within the stack the steps use already. A page
-  // longer than two pieces (a long list) has its stamp read first, so that
-  // a page of another source is not read to its end.
+  // The page's last piece is read first: it ends in the stamp, so a page
+  // of another source (most graph pages, remade after every call) is left
+  // after one read. Then the bytes before it, in pieces of exactly what is
+  // left, which need no read at the file's end to find it. The pieces stay
+  // within the stack the steps use already.
+  char last[8192];
   char piece[8192];
-  char held[kStampSize];
-  size_t held_size = 0;
+  int64_t size = 0;
+  size_t last_size = 0;
+  size_t done = 0;
+  bool current = fs::Size(handle, size) == fs::Error::kOk &&
+                 size >= static_cast<int64_t>(kStampSize);
+  if (current) {
+    last_size = static_cast<size_t>(
+        std::min<int64_t>(size, static_cast<int64_t>(sizeof last)));
+    current = fs::Read(handle, size - static_cast<int64_t>(last_size), last,
+                       last_size, done) == fs::Error::kOk &&
+              done == last_size &&
+              std::string_view(last + last_size - kStampSize,
+                               line_start.size()) == line_start;
+  }
   Digest digest;
-  bool current = true;
-  for (size_t at = 0; current; at += sizeof piece) {
-    size_t done = 0;
-    current = fs::Read(handle, static_cast<int64_t>(at), piece, sizeof piece,
-                       done) == fs::Error::kOk;
-    if (!current) break;
-    if (at == sizeof piece && done == sizeof piece) {
-      int64_t size = 0;
-      size_t stamp_done = 0;
-      char stamp[kStampSize];
-      current = fs::Size(handle, size) == fs::Error::kOk &&
-                size >= static_cast<int64_t>(kStampSize) &&
-                fs::Read(handle, size - static_cast<int64_t>(kStampSize), stamp,
-                         kStampSize, stamp_done) == fs::Error::kOk &&
-                stamp_done == kStampSize && same_source(stamp);
-      if (!current) break;
-    }
-    if (done >= kStampSize) {
-      digest.Add(std::string_view(held, held_size));
-      digest.Add(std::string_view(piece, done - kStampSize));
-      std::memcpy(held, piece + done - kStampSize, kStampSize);
-      held_size = kStampSize;
-    } else {
-      // The last piece, shorter than a stamp: what it pushes out of the
-      // held bytes is the page's.
-      const size_t total = held_size + done;
-      const size_t out = total > kStampSize ? total - kStampSize : 0;
-      digest.Add(std::string_view(held, out));
-      std::memmove(held, held + out, held_size - out);
-      std::memcpy(held + held_size - out, piece, done);
-      held_size = total - out;
-    }
-    if (done < sizeof piece) break;
+  const int64_t before_last = size - static_cast<int64_t>(last_size);
+  for (int64_t at = 0; current && at < before_last;
+       at += static_cast<int64_t>(done)) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(
+        before_last - at, static_cast<int64_t>(sizeof piece)));
+    current = fs::Read(handle, at, piece, want, done) == fs::Error::kOk &&
+              done == want;
+    if (current) digest.Add(std::string_view(piece, done));
   }
   fs::Close(handle);
-  return current && held_size == kStampSize && same_source(held) &&
-         std::string_view(held, kStampSize) ==
-             StampLine(source, digest.Value());
+  if (!current) return false;
+  digest.Add(std::string_view(last, last_size - kStampSize));
+  return std::string_view(last + last_size - kStampSize, kStampSize) ==
+         StampLine(source, digest.Value());
 }
 
 bool ReadFileBytes(const std::string& real, std::string& bytes, size_t most) {

@@ -427,12 +427,16 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   };
   std::string other_byte = page;
   other_byte[page.size() / 2] ^= 1;
+  // The page's first bytes are read after its last piece.
+  std::string first_byte = page;
+  first_byte[20] ^= 1;
   std::string other_source = page;
   other_source[line_start + 13] =
       other_source[line_start + 13] == '0' ? '1' : '0';
   const Case cases[] = {
       {"the same page", "", false},
       {"a byte changed", other_byte, true},
+      {"a byte changed near its start", first_byte, true},
       {"a byte more", page + " ", true},
       {"a byte less", page.substr(0, page.size() - 1), true},
       {"without its last line", page.substr(0, line_start), true},
