@@ -164,6 +164,13 @@ Configuration ReportConfiguration(Report& report,
     return config;
   }
   config.read = true;
+  try {  // the run's warnings; a malformed line is reported below
+    Settings scratch;
+    ConfigurationWarnings warnings;
+    ReadConfiguration(program_dir, scratch, &warnings);
+    config.noUsersWarning = warnings.noUsers;
+  } catch (const FatalError&) {
+  }
   const Cp437Text text = TextInCp437(bytes);
   const std::vector<std::string> lines = SplitTextLines(text.text);
   report.Say(Level::kOk, ResolvePath(NormalizeSeparators(path)) + ": " +
@@ -265,8 +272,8 @@ void ReportSwitches(Report& report, std::string_view tail,
   }
 }
 
-void ReportSteps(Report& report, const Settings& settings,
-                 const RunPlan& plan) {
+void ReportSteps(Report& report, const Settings& settings, const RunPlan& plan,
+                 const Configuration& config) {
   int step = 0;
   auto say = [&](Level level, const std::string& text) {
     report.Say(level, std::to_string(++step) + ". " + text);
@@ -274,7 +281,11 @@ void ReportSteps(Report& report, const Settings& settings,
   if (plan.noUsers) {
     say(Level::kNote,
         "the report \"No USERS.BBS path defined in config file!\": no USERS "
-        "setting, so no call is counted and no graph is written");
+        "setting, so no call is counted and no graph is written" +
+            // A run that counts nothing and writes no graph loses nothing.
+            (settings.skipProcessing && settings.noGraphs
+                 ? std::string()
+                 : "; a run warns " + Shown(config.noUsersWarning)));
   }
   const float node = settings.nodeNumber < 1 ? 1 : settings.nodeNumber;
   const double rounded = std::nearbyint(static_cast<double>(node));

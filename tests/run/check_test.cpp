@@ -172,7 +172,9 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        0,
        {"  note   1. the report \"No USERS.BBS path defined in config file!\": "
         "no USERS "
-        "setting, so no call is counted and no graph is written"}},
+        "setting, so no call is counted and no graph is written; a run warns "
+        "\"Warning: no USERS line in {dir}kestrel.cfg, so no call is counted "
+        "and no graph is written\""}},
       {"no USERS line does no harm with /B /NOBULL",
        {{"USERS", ""}},
        "",
