@@ -346,6 +346,11 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
 Error Write(Handle handle, std::int64_t offset, const void* buffer,
             std::size_t size) {
   if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
+#ifdef KESTREL_TEST_SLOW_WRITES
+  // A test build, never shipped: each write waits a moment, as on a slow
+  // network drive, so that runs meet between reading and writing a file.
+  ::Sleep(2);
+#endif
   HANDLE native = Native(handle);
   // A pipe or console has no offsets: written in order.
   bool disk = IsDisk(native);
@@ -403,6 +408,13 @@ Error SetPermissions(Handle, std::uint32_t) {
 
 Error LockForRuns(Handle handle, LockMode mode) {
   if (Error e = Injected(Operation::kLock); e != Error::kOk) return e;
+#ifdef KESTREL_TEST_WITHOUT_RUN_LOCKS
+  // The control build of the test of mixed nodes, never shipped: runs take
+  // no lock, as on a file system without locks.
+  static_cast<void>(handle);
+  static_cast<void>(mode);
+  return Error::kNoLocks;
+#endif
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(kRunLockOffset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(kRunLockOffset >> 32);
