@@ -194,8 +194,26 @@ bool MayAccess(const std::string& path, Access access) {
   // the run's own open reports a refusal in its words anyway).
   DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
-  return access == Access::kRead || !(attributes & FILE_ATTRIBUTE_READONLY);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return access == Access::kRead || !(attributes & FILE_ATTRIBUTE_READONLY);
+  }
+  if (access == Access::kRead) return true;
+  // Whether files may be created in the directory shows only by creating
+  // one: empty, named for this process, and removed as it is closed.
+  std::string name = path;
+  if (name.empty()) name = ".";
+  if (name.back() != '\\' && name.back() != '/') name += '\\';
+  name += ".kestrel-check-" + std::to_string(::GetCurrentProcessId()) + ".tmp";
+  HANDLE probe = ::CreateFileW(
+      WidePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    return true;
+  }
+  DWORD error = ::GetLastError();
+  return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT &&
+         error != ERROR_NETWORK_ACCESS_DENIED;
 }
 
 namespace {

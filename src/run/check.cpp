@@ -126,6 +126,30 @@ bool HasDriveLetter(std::string_view path) {
           (text[0] >= 'a' && text[0] <= 'z'));
 }
 
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Where paths have drives (Windows): the drive ("C:\") or network share
+// ("\\SERVER\BBS\") a path lies on, or "" for a path on the current drive.
+std::string PlaceOfPath(const std::string& path) {
+  if (HasDriveLetter(path)) return path.substr(0, 2) + "\\";
+  if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
+    return {};
+  size_t server_end = path.find_first_of("/\\", 2);
+  if (server_end == std::string::npos || server_end == 2) return {};
+  size_t share_end = path.find_first_of("/\\", server_end + 1);
+  if (share_end == server_end + 1) return {};
+  return path.substr(0, share_end) + "\\";
+}
+
+// A path that does not depend on the current directory: from the root, or
+// on Windows from a drive's root or a share.
+bool IsAbsolutePath(const std::string& path) {
+  if (path.empty()) return false;
+  if (IsSeparator(path[0])) return true;
+  return fs::kDrivePaths && HasDriveLetter(path) && path.size() > 2 &&
+         IsSeparator(path[2]);
+}
+
 // The directory part of a resolved path, ending in "/"; "" for a name in
 // the current directory.
 std::string DirectoryOf(const std::string& path) {
@@ -578,7 +602,9 @@ void ReportSettings(Report& report, const Settings& settings,
       level = Level::kNote;
       text += ": only blanks, the same as no USERS line";
     } else if (IsPathKey(key)) {
-      if (HasDriveLetter(value)) {
+      const std::string place = fs::kDrivePaths ? PlaceOfPath(value) : "";
+      fs::Entry place_entry;
+      if (!fs::kDrivePaths && HasDriveLetter(value)) {
         level = Level::kNote;
         text +=
             ": a drive letter, which Linux does not have; it reads as the "
@@ -589,7 +615,16 @@ void ReportSettings(Report& report, const Settings& settings,
         text +=
             ": begins with a blank, which is part of the path (one separator "
             "only)";
-      } else if (!value.empty() && value[0] != '/' && value[0] != '\\') {
+      } else if (!place.empty() && (fs::Look(place, fs::Links::kFollow,
+                                             place_entry) != fs::Error::kOk ||
+                                    place_entry.kind != fs::Kind::kDirectory)) {
+        level = Level::kNote;
+        text += HasDriveLetter(place)
+                    ? ": the drive " + place.substr(0, 2) + " does not exist"
+                    : ": the network share " +
+                          place.substr(0, place.size() - 1) +
+                          " does not answer";
+      } else if (!IsAbsolutePath(value)) {
         level = Level::kNote;
         text +=
             ": a relative path, taken from the current directory of the run";
@@ -700,12 +735,20 @@ std::string ReportFile(Report& report, const FileUse& file) {
                         : file.use == Use::kReadWrite ? fs::Access::kReadWrite
                                                       : fs::Access::kWrite;
     if (file.use == Use::kReplace && entry.kind == fs::Kind::kFile) {
-      // The new file is written beside the old one and takes its place.
+      // The new file is written beside the old one and takes its place;
+      // on Windows not the place of a read-only file.
       if (!fs::MayAccess(directory.empty() ? "." : directory,
                          fs::Access::kWrite)) {
         report.Say(Level::kError, where +
                                       ": this user may not create files in " +
                                       directory_shown + "; " + access_error);
+        return {};
+      }
+      if (fs::kReadOnlyRefusesReplacement &&
+          !fs::MayAccess(real, fs::Access::kWrite)) {
+        report.Say(Level::kError,
+                   where + ": a read-only file, which is not replaced; " +
+                       access_error);
         return {};
       }
     } else if (!fs::MayAccess(real, needed)) {

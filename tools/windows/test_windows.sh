@@ -73,3 +73,8 @@ case " $* " in
     done
     ;;
 esac
+
+# Read-only files and refused directories, real for an unprivileged user.
+for arch in "$@"; do
+  sh "$source_dir/tools/windows/unprivileged_check.sh" "$build/win-$arch/kestrel.exe"
+done
