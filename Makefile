@@ -19,10 +19,13 @@ build:
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The whole test suite, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The skipped tests are listed after it with their reasons (run as root, the
+# two tests of a refused permission cannot refuse one).
 test:
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_WERROR=$(WERROR)
 	cmake --build $(BUILD)/test -j $(JOBS)
-	ctest --test-dir $(BUILD)/test --output-on-failure -j $(JOBS)
+	status=0; ctest --test-dir $(BUILD)/test --output-on-failure -j $(JOBS) || status=$$?; \
+	  sh tools/skip_reasons.sh $(BUILD)/test/Testing/Temporary/LastTest.log; exit $$status
 
 # One day of a two-node sample BBS, in $(BUILD)/demo.
 demo: build

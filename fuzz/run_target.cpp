@@ -101,11 +101,11 @@ int WholeRunTarget(const uint8_t* data, size_t size) {
   // A run ends with " Finished!" and exit code 0, or with exactly one
   // fatal error line, the last, and exit code 1; a help or version request
   // prints its text and ends with 0. Before that the error output holds
-  // only warnings of files the run created empty.
+  // only warning lines.
   FuzzCheck(exit_code == 0 || exit_code == 1);
   size_t warnings = 0;
   for (const std::string& line : console.errors) {
-    if (line.rfind("Warning: created an empty ", 0) == 0) ++warnings;
+    if (line.rfind("Warning: ", 0) == 0) ++warnings;
   }
   if (exit_code == 1) {
     FuzzCheck(console.errors.size() == warnings + 1);

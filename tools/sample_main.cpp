@@ -7,10 +7,13 @@
 //   kestrel_sample show FILE
 //   kestrel_sample utf8 < CP437-TEXT
 //
-// USER is the caller's UserRecord (0 to 5); LOGON and LOGOFF are "hh:mm".
-// Dates come from the system clock, as Kestrel's do.
+// USER is the caller's UserRecord, the record number in USERS.BBS counted
+// from 0 (0 to 5); NODE, USER, POSTED and BAUD must be whole numbers.
+// LOGON and LOGOFF are "hh:mm". `lay` also writes the board's kestrel.cfg
+// and 45 days of history before today. Dates come from the system clock,
+// as Kestrel's do.
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,7 +34,13 @@ constexpr const char kUsage[] =
     "       kestrel_sample logon ROOT NODE USER\n"
     "       kestrel_sample logoff ROOT NODE USER POSTED LOGON LOGOFF BAUD\n"
     "       kestrel_sample show FILE\n"
-    "       kestrel_sample utf8 < CP437-TEXT\n";
+    "       kestrel_sample utf8 < CP437-TEXT\n"
+    "USER is a record number of USERS.BBS counted from 0 (0 to 5).\n";
+
+// A wrong argument: its message, then the usage, and exit code 2.
+struct UsageError {
+  std::string message;
+};
 
 std::string RootOf(const std::string& arg) {
   std::string root = std::filesystem::absolute(arg).lexically_normal().string();
@@ -39,7 +48,17 @@ std::string RootOf(const std::string& arg) {
   return root;
 }
 
-int Number(const std::string& arg) { return std::atoi(arg.c_str()); }
+// The whole decimal number `arg`; anything else is refused.
+int Number(const std::string& arg, const char* what) {
+  int value = 0;
+  const char* end = arg.data() + arg.size();
+  auto [stop, error] = std::from_chars(arg.data(), end, value);
+  if (arg.empty() || error != std::errc() || stop != end) {
+    throw UsageError{std::string(what) + " is not a whole number: \"" + arg +
+                     "\""};
+  }
+  return value;
+}
 
 const User& UserOf(int user_record) {
   if (user_record < 0 ||
@@ -79,16 +98,17 @@ int Main(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() == 4 && args[0] == "logon") {
-    int node = Number(args[2]), user = Number(args[3]);
+    int node = Number(args[2], "NODE"), user = Number(args[3], "USER");
     kestrel::sample::LogOn(RootOf(args[1]), node, user);
     std::printf("Node %d: %s logs on.\n", node, Describe(UserOf(user)).c_str());
     return 0;
   }
   if (args.size() == 8 && args[0] == "logoff") {
-    int node = Number(args[2]), user = Number(args[3]),
-        posted = Number(args[4]);
+    int node = Number(args[2], "NODE"), user = Number(args[3], "USER"),
+        posted = Number(args[4], "POSTED");
+    const int baud = Number(args[7], "BAUD");
     kestrel::sample::LogOff(RootOf(args[1]), node, user, posted, args[5],
-                            args[6], static_cast<uint16_t>(Number(args[7])));
+                            args[6], static_cast<uint16_t>(baud));
     std::printf("Node %d: %s posts %d message%s and logs off (%s-%s).\n", node,
                 UserOf(user).name.c_str(), posted, posted == 1 ? "" : "s",
                 args[5].c_str(), args[6].c_str());
@@ -116,5 +136,9 @@ int main(int argc, char** argv) {
   } catch (const kestrel::FatalError& error) {
     std::fprintf(stderr, "kestrel_sample: %s\n", error.Line().c_str());
     return 1;
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "kestrel_sample: %s\n%s", error.message.c_str(),
+                 kUsage);
+    return 2;
   }
 }

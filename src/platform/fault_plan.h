@@ -11,6 +11,11 @@ namespace kestrel::fs {
 // with, or kOk.
 Error Injected(Operation kind);
 
+// Right after the read, write, flush or lock call of the operation counted
+// last: the system error number the plan puts in place of the call's
+// result, or 0 to keep the result. It is given once.
+int InjectedAfterCall();
+
 }  // namespace kestrel::fs
 
 #endif  // KESTREL_PLATFORM_FAULT_PLAN_H_

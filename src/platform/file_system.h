@@ -174,6 +174,14 @@ enum class Operation {
 // `times` - 1 operations after it of the kind that failed (with kAny, the
 // kind of the n-th operation); n = 0 fails none.
 void TEST_FailNth(Operation kind, long n, Error error, long times = 1);
+// The same, but the operation's system call is made first and its result
+// then replaced by a failure with `system_error`, the system's own error
+// number (errno on POSIX, a GetLastError code on Windows): an fsync that
+// reports EIO after the data went out, a read interrupted by a signal.
+// Reads, writes, flushes and locks take such a fault (on the first read,
+// write, flush or lock call they make); other operations are only counted.
+void TEST_FailNthAfterCall(Operation kind, long n, int system_error,
+                           long times = 1);
 void TEST_ResetFaults();
 // How many operations of the kind have been done since the last reset.
 long TEST_OperationCount(Operation kind);

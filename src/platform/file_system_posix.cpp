@@ -59,6 +59,17 @@ int FdOf(Handle handle) { return static_cast<int>(handle.value); }
 
 Handle HandleOf(int fd) { return Handle{fd}; }
 
+// The result of a system call that gives -1 and sets errno when it fails,
+// as the test plan may replace it once the call is made.
+template <typename Result>
+Result AfterCall(Result result) {
+  if (int error = InjectedAfterCall(); error != 0) {
+    errno = error;
+    return -1;
+  }
+  return result;
+}
+
 }  // namespace
 
 Error Look(const std::string& path, Links links, Entry& entry) {
@@ -270,8 +281,9 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
   if (Error e = Injected(Operation::kRead); e != Error::kOk) return e;
   auto* bytes = static_cast<char*>(buffer);
   while (done < size) {
-    ssize_t n = ::pread(FdOf(handle), bytes + done, size - done,
-                        static_cast<off_t>(offset) + static_cast<off_t>(done));
+    ssize_t n = AfterCall(
+        ::pread(FdOf(handle), bytes + done, size - done,
+                static_cast<off_t>(offset) + static_cast<off_t>(done)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return LastError();
     if (n == 0) break;  // end of file
@@ -291,8 +303,9 @@ Error Write(Handle handle, std::int64_t offset, const void* buffer,
   size_t done = 0;
   const auto* bytes = static_cast<const char*>(buffer);
   while (done < size) {
-    ssize_t n = ::pwrite(FdOf(handle), bytes + done, size - done,
-                         static_cast<off_t>(offset) + static_cast<off_t>(done));
+    ssize_t n = AfterCall(
+        ::pwrite(FdOf(handle), bytes + done, size - done,
+                 static_cast<off_t>(offset) + static_cast<off_t>(done)));
     // A pipe or terminal has no offsets: write in order.
     if (n < 0 && errno == ESPIPE)
       n = ::write(FdOf(handle), bytes + done, size - done);
@@ -309,7 +322,7 @@ namespace {
 Error Sync(int fd) {
   int rc;
   do {
-    rc = ::fsync(fd);
+    rc = AfterCall(::fsync(fd));
   } while (rc < 0 && errno == EINTR);
   // Character devices and pipes (a graph sent to /dev/null) cannot sync.
   if (rc < 0 && (errno == EINVAL || errno == EROFS)) rc = 0;
@@ -367,7 +380,7 @@ Error LockForRuns(Handle handle, LockMode mode) {
   lock.l_len = 0;
   int rc;
   do {
-    rc = ::fcntl(FdOf(handle), F_SETLKW, &lock);
+    rc = AfterCall(::fcntl(FdOf(handle), F_SETLKW, &lock));
   } while (rc < 0 && errno == EINTR);
   return rc == 0 ? Error::kOk : LastError();
 }

@@ -89,6 +89,16 @@ Error LastError() { return ErrorOfWindows(::GetLastError()); }
 
 HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
+// The result of a call that gives FALSE and sets the last error when it
+// fails, as the test plan may replace it once the call is made.
+BOOL AfterCall(BOOL ok) {
+  if (int error = InjectedAfterCall(); error != 0) {
+    ::SetLastError(static_cast<DWORD>(error));
+    return FALSE;
+  }
+  return ok;
+}
+
 Handle HandleOf(HANDLE native) {
   return Handle{reinterpret_cast<std::intptr_t>(native)};
 }
@@ -345,8 +355,8 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
     DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     DWORD moved = 0;
-    if (!::ReadFile(native, bytes + done, piece, &moved,
-                    IsDisk(native) ? &at : nullptr)) {
+    if (!AfterCall(::ReadFile(native, bytes + done, piece, &moved,
+                              IsDisk(native) ? &at : nullptr))) {
       DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
       if (HeldByAnother(error) && attempts++ < kBusyRetries) {
@@ -379,8 +389,8 @@ Error Write(Handle handle, std::int64_t offset, const void* buffer,
     DWORD piece = static_cast<DWORD>(std::min(size - done, kPiece));
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     DWORD moved = 0;
-    if (!::WriteFile(native, bytes + done, piece, &moved,
-                     disk ? &at : nullptr)) {
+    if (!AfterCall(::WriteFile(native, bytes + done, piece, &moved,
+                               disk ? &at : nullptr))) {
       DWORD error = ::GetLastError();
       if (HeldByAnother(error) && attempts++ < kBusyRetries) {
         ::Sleep(kRetryMilliseconds);
@@ -399,7 +409,7 @@ Error Flush(Handle handle) {
   HANDLE native = Native(handle);
   // A pipe, a console or NUL holds nothing to flush.
   if (!IsDisk(native)) return Error::kOk;
-  return ::FlushFileBuffers(native) ? Error::kOk : LastError();
+  return AfterCall(::FlushFileBuffers(native)) ? Error::kOk : LastError();
 }
 
 Error Truncate(Handle handle, std::int64_t length) {
@@ -437,7 +447,9 @@ Error LockForRuns(Handle handle, LockMode mode) {
   at.Offset = static_cast<DWORD>(kRunLockOffset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(kRunLockOffset >> 32);
   DWORD flags = mode == LockMode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-  if (::LockFileEx(Native(handle), flags, 0, 1, 0, &at)) return Error::kOk;
+  if (AfterCall(::LockFileEx(Native(handle), flags, 0, 1, 0, &at))) {
+    return Error::kOk;
+  }
   DWORD error = ::GetLastError();
   // A device or a file system without byte-range locks.
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
@@ -550,7 +562,9 @@ Error Remove(const std::string& path) {
 
 Error FlushDirectory(const std::string&) {
   // MoveFileExW wrote the directory entry through before it returned.
-  return Injected(Operation::kFlush);
+  if (Error e = Injected(Operation::kFlush); e != Error::kOk) return e;
+  // The test plan may still give this flush of nothing a system error.
+  return ErrorOfWindows(static_cast<unsigned long>(InjectedAfterCall()));
 }
 
 }  // namespace kestrel::fs

@@ -16,16 +16,20 @@ std::string CommandTail(int argc, char** argv);
 // when it cannot be found.
 std::string ProgramDirectory(int argc, char** argv);
 
-// The words of the usage text that differ by platform: what in the BBS
-// directory starts kestrel so that it is the program directory (with the
-// line break the text has there), and where the manual is.
+// The words of the usage text and the warnings that differ by platform:
+// what beside a board's kestrel.cfg starts kestrel so that its directory is
+// the program directory, and where the manual is.
 #ifdef _WIN32
-inline constexpr char kUsageStarter[] = "a copy of\nkestrel.exe";
+inline constexpr char kProgramStarter[] = "a copy of kestrel.exe";
 inline constexpr char kUsageManual[] = "readme.txt";
 #else
-inline constexpr char kUsageStarter[] = "a copy or a\nsymlink";
+inline constexpr char kProgramStarter[] = "a symbolic link or copy";
 inline constexpr char kUsageManual[] = "man kestrel";
 #endif
+
+// The current directory, absolute, ending in a separator; empty when it
+// cannot be found (it was removed).
+std::string CurrentDirectory();
 
 // An environment variable; nothing when it is not set.
 std::optional<std::string> Environment(const std::string& name);

@@ -39,7 +39,7 @@ std::string Absolute(std::string_view dir, std::string_view cwd) {
   return out;
 }
 
-std::string CurrentDirectory() {
+std::string WorkingDirectory() {
   std::string cwd;
   if (char* dir = ::getcwd(nullptr, 0)) {
     cwd = dir;
@@ -77,7 +77,13 @@ std::string ProgramDirectory(int argc, char** argv) {
   // An absolute path needs no current directory.
   return ProgramDirectoryOf(
       argv0, std::getenv("PATH"),
-      argv0[0] == '/' ? std::string() : CurrentDirectory());
+      argv0[0] == '/' ? std::string() : WorkingDirectory());
+}
+
+std::string CurrentDirectory() {
+  std::string cwd = WorkingDirectory();
+  if (!cwd.empty() && cwd.back() != '/') cwd += '/';
+  return cwd;
 }
 
 std::optional<std::string> Environment(const std::string& name) {

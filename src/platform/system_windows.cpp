@@ -132,6 +132,17 @@ std::string ProgramDirectory(int, char**) {
   return Cp437Of(path.data(), slash + 1);
 }
 
+std::string CurrentDirectory() {
+  DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return {};
+  std::wstring path(size, L'\0');
+  size = ::GetCurrentDirectoryW(size, path.data());
+  if (size == 0 || size >= path.size()) return {};
+  path.resize(size);
+  if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  return Cp437Of(path.data(), path.size());
+}
+
 std::optional<std::string> Environment(const std::string& name) {
   std::u16string units = Cp437ToUtf16(name);
   std::wstring wide_name(units.begin(), units.end());

@@ -21,10 +21,12 @@ RaUser DecodeUser(std::span<const uint8_t, kUserRecordSize> record) {
   return user;
 }
 
-ExitInfo ReadExitInfo(const std::string& path) {
-  RecordFile file(path, kExitInfoSize, RecordFile::Access::kReadWrite);
+ExitInfo ReadExitInfo(const std::string& path, bool* missing) {
+  RecordFile file(path, kExitInfoSize, RecordFile::Access::kReadWrite,
+                  RecordFile::Missing::kReadEmpty);
   std::array<uint8_t, kExitInfoReadSize> bytes;
   file.Read(1, bytes.data(), bytes.size());
+  if (missing != nullptr) *missing = file.missing();
   file.Close();
   return DecodeExitInfo(bytes);
 }

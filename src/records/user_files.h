@@ -63,8 +63,11 @@ ExitInfo DecodeExitInfo(std::span<const uint8_t, kExitInfoReadSize> bytes);
 RaUser DecodeUser(std::span<const uint8_t, kUserRecordSize> record);
 
 // Opens EXITINFO.BBS at `path` (record file, read and write requested,
-// read only when the file refuses writing) and reads its two fields.
-ExitInfo ReadExitInfo(const std::string& path = kExitInfoFileName);
+// read only when the file refuses writing) and reads its two fields. A
+// missing file reads as empty, both fields 0, and is not created;
+// `missing` (when given) tells whether it was.
+ExitInfo ReadExitInfo(const std::string& path = kExitInfoFileName,
+                      bool* missing = nullptr);
 
 // Opens USERS.BBS of the USERS directory read-only.
 RecordFile OpenUsersFile(const std::string& users_dir);

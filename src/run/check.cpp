@@ -88,37 +88,6 @@ std::string Ends(const std::string& line) {
   return "a run ends with " + Shown(line);
 }
 
-// The fewest one-character edits from a to b.
-size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                         diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-// The key a mistyped word most likely meant, or the empty text.
-std::string_view NearestKey(std::string_view word) {
-  std::string_view best;
-  size_t best_distance = 3;  // at most two edits away
-  for (std::string_view key : ConfigurationKeys()) {
-    size_t distance = EditDistance(word, key);
-    if (distance < best_distance) {
-      best = key;
-      best_distance = distance;
-    }
-  }
-  return best;
-}
-
 bool HasDriveLetter(std::string_view path) {
   std::string text = TrimLeft(path);
   return text.size() >= 2 && text[1] == ':' &&

@@ -1,5 +1,8 @@
 #include "run/config.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "textio/fatal.h"
 #include "textio/path.h"
 #include "textio/text.h"
@@ -167,33 +170,154 @@ std::string SettingText(const Settings& settings, std::string_view name) {
 
 namespace {
 
-// Takes one line of kestrel.cfg into the settings.
-void ParseLine(std::string_view line, Settings& settings) {
-  if (line.empty() || line[0] == ';') return;
+// Takes one line of kestrel.cfg into the settings. Gives the key of a key
+// line, nothing for any other line.
+const Key* ParseLine(std::string_view line, Settings& settings) {
+  if (line.empty() || line[0] == ';') return nullptr;
   const char first = UpperCaseLetter(line[0]);
   for (const Key& key : Keys()) {
     if (key.name[0] == first && line.size() >= key.name.size() &&
         EqualsIgnoringCase(line.substr(0, key.name.size()), key.name)) {
       TakeValue(key, line, settings);
       if (key.given != nullptr) settings.*key.given = true;
+      return &key;  // no key begins another
     }
+  }
+  return nullptr;
+}
+
+// The fewest one-character edits from a to b.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                         diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The warning of a key line whose value begins with a blank that changes
+// what it reads as, or the empty text. `settings` holds the line's value.
+std::string BlankValueWarning(const Key& key, std::string_view line, int number,
+                              const Settings& settings) {
+  const size_t k = key.name.size();
+  if (key.name == "BOARDNAME" || line.size() <= k + 1 || line[k + 1] != ' ')
+    return {};
+  const size_t text = line.find_first_not_of(' ', k + 1);
+  if (text == std::string_view::npos) return {};  // only blanks: empty
+  Settings without = settings;
+  const std::string trimmed =
+      std::string(line.substr(0, k + 1)) + std::string(line.substr(text));
+  TakeValue(key, trimmed, without);
+  const std::string as_read = SettingText(settings, key.name);
+  const std::string meant = SettingText(without, key.name);
+  if (as_read == meant) return {};
+  std::string reading;
+  switch (key.form) {
+    case Form::kText:
+      reading = "\"" + as_read + "\", not \"" + meant + "\"";
+      break;
+    case Form::kYesNo:
+      reading = std::string("not ") + key.letter;
+      break;
+    default:
+      reading = as_read + ", not " + meant;
+      break;
+  }
+  return "Warning: kestrel.cfg line " + std::to_string(number) + ": " +
+         std::string(key.name) + "'s value begins with a blank and reads as " +
+         reading + " (one separator only after the key)";
+}
+
+// The line of a kestrel.cfg without a USERS directory that comes closest
+// to a USERS line.
+struct UsersHint {
+  int line = 0;       // 0: none
+  std::string text;   // what follows "line n: "
+  int usersLine = 0;  // the last USERS line, which held only blanks
+};
+
+void NoteUsersHint(std::string_view line, int number, UsersHint& hint) {
+  if (hint.line != 0 || line.empty() || line[0] == ';') return;
+  if (line[0] == ' ' || line[0] == '\t') {
+    if (KeyOfLine(TrimLeft(line)) == "USERS") {
+      hint.line = number;
+      hint.text = "it begins with a blank, so it is no USERS line";
+    }
+    return;
+  }
+  const std::string word(line.substr(0, line.find_first_of(" =:\t")));
+  if (NearestKey(UpperCase(word)) == "USERS") {
+    hint.line = number;
+    hint.text = "is " + word + " meant to be USERS?";
   }
 }
 
+std::string NoUsersWarning(const std::string& path, const UsersHint& hint) {
+  const std::string lost = ", so no call is counted and no graph is written";
+  if (hint.usersLine != 0) {
+    return "Warning: the USERS line (line " + std::to_string(hint.usersLine) +
+           ") of " + path + " holds no directory" + lost;
+  }
+  std::string text = "Warning: no USERS line in " + path + lost;
+  if (hint.line != 0)
+    text += "; line " + std::to_string(hint.line) + ": " + hint.text;
+  return text;
+}
+
 }  // namespace
+
+std::string_view NearestKey(std::string_view word) {
+  std::string_view best;
+  size_t best_distance = 3;  // at most two edits away
+  for (std::string_view key : ConfigurationKeys()) {
+    size_t distance = EditDistance(word, key);
+    if (distance < best_distance) {
+      best = key;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
 
 void ParseConfiguration(const std::vector<std::string>& lines,
                         Settings& settings) {
   for (const std::string& line : lines) ParseLine(line, settings);
 }
 
-void ReadConfiguration(const std::string& program_dir, Settings& settings) {
+void ReadConfiguration(const std::string& program_dir, Settings& settings,
+                       ConfigurationWarnings* warnings) {
   // The lines are taken from the file's bytes as they stand, or from its
   // text in CP437 when a mark says it is UTF-16 or UTF-8.
-  const Cp437Text text =
-      TextInCp437(ReadTextBytes(JoinPath(program_dir, kConfigFileName)));
-  ForEachTextLine(text.text,
-                  [&](std::string_view line) { ParseLine(line, settings); });
+  const std::string path = JoinPath(program_dir, kConfigFileName);
+  const Cp437Text text = TextInCp437(ReadTextBytes(path));
+  if (warnings == nullptr) {
+    ForEachTextLine(text.text,
+                    [&](std::string_view line) { ParseLine(line, settings); });
+    return;
+  }
+  int number = 0;
+  UsersHint hint;
+  ForEachTextLine(text.text, [&](std::string_view line) {
+    ++number;
+    const Key* key = ParseLine(line, settings);
+    if (key == nullptr) {
+      NoteUsersHint(line, number, hint);
+      return;
+    }
+    if (key->form == Form::kDirectory) hint.usersLine = number;
+    std::string warning = BlankValueWarning(*key, line, number, settings);
+    if (!warning.empty()) warnings->blankValues.push_back(std::move(warning));
+  });
+  if (!settings.usersDir.empty()) return;
+  warnings->noUsers = NoUsersWarning(path, hint);
 }
 
 }  // namespace kestrel

@@ -19,9 +19,29 @@ inline constexpr const char kConfigFileName[] = "kestrel.cfg";
 void ParseConfiguration(const std::vector<std::string>& lines,
                         Settings& settings);
 
+// What a run warns of in kestrel.cfg, each once, on the error output.
+struct ConfigurationWarnings {
+  // "Warning: " lines, one for each key line whose value begins with a
+  // blank that changes what it reads as: a path or text key's value keeps
+  // it, a yes/no or digit key reads the blank. Not BOARDNAME, which may
+  // begin with blanks on purpose, and not USERS, a number or a colour
+  // pair, which read the same without the blanks.
+  std::vector<std::string> blankValues;
+  // When no USERS directory was read, the "Warning: " line that no call
+  // is counted, naming kestrel.cfg and the line that comes closest to a
+  // USERS line; empty otherwise.
+  std::string noUsers;
+};
+
 // Reads kestrel.cfg from the program directory (which ends in "/").
-// A missing file is the fatal error "File not found".
-void ReadConfiguration(const std::string& program_dir, Settings& settings);
+// A missing file is the fatal error "File not found". With `warnings`
+// given, also what the run warns of.
+void ReadConfiguration(const std::string& program_dir, Settings& settings,
+                       ConfigurationWarnings* warnings = nullptr);
+
+// The key a mistyped word (upper case) most likely meant: one at most two
+// one-character edits away, the nearest first; otherwise the empty text.
+std::string_view NearestKey(std::string_view word);
 
 // The keys, in the order lines are tested against them.
 const std::vector<std::string_view>& ConfigurationKeys();

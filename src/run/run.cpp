@@ -28,8 +28,8 @@ std::string UsageText() {
          "\n"
          "Usage: kestrel [switches]        switches in any case and order\n"
          "  /N<node>  the node this run is for (default 1)\n"
-         "  /T        during a call: store the caller's snapshot "
-         "(EXITINFO.BBS)\n"
+         "  /T        during a call: snapshot of EXITINFO.BBS in the current "
+         "directory\n"
          "            neither /T nor /B: count the node's last call into "
          "kestrel.dat\n"
          "  /L        log the counted call to kestrel.log\n"
@@ -44,15 +44,25 @@ std::string UsageText() {
          "call.\n"
          "kestrel.cfg, kestrel.tmp, kestrel.dat and kestrel.log live in the "
          "program\n"
-         "directory, the one kestrel is started from: start it through " +
-         std::string(os::kUsageStarter) +
-         " in the BBS directory. EXITINFO.BBS is read from the current one.\n"
-         "Exit code 0, or 1 after a fatal error (one line on stderr).\n"
+         "directory, that of kestrel as started (not the current one): start "
+         "it through\n" +
+         std::string(os::kProgramStarter) +
+         " beside the BBS's kestrel.cfg. Exit code 0,\n"
+         "or 1 after a fatal error, whose line ends stderr after any Warning: "
+         "lines.\n"
          "\n"
          "  --check [switches]  what that run would do, what is set up wrong; "
          "no writes\n"
          "  --help, /?  this summary     --version  the version     " +
          os::kUsageManual + "\n";
+}
+
+std::string NoConfigurationWarning(const std::string& program_dir) {
+  return "Warning: kestrel.cfg is read from the directory of the program as "
+         "started (" +
+         program_dir + "); a board starts Kestrel through " +
+         os::kProgramStarter + " beside its kestrel.cfg (see " +
+         os::kUsageManual + ")";
 }
 
 RunPlan PlanOf(const Settings& settings) {
@@ -126,7 +136,22 @@ void Steps(std::string_view command_tail, const RunContext& context) {
   ReadSwitches(command_tail, settings);
   if (context.programDir.empty())
     Fatal(kIllegalFunctionCall, "program directory");
-  ReadConfiguration(context.programDir, settings);
+  ConfigurationWarnings warnings;
+  try {
+    ReadConfiguration(context.programDir, settings, &warnings);
+  } catch (const FatalError& error) {
+    // Most often the installed program started through PATH.
+    if (error.message() == kFileNotFound)
+      console.Error(NoConfigurationWarning(context.programDir));
+    throw;
+  }
+  for (const std::string& line : warnings.blankValues) console.Error(line);
+  // Without USERS every call is lost, unless the run counts none and
+  // writes no graph anyway.
+  if (settings.usersDir.empty() &&
+      !(settings.skipProcessing && settings.noGraphs)) {
+    console.Error(warnings.noUsers);
+  }
   // The web pages the steps write are linked from index.html, written once
   // after the last step.
   WebPages pages;

@@ -35,6 +35,10 @@ struct RunPlan {
 };
 RunPlan PlanOf(const Settings& settings);
 
+// The warning before "File not found" when the program directory holds no
+// kestrel.cfg: where it is read from, and how a board starts Kestrel.
+std::string NoConfigurationWarning(const std::string& program_dir);
+
 // The usage summary of --help, "/?", "-?" and "-h".
 std::string UsageText();
 

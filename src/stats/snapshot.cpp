@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/console.h"
+#include "platform/system.h"
 #include "records/user_files.h"
 #include "textio/path.h"
 #include "textio/text.h"
@@ -48,9 +49,25 @@ void WriteSnapshot(RecordFile& file, int64_t record,
   file.Write(record, bytes.data(), bytes.size());
 }
 
+std::string NoExitInfoWarning(const std::string& current_directory) {
+  std::string dir = current_directory;
+  // "/bbs/node1", but "/" and "C:\" stay as they are.
+  if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\') &&
+      dir[dir.size() - 2] != ':') {
+    dir.pop_back();
+  }
+  if (dir.empty()) dir = "the current directory";
+  return "Warning: no EXITINFO.BBS in " + dir +
+         "; is this the node's directory?";
+}
+
 void SnapshotRun(const Settings& settings, const RunContext& context) {
   ShowProgress(context.console, kStepSnapshot);
-  ExitInfo info = ReadExitInfo();
+  bool missing = false;
+  ExitInfo info = ReadExitInfo(kExitInfoFileName, &missing);
+  // Read as empty, the snapshot of a lost carrier; most often the node's
+  // script started Kestrel in another directory.
+  if (missing) context.console.Error(NoExitInfoWarning(os::CurrentDirectory()));
   RecordFile file = OpenSnapshotFile(context.programDir);
   // A snapshot not yet processed is overwritten without notice.
   WriteSnapshot(file, SnapshotRecordOf(settings.nodeNumber, file),

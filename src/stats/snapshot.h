@@ -49,8 +49,15 @@ void WriteSnapshot(RecordFile& file, int64_t record,
                    const NodeSnapshot& snapshot);
 
 // The snapshot run (/T): EXITINFO.BBS of the current directory gives the
-// caller's UserRecord and MsgsPosted, stored in this node's record.
+// caller's UserRecord and MsgsPosted, stored in this node's record. A
+// missing EXITINFO.BBS reads as empty (the snapshot of a lost carrier), is
+// not created, and is warned of on the error output.
 void SnapshotRun(const Settings& settings, const RunContext& context);
+
+// The warning of a missing EXITINFO.BBS in the current directory (absolute,
+// as the platform gives it): "Warning: no EXITINFO.BBS in /bbs/node1; is
+// this the node's directory?"
+std::string NoExitInfoWarning(const std::string& current_directory);
 
 }  // namespace kestrel
 

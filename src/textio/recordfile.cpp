@@ -17,13 +17,15 @@ int64_t RecordNumberOf(double number, const std::string& path) {
 }
 
 RecordFile::RecordFile(const std::string& path, size_t record_length,
-                       Access access)
+                       Access access, Missing missing)
     : path_(path), recordLength_(record_length) {
   RequireFileName(path);
   const std::string real = NormalizeSeparators(path);
+  const fs::Creation creation = missing == Missing::kCreate
+                                    ? fs::Creation::kCreate
+                                    : fs::Creation::kExisting;
   auto open_as = [&](fs::Access mode) {
-    return OpenOnDisk(real, mode, fs::Creation::kCreate, handle_, path_,
-                      &created_);
+    return OpenOnDisk(real, mode, creation, handle_, path_, &created_);
   };
   fs::Error error;
   if (access == Access::kReadOnly) {
@@ -45,6 +47,13 @@ RecordFile::RecordFile(const std::string& path, size_t record_length,
       writable_ = false;
     }
   }
+  if (error == fs::Error::kNotFound && missing == Missing::kReadEmpty) {
+    missing_ = true;
+    readable_ = true;
+    writable_ = false;
+    refusal_ = fs::Error::kOk;
+    return;
+  }
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
 }
 
@@ -58,12 +67,17 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
       writable_(other.writable_),
       written_(other.written_),
       created_(other.created_),
+      missing_(other.missing_),
       refusal_(other.refusal_) {
   other.handle_ = fs::Handle();
   other.written_ = false;
 }
 
 void RecordFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
+  if (missing_) {  // reads as an empty file
+    std::memset(buffer, 0, size);
+    return;
+  }
   if (!handle_.open()) Fatal(kBadFileName, path_);
   if (!readable_) FailFileOperation(refusal_, path_);
   size_t n = 0;
@@ -93,6 +107,7 @@ void RecordFile::Write(int64_t k, const void* buffer, size_t size) {
 }
 
 int64_t RecordFile::Size() const {
+  if (missing_) return 0;
   int64_t size = 0;
   fs::Error error = fs::Size(handle_, size);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
@@ -100,6 +115,7 @@ int64_t RecordFile::Size() const {
 }
 
 void RecordFile::Lock() {
+  if (missing_) return;
   // A file system without locks is used unlocked.
   fs::Error error = fs::LockForRuns(
       handle_, writable_ ? fs::LockMode::kExclusive : fs::LockMode::kShared);

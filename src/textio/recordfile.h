@@ -1,7 +1,8 @@
 // Record files: files of fixed-length records numbered from 1, record k at
 // byte offset (k - 1) * L. Bytes at or beyond the end of the file read as
 // zero; a write beyond the end extends the file, zeros in between. A missing
-// file is created empty by every open, the read-only one included.
+// file is created empty by every open, the read-only one included, unless
+// the open is told to read it as empty.
 #ifndef KESTREL_TEXTIO_RECORDFILE_H_
 #define KESTREL_TEXTIO_RECORDFILE_H_
 
@@ -27,6 +28,13 @@ class RecordFile {
                  // then to read only
     kReadOnly,
   };
+  // What the open does with a missing file.
+  enum class Missing {
+    kCreate,     // creates it empty
+    kReadEmpty,  // leaves it missing: it reads as an empty file (no bytes,
+                 // zeros for every record); a write is "Bad file name or
+                 // number"
+  };
 
   // Opens `path` (separators normalised, case-insensitive match) with
   // records of `record_length` bytes, creating a missing file. Errors are
@@ -34,7 +42,8 @@ class RecordFile {
   // "Path/File access error", "Disk full". A read-and-write open that fell
   // back to reading only fails its first write, and one that fell back to
   // writing only its first read, with the refused open's message.
-  RecordFile(const std::string& path, size_t record_length, Access access);
+  RecordFile(const std::string& path, size_t record_length, Access access,
+             Missing missing = Missing::kCreate);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -66,6 +75,8 @@ class RecordFile {
   size_t record_length() const { return recordLength_; }
   // True when the file was missing and this open created it empty.
   bool created() const { return created_; }
+  // True when the file was missing and an open of kReadEmpty left it so.
+  bool missing() const { return missing_; }
 
  private:
   std::string path_;  // as formed, for messages
@@ -75,6 +86,7 @@ class RecordFile {
   bool writable_ = false;
   bool written_ = false;
   bool created_ = false;
+  bool missing_ = false;
   fs::Error refusal_ = fs::Error::kOk;  // of a refused read-and-write open
 };
 

@@ -159,8 +159,12 @@ TEST(FrontDoorRunTest, RunWithoutLastCallerGoesOnToFinished) {
   EXPECT_EQ(kestrel::Run("/F", dir.path(), clock, console), 0);
   // RemoteAccess always has a LASTCALL.BBS: the one created is named.
   EXPECT_EQ(console.errors,
-            std::vector<std::string>{"Warning: created an empty " + dir.path() +
-                                     "ra/lastcall.bbs; is RAPATH right?"});
+            (std::vector<std::string>{
+                "Warning: no USERS line in " + dir.path() +
+                    "kestrel.cfg, so no call is counted and no graph is "
+                    "written",
+                "Warning: created an empty " + dir.path() +
+                    "ra/lastcall.bbs; is RAPATH right?"}));
   std::string tail = std::string(
                          "          \xC3\xC4 Writing Last Caller to FrontDoor "
                          "History File\n") +

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -58,13 +60,15 @@ void PrintTo(const FaultCase& fault, std::ostream* out) {
   *out << fault.message;
 }
 
-class FaultSweepTest : public testing::TestWithParam<FaultCase> {};
-
-// Walks n = 1, 2, ... over the file operations of a full run (processing
-// with /L, the four graphs, /F with its three outputs, /CT /CY), making the
-// n-th fail, until a run meets no failure at all.
-TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
-  const FaultCase& fault = GetParam();
+// Walks n = 1, 2, ... over the operations of `counted` in a full run
+// (processing with /L, the four graphs, /F with its three outputs, /CT
+// /CY), making the n-th fail through `fail_nth`, until a run meets no
+// failure at all. A failed run ends with `message` and leaves every file
+// old or new; with no message, no run may fail and each leaves the files
+// of a run without faults. Gives the last n.
+long SweepFullRun(fs::Operation counted,
+                  const std::function<void(long n)>& fail_nth,
+                  const char* message) {
   TempDir dir;
   FixedClock clock;
 
@@ -74,7 +78,7 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
   {
     CapturedConsole console;
     fs::TEST_ResetFaults();
-    ASSERT_EQ(kestrel::Run(test::kFullRun, dir.path(), clock, console), 0);
+    EXPECT_EQ(kestrel::Run(test::kFullRun, dir.path(), clock, console), 0);
   }
   // The sweep meets every kind of operation: the board's upper-case names
   // are looked up in their directories, and each of the eight bulletins is
@@ -85,7 +89,7 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
   EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kRename), 8);
   EXPECT_EQ(fs::TEST_OperationCount(fs::Operation::kRemove), 0);
   const std::map<std::string, std::string> after = Snapshot(dir.path());
-  ASSERT_EQ(after.at("kestrel.dat"), test::NewHistory());
+  EXPECT_EQ(after.at("kestrel.dat"), test::NewHistory());
   const std::vector<std::string> names = test::DirectoryNames(dir.path());
 
   const int descriptors = test::OpenDescriptorCount();
@@ -95,29 +99,31 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
     ClearDirectory(dir);
     test::LayBoard(dir.path());
     CapturedConsole console;
-    fs::TEST_FailNth(fs::Operation::kAny, n, fault.error, fault.times);
+    fail_nth(n);
     int exit_code = kestrel::Run(test::kFullRun, dir.path(), clock, console);
-    bool failed = fs::TEST_OperationCount(fs::Operation::kAny) >= n;
+    bool failed = fs::TEST_OperationCount(counted) >= n;
     fs::TEST_ResetFaults();
     EXPECT_EQ(test::OpenDescriptorCount(), descriptors)
         << "a file was left open: "
         << (console.errors.empty() ? "" : console.errors[0]);
 
     std::map<std::string, std::string> now = Snapshot(dir.path());
-    if (!failed) {
-      // The sweep has passed the last operation of the run.
+    if (!failed || message == nullptr) {
+      // The sweep has passed the last operation of the run, or the fault
+      // is one the run rides out.
       EXPECT_EQ(exit_code, 0);
-      EXPECT_TRUE(console.errors.empty());
+      EXPECT_EQ(console.errors, std::vector<std::string>());
       EXPECT_EQ(now, after);
-      break;
+      if (!failed || testing::Test::HasFailure()) break;
+      continue;
     }
 
     EXPECT_EQ(exit_code, 1);
-    ASSERT_EQ(console.errors.size(), 1u);
-    const std::string& line = console.errors[0];
-    const std::string expected = std::string(fault.message) + " (";
+    EXPECT_EQ(console.errors.size(), 1u);
+    const std::string line = console.errors.empty() ? "" : console.errors[0];
+    const std::string expected = std::string(message) + " (";
     EXPECT_EQ(line.substr(0, expected.size()), expected) << line;
-    EXPECT_EQ(line.back(), ')') << line;
+    EXPECT_EQ(line.empty() ? ' ' : line.back(), ')') << line;
     EXPECT_EQ(console.text.find(" Finished!"), std::string::npos);
 
     // kestrel.dat is the old history or the new one, never a mix.
@@ -150,6 +156,19 @@ TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
     }
     if (testing::Test::HasFailure()) break;  // one broken case tells enough
   }
+  return n;
+}
+
+class FaultSweepTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultSweepTest, EveryFailedOperationEndsTheRunCleanly) {
+  const FaultCase& fault = GetParam();
+  long n = SweepFullRun(
+      fs::Operation::kAny,
+      [&](long nth) {
+        fs::TEST_FailNth(fs::Operation::kAny, nth, fault.error, fault.times);
+      },
+      fault.message);
   // A full run does a good number of file operations; a sweep that ends
   // early has not gone over them.
   EXPECT_GT(n, 40);
@@ -170,6 +189,61 @@ INSTANTIATE_TEST_SUITE_P(
         default:
           return std::string("AccessRefused");
       }
+    });
+
+// Faults after the system call: the call is made and its result replaced
+// by the system's own error, over every operation of the kind in a full
+// run. A flush that reports an error after the data went out ends the run
+// with the error's message as a failed flush does; a call interrupted by a
+// signal (the call's errno left behind) is made again and the run goes on
+// to the files of a run without it.
+struct AfterCallCase {
+  const char* name;
+  fs::Operation kind;
+  int system_error;
+  const char* message;  // nullptr: the run goes on
+  long at_least;        // operations of the kind in a full run
+};
+
+void PrintTo(const AfterCallCase& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+class AfterCallFaultSweepTest : public testing::TestWithParam<AfterCallCase> {};
+
+TEST_P(AfterCallFaultSweepTest, EveryOperationOfTheKind) {
+  const AfterCallCase& c = GetParam();
+  long n = SweepFullRun(
+      c.kind,
+      [&](long nth) { fs::TEST_FailNthAfterCall(c.kind, nth, c.system_error); },
+      c.message);
+  EXPECT_GT(n, c.at_least) << n;
+}
+
+// Every file written is flushed (the 15 files of a full run and the
+// directory), and the shared record files are locked.
+const AfterCallCase kAfterCallCases[] = {
+#ifdef _WIN32
+    {"FlushIoDevice", fs::Operation::kFlush, 1117, "Device I/O error", 12},
+    {"FlushDiskFull", fs::Operation::kFlush, 112, "Disk full", 12},
+    // Another program's lock on the bytes: tried again.
+    {"ReadLockViolation", fs::Operation::kRead, 33, nullptr, 6},
+    {"WriteLockViolation", fs::Operation::kWrite, 33, nullptr, 12},
+#else
+    {"FsyncEio", fs::Operation::kFlush, EIO, "Device I/O error", 12},
+    {"FsyncEnospc", fs::Operation::kFlush, ENOSPC, "Disk full", 12},
+    {"FsyncEdquot", fs::Operation::kFlush, EDQUOT, "Disk full", 12},
+    {"FsyncEintr", fs::Operation::kFlush, EINTR, nullptr, 12},
+    {"PreadEintr", fs::Operation::kRead, EINTR, nullptr, 6},
+    {"PwriteEintr", fs::Operation::kWrite, EINTR, nullptr, 12},
+    {"LockEintr", fs::Operation::kLock, EINTR, nullptr, 4},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AfterCallFaultSweepTest, testing::ValuesIn(kAfterCallCases),
+    [](const testing::TestParamInfo<AfterCallCase>& param) {
+      return std::string(param.param.name);
     });
 
 // Faults of a real disk, without the seam: the graph or FrontDoor's log on

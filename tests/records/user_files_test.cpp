@@ -36,12 +36,21 @@ TEST(ExitInfoTest, ReadsBothSignedFieldsAndZerosPastTheEnd) {
   }
 }
 
-TEST(ExitInfoTest, MissingFileIsCreatedEmptyAndReadsAsZeros) {
+// A missing EXITINFO.BBS reads as empty and is not created; one of 0
+// bytes is there.
+TEST(ExitInfoTest, MissingFileReadsAsZerosAndIsNotCreated) {
   TempDir dir;
-  ExitInfo info = ReadExitInfo(dir / "exitinfo.bbs");
+  bool missing = false;
+  ExitInfo info = ReadExitInfo(dir / "exitinfo.bbs", &missing);
   EXPECT_EQ(info.UserRecord, 0);
   EXPECT_EQ(info.MsgsPosted, 0);
-  EXPECT_EQ(test::FileSize(dir / "exitinfo.bbs"), 0);
+  EXPECT_TRUE(missing);
+  EXPECT_FALSE(test::FileExists(dir / "exitinfo.bbs"));
+  test::WriteFile(dir / "EXITINFO.BBS", "");
+  info = ReadExitInfo(dir / "exitinfo.bbs", &missing);
+  EXPECT_EQ(info.UserRecord, 0);
+  EXPECT_EQ(info.MsgsPosted, 0);
+  EXPECT_FALSE(missing);
 }
 
 TEST(UsersFileTest, ReadsRecordUserRecordPlusOne) {

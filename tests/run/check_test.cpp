@@ -435,7 +435,9 @@ TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
 
 // A file this user may not write; permissions do not hold for root.
 TEST_F(CheckTest, RefusedPermissionIsAnError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "run as root, who may write every file: no permission "
+                    "can be refused";
   ASSERT_EQ(::chmod((dir_ / "kestrel.dat").c_str(), 0444), 0);
   EXPECT_EQ(Check(""), 1);
   EXPECT_TRUE(Shows(

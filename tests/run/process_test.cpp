@@ -22,13 +22,23 @@ constexpr char kNoUsers[] =
     "          \xC3\xC4 \a\a\a\a\aNo USERS.BBS path defined in config file!\n";
 constexpr char kFinished[] = "          \xC0\xC4 Finished!\n";
 
+// No kestrel.cfg beside the program, as when the installed program is
+// started through PATH: a warning that says where kestrel.cfg is read from
+// and how a board starts Kestrel, then the fatal line.
 TEST(ProcessTest, MissingConfigurationIsFatal) {
   TempDir dir;
   std::string kestrel = InstallKestrel(dir.path());
   auto result = RunProcess(kestrel, {}, dir.path());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, std::string(kBanner) + kGettingConfiguration);
-  EXPECT_EQ(result.err, "File not found (" + dir.path() + "kestrel.cfg)\n");
+  EXPECT_EQ(result.err,
+            "Warning: kestrel.cfg is read from the directory of the program "
+            "as started (" +
+                dir.path() +
+                "); a board starts Kestrel through a symbolic link or copy "
+                "beside its kestrel.cfg (see man kestrel)\n"
+                "File not found (" +
+                dir.path() + "kestrel.cfg)\n");
 }
 
 TEST(ProcessTest, EmptyConfigurationReportsNoUsersAndFinishes) {
@@ -39,7 +49,9 @@ TEST(ProcessTest, EmptyConfigurationReportsNoUsersAndFinishes) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, std::string(kBanner) + kGettingConfiguration +
                             kNoUsers + kFinished);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "Warning: no USERS line in " + dir.path() +
+                            "kestrel.cfg, so no call is counted and no graph "
+                            "is written\n");
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
 }
 

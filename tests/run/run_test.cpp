@@ -143,7 +143,7 @@ TEST(RunTest, StepsOfEachSwitchSetAndConfiguration) {
       {"a snapshot run writes no graphs",
        kGraphFiles,
        true,
-       {},
+       {{"EXITINFO.BBS", test::ExitInfoBytes(0, 3)}},
        {"/T", "/T /NOBULL", "/t /N2"},
        kSnapshot,
        {{"calls.ans", kMissing}}},
@@ -197,7 +197,14 @@ TEST(RunTest, StepsOfEachSwitchSetAndConfiguration) {
       EXPECT_EQ(board.Run(tail), 0);
       EXPECT_EQ(board.console.transcript,
                 kBanner + kConfiguration + c.steps + kFinished);
-      EXPECT_EQ(board.console.errors, std::vector<std::string>{});
+      // Without USERS every call is lost, which is warned of.
+      std::vector<std::string> warnings;
+      if (!c.with_users) {
+        warnings.push_back("Warning: no USERS line in " +
+                           board.dir / "kestrel.cfg" +
+                           ", so no call is counted and no graph is written");
+      }
+      EXPECT_EQ(board.console.errors, warnings);
       for (const auto& [name, size] : c.files) {
         long long actual = test::FileSize(board.dir / name);
         if (size == kThere) {

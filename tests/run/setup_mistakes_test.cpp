@@ -160,8 +160,14 @@ TEST_F(BoardRunTest, BlankUsersIsTheNoUsersReport) {
 // A USERS.BBS or LASTCALL.BBS that a run creates because it is missing gets
 // one warning line each, naming the file and the key; the run, its console
 // and its exit code are as before. A missing EXITINFO.BBS (lost carrier)
-// and an empty LASTCALL.BBS are normal and get none.
+// is not created, but warned of with the directory it was looked for in;
+// an empty LASTCALL.BBS is normal and gets no warning.
 TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
+  std::string node_dir = dir_.path();
+  node_dir.pop_back();
+  const std::string exitinfo_warning = "Warning: no EXITINFO.BBS in " +
+                                       node_dir +
+                                       "; is this the node's directory?";
   const std::string users_warning =
       "Warning: created an empty " + dir_ / "users.bbs" + "; is USERS right?";
   const std::string lastcall_warning = "Warning: created an empty " +
@@ -179,7 +185,7 @@ TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
       {{"USERS.BBS", "LASTCALL.BBS"},
        "/NOBULL /CY",
        {users_warning, lastcall_warning}},
-      {{}, "/T /NOBULL", {}},  // EXITINFO.BBS is missing: a lost carrier
+      {{}, "/T /NOBULL", {exitinfo_warning}},  // a lost carrier
       {{}, "/B /NOBULL /F /CT", {}},
   };
   for (const Case& c : cases) {
@@ -196,6 +202,7 @@ TEST_F(BoardRunTest, CreatedRemoteAccessFilesAreWarnedAbout) {
     EXPECT_EQ(RunWith(c.tail), 0);
     EXPECT_EQ(console_.errors, c.warnings);
     EXPECT_EQ(console_.transcript, expected_console);
+    EXPECT_FALSE(FileExists(dir_ / "exitinfo.bbs"));
   }
   // An empty LASTCALL.BBS is the first call of a day: no warning.
   WriteFile(dir_ / "LASTCALL.BBS", "");
@@ -348,6 +355,126 @@ TEST(SetupMistakesProcessTest, OnlyBulletinsTheUserMayWriteAreReplaced) {
       EXPECT_EQ(ReadFile(dir / "today.ans"), "the old list");
     }
   }
+}
+
+// A kestrel.cfg whose USERS line is misspelt, begins with a blank, holds
+// only blanks or is missing: the console notice as before, and on stderr
+// one warning that names kestrel.cfg and the line closest to a USERS line.
+// A run that counts nothing and writes no graph (/B /NOBULL) loses nothing
+// and gets no warning.
+TEST(SetupMistakesProcessTest, NoUsersDirectoryIsWarnedOfOnStderr) {
+  TempDir dir;
+  std::string kestrel = test::InstallKestrel(dir.path());
+  const std::string cfg = dir / "kestrel.cfg";
+  const std::string lost = ", so no call is counted and no graph is written";
+  const std::string no_users = "Warning: no USERS line in " + cfg + lost;
+  struct Case {
+    std::string config;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {"; board\r\nUSRES /bbs/ra/\r\nFDHIS Y\r\n",
+       {"/N1", "/L"},
+       no_users + "; line 2: is USRES meant to be USERS?\n"},
+      {"usres=/bbs/ra/\r\nUSER /bbs/ra/\r\n",
+       {},
+       no_users + "; line 1: is usres meant to be USERS?\n"},
+      {"FDHIS Y\r\n  USERS /bbs/ra/\r\n",
+       {"/T"},
+       no_users + "; line 2: it begins with a blank, so it is no USERS line\n"},
+      {"USERS    \r\n",
+       {"/B"},
+       "Warning: the USERS line (line 1) of " + cfg + " holds no directory" +
+           lost + "\n"},
+      {"USERS /bbs/ra/\r\nUSERS \r\n",
+       {},
+       "Warning: the USERS line (line 2) of " + cfg + " holds no directory" +
+           lost + "\n"},
+      {"FDHIS Y\r\nRAPATH /bbs/ra/\r\n", {}, no_users + "\n"},
+      {"USRES /bbs/ra/\r\n", {"/B", "/NOBULL"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    WriteFile(cfg, c.config);
+    auto result = test::RunProcess(kestrel, c.args, dir.path());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out,
+              " Kestrel  \xBF  Version 1.0\n"
+              "          \xC3\xC4 Getting Configuration\n"
+              "          \xC3\xC4 \a\a\a\a\aNo USERS.BBS path defined in "
+              "config file!\n"
+              "          \xC0\xC4 Finished!\n");
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// A /T run started in a directory without EXITINFO.BBS: the same snapshot
+// of a lost carrier, stdout and exit code as with an empty EXITINFO.BBS,
+// but none is created and stderr names the absolute directory.
+TEST(SetupMistakesProcessTest, SnapshotWithoutExitInfoWarnsAndCreatesNone) {
+  TempDir board;
+  TempDir node;
+  std::string kestrel = test::InstallKestrel(board.path());
+  test::LayBoard(board.path());
+  WriteFile(node / "EXITINFO.BBS", "");
+  auto empty = test::RunProcess(kestrel, {"/T", "/N2"}, node.path());
+  ASSERT_EQ(empty.exit_code, 0) << empty.err;
+  EXPECT_EQ(empty.err, "");
+  const std::string tmp = ReadFile(board / "kestrel.tmp");
+
+  test::LayBoard(board.path());
+  std::filesystem::remove(node / "EXITINFO.BBS");
+  auto missing = test::RunProcess(kestrel, {"/T", "/N2"}, node.path());
+  EXPECT_EQ(missing.exit_code, 0);
+  EXPECT_EQ(missing.out, empty.out);
+  std::string dir = node.path();
+  dir.pop_back();
+  EXPECT_EQ(missing.err, "Warning: no EXITINFO.BBS in " + dir +
+                             "; is this the node's directory?\n");
+  EXPECT_EQ(ReadFile(board / "kestrel.tmp"), tmp);
+  EXPECT_EQ(tmp.substr(8, 4), std::string(4, '\0'));
+  EXPECT_TRUE(std::filesystem::is_empty(node.path()));
+}
+
+// Values aligned in a column: one warning for each key line whose value
+// then reads otherwise (a path keeps the blank, a yes/no or digit key reads
+// it), once per run, in the file's order; USERS, numbers and colours read
+// the same without the blanks, and BOARDNAME may begin with blanks.
+// stdout and the exit code are those of the same run without the blanks.
+TEST(SetupMistakesProcessTest, ValuesBeginningWithABlankAreWarnedOf) {
+  TempDir dir;
+  std::string kestrel = test::InstallKestrel(dir.path());
+  auto config = [&](const std::string& gap) {
+    return "USERS" + gap + dir.path() + "\r\nTEXTFILES" + gap + dir.path() +
+           "\r\nCALLGOAL" + gap + "10\r\nGRAPH" + gap + "14,0\r\nSHOWSYSOP" +
+           gap + "N\r\nFDHIS" + gap + "N\r\nCALLERS" + gap + "3\r\nBOARDNAME" +
+           gap + "The Board\r\nWEBPATH" + gap + "web\r\nFDLAST" + gap + "Y\r\n";
+  };
+  WriteFile(dir / "kestrel.cfg", config(" "));
+  auto plain = test::RunProcess(kestrel, {"/B", "/NOBULL"}, dir.path());
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+
+  WriteFile(dir / "kestrel.cfg", config("   "));
+  auto aligned = test::RunProcess(kestrel, {"/B", "/NOBULL"}, dir.path());
+  EXPECT_EQ(aligned.exit_code, 0);
+  EXPECT_EQ(aligned.out, plain.out);
+  EXPECT_EQ(aligned.err,
+            "Warning: kestrel.cfg line 2: TEXTFILES's value begins with a "
+            "blank and reads as \"  " +
+                dir.path() + "\", not \"" + dir.path() +
+                "\" (one separator only after the key)\n"
+                "Warning: kestrel.cfg line 5: SHOWSYSOP's value begins with a "
+                "blank and reads as not N (one separator only after the key)\n"
+                "Warning: kestrel.cfg line 7: CALLERS's value begins with a "
+                "blank and reads as 0, not 3 (one separator only after the "
+                "key)\n"
+                "Warning: kestrel.cfg line 9: WEBPATH's value begins with a "
+                "blank and reads as \"  web\", not \"web\" (one separator "
+                "only after the key)\n"
+                "Warning: kestrel.cfg line 10: FDLAST's value begins with a "
+                "blank and reads as not Y (one separator only after the "
+                "key)\n");
 }
 
 }  // namespace

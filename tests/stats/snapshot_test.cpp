@@ -72,11 +72,26 @@ TEST_F(SnapshotRunTest,
                                        "\xBB\xBB\xBB\xBB");
 }
 
-TEST_F(SnapshotRunTest, MissingExitInfoStoresTheEmptySnapshot) {
+// No EXITINFO.BBS in the current directory: the empty snapshot of a lost
+// carrier, as before, but no EXITINFO.BBS is created and the directory is
+// named on the error output.
+TEST_F(SnapshotRunTest, MissingExitInfoStoresTheEmptySnapshotAndWarns) {
   test::WriteFile(Tmp(), SnapshotBytes(4, 9));
   Snapshot(1);
   EXPECT_EQ(test::ReadFile(Tmp()), std::string(4, '\0'));
-  EXPECT_EQ(test::FileSize(node_dir_ / "exitinfo.bbs"), 0);
+  EXPECT_FALSE(test::FileExists(node_dir_ / "exitinfo.bbs"));
+  std::string dir = node_dir_.path();
+  dir.pop_back();  // without its "/"
+  EXPECT_EQ(console_.errors,
+            std::vector<std::string>{"Warning: no EXITINFO.BBS in " + dir +
+                                     "; is this the node's directory?"});
+  EXPECT_EQ(NoExitInfoWarning("/"),
+            "Warning: no EXITINFO.BBS in /; is this the node's directory?");
+  EXPECT_EQ(NoExitInfoWarning("C:\\BBS\\NODE1\\"),
+            "Warning: no EXITINFO.BBS in C:\\BBS\\NODE1; is this the node's "
+            "directory?");
+  EXPECT_EQ(NoExitInfoWarning("C:\\"),
+            "Warning: no EXITINFO.BBS in C:\\; is this the node's directory?");
 }
 
 TEST_F(SnapshotRunTest, NodeTooLargeForARecordNumberIsFatalAndWritesNothing) {

@@ -70,7 +70,8 @@ TEST(RecordFileTest, FindsTheUpperCaseDosName) {
 
 TEST(RecordFileTest, ReadOnlyFileFallsBackToReading) {
   if (::geteuid() == 0)
-    GTEST_SKIP() << "root opens read-only files for writing";
+    GTEST_SKIP() << "run as root, who opens read-only files for writing: "
+                    "there is no read-only file to fall back on";
   TempDir dir;
   WriteFile(dir / "f", "12345678");
   ::chmod((dir / "f").c_str(), 0444);

@@ -243,5 +243,46 @@ TEST(SampleBoardTest, OneCallThroughTheRealBinary) {
       << log;
 }
 
+// kestrel_sample refuses a USER, NODE, POSTED or BAUD that is not a whole
+// number, before it touches the board, with its usage and exit code 2.
+TEST(SampleBoardTest, ArgumentsThatAreNoNumberAreRefused) {
+  TempDir dir;
+  const std::string root = dir.path();
+  auto laid = test::RunProcess(KESTREL_SAMPLE_BINARY, {"lay", root}, root);
+  ASSERT_EQ(laid.exit_code, 0) << laid.err;
+  const std::string before = test::TreeState(root);
+  const std::string usage =
+      "usage: kestrel_sample lay ROOT\n"
+      "       kestrel_sample logon ROOT NODE USER\n"
+      "       kestrel_sample logoff ROOT NODE USER POSTED LOGON LOGOFF BAUD\n"
+      "       kestrel_sample show FILE\n"
+      "       kestrel_sample utf8 < CP437-TEXT\n"
+      "USER is a record number of USERS.BBS counted from 0 (0 to 5).\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"logon", root, "1", "Tom"}, "USER is not a whole number: \"Tom\""},
+      {{"logon", root, "1", "2x"}, "USER is not a whole number: \"2x\""},
+      {{"logon", root, "one", "2"}, "NODE is not a whole number: \"one\""},
+      {{"logoff", root, "1", "three", "2", "07:42", "08:05", "28800"},
+       "USER is not a whole number: \"three\""},
+      {{"logoff", root, "1", "3", "2.5", "07:42", "08:05", "28800"},
+       "POSTED is not a whole number: \"2.5\""},
+      {{"logoff", root, "1", "3", "2", "07:42", "08:05", "fast"},
+       "BAUD is not a whole number: \"fast\""},
+  };
+  for (const auto& c : cases) {
+    auto result = test::RunProcess(KESTREL_SAMPLE_BINARY, c.args, root);
+    EXPECT_EQ(result.exit_code, 2) << c.message;
+    // On Windows the C runtime ends the tool's lines with CR LF.
+    std::erase(result.err, '\r');
+    EXPECT_EQ(result.err,
+              "kestrel_sample: " + std::string(c.message) + "\n" + usage);
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(test::TreeState(root), before);
+}
+
 }  // namespace
 }  // namespace kestrel::sample

@@ -384,13 +384,22 @@ TEST(WindowsProcessTest, FullRunThroughAPipe) {
   EXPECT_EQ(test::FileSize(dir / "INBOUND.HIS"), 3 * 102);
 }
 
-TEST(WindowsProcessTest, FatalErrorIsOneLineAndExitCodeOne) {
+// No kestrel.cfg beside kestrel.exe: the warning of where it is read
+// from, then the one fatal line, and exit code 1.
+TEST(WindowsProcessTest, FatalErrorIsTheLastLineAndExitCodeOne) {
   TempDir dir;
   std::string kestrel = test::InstallKestrel(dir.path());
   auto result = test::RunProcess(kestrel, {"/B"}, dir.path());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, kBanner + Progress(" Getting Configuration"));
-  EXPECT_EQ(result.err, "File not found (" + dir.path() + "kestrel.cfg)\r\n");
+  EXPECT_EQ(result.err,
+            "Warning: kestrel.cfg is read from the directory of the program "
+            "as started (" +
+                dir.path() +
+                "); a board starts Kestrel through a copy of kestrel.exe "
+                "beside its kestrel.cfg (see readme.txt)\r\n"
+                "File not found (" +
+                dir.path() + "kestrel.cfg)\r\n");
 }
 
 // The program directory is the one kestrel.exe lies in, however it is
