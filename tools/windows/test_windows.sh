@@ -48,8 +48,13 @@ done
 # the shipped programs, then builds whose writes wait 2 ms so that runs meet
 # between reading and writing kestrel.dat, with the lock (every call must be
 # counted) and without it (the control: calls must be lost).
-case " $* " in
-  *" i686 "*" x86_64 "* | *" x86_64 "*" i686 "*)
+archs=" $* "
+case $archs in
+  *" i686 "*) ;;
+  *) archs= ;;
+esac
+case $archs in
+  *" x86_64 "*)
     mixed="sh $source_dir/tools/windows/mixed_nodes.sh"
     $mixed "$build/release/kestrel" "$build/win-i686/kestrel.exe" "$build/win-x86_64/kestrel.exe" \
       "$build/release/kestrel_sample" "$build/mixed-nodes/shipped" 10
