@@ -2,22 +2,28 @@
 # Times whole runs of a kestrel binary side by side with the floor, the
 # least file work that leaves the same files (bench/floor.c), and prints
 # each target with its measured ratio and whether it is met.
-#   bench/bench.sh path/to/kestrel TOOLS_DIR
-# TOOLS_DIR holds the floor and timer programs built from bench/*.c
-# (`make bench` builds them in build/bench). Settings:
+#   bench/bench.sh path/to/kestrel TOOLS_DIR [path/to/other-kestrel]
+# TOOLS_DIR holds the floor, timer and serve_bench programs built from
+# bench/*.c
+# (`make bench` builds them in build/bench). With a third program (another
+# build, an older main), the full run and the callers lists are timed with
+# it too, side by side with the first. Settings:
 #   BENCH_DIR        the tmpfs scratch directory (default /dev/shm, else TMPDIR)
 #   BENCH_DISK_DIR   the disk-backed scratch directory (default /var/tmp)
 #   BENCH_RUNS       rounds of the small runs on tmpfs (default 300)
 #   BENCH_DISK_RUNS  rounds of the runs on disk (default 100)
 #   BENCH_LIST_RUNS  rounds of the 1,000,000-caller lists (default 5)
 #   BENCH_CALLERS    records of the large LASTCALL.BBS (default 1000000)
+#   BENCH_SERVE_ROUNDS  rounds of kestrel --serve against native runs, two
+#                    requests each (default 500)
+#   BENCH_IDLE_SECONDS  how long the idle server is watched (default 60)
 #   FLOOR_REPLACE    1: the floor replaces each bulletin through a new file
 #                    and a rename, as kestrel does (default 1)
-#   BENCH_HOT_FUNCTIONS  see below: the functions of a run, not timed
 set -euo pipefail
 
 kestrel="$(realpath "$1")"
 tools="$(realpath "${2:-build/bench}")"
+other="${3:+$(realpath "$3")}"
 runs="${BENCH_RUNS:-300}"
 disk_runs="${BENCH_DISK_RUNS:-100}"
 list_runs="${BENCH_LIST_RUNS:-5}"
@@ -159,6 +165,16 @@ ln "$work/lists-10k/LASTCALL.BBS" "$work/lists-web/LASTCALL.BBS"
 lastcall_file "$work/lists/LASTCALL.BBS" "$callers"
 ln "$work/lists/LASTCALL.BBS" "$work/floor-lists/LASTCALL.BBS"
 
+if [ -n "$other" ]; then
+  board "$work/other" 1
+  cp "$other" "$work/other/kestrel"
+  lists_board "$work/lists-other"
+  cp "$other" "$work/lists-other/kestrel"
+  ln "$work/lists/LASTCALL.BBS" "$work/lists-other/LASTCALL.BBS"
+  floor_args "$work/other" 1 >/dev/null
+  "$work/lists-other/kestrel" /B /NOBULL /CT /CY >/dev/null
+fi
+
 tmpfs_floor="$(floor_args "$work/small" 1)"
 disk_floor="$(floor_args "$disk/small" 1)"
 floor_args "$work/crowded" 1 >/dev/null
@@ -180,29 +196,6 @@ check_floor() {
 }
 check_floor "$work/small" "$work/floor" "$tmpfs_floor"
 check_floor "$disk/small" "$disk/floor" "$disk_floor"
-
-# BENCH_HOT_FUNCTIONS=FILE: instead of timing, writes to FILE the linker
-# names of the functions that the full run executes and then those that
-# only the full run with WEBPATH adds (valgrind's callgrind), one a line:
-# the release build lays them out side by side in this order
-# (cmake/run_functions.txt), so that a run without WEBPATH maps the least.
-if [ -n "${BENCH_HOT_FUNCTIONS:-}" ]; then
-  : >"$work/hot.txt"
-  for dir in "$work/small" "$work/web"; do
-    "$dir/snapshot.sh"
-    valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/hot.out" \
-      "$dir/kestrel" $full >/dev/null 2>&1
-    # callgrind marks a function's recursion levels with 'N.
-    sed -nE "s/^c?fn=\([0-9]+\) //; T; s/'[0-9]+\$//; p" "$work/hot.out" |
-      grep -v -e '^0x' -e '^(below main)$' | LC_ALL=C sort -u >>"$work/hot.txt"
-  done
-  # A name that several local functions share would bring all of them.
-  nm "$kestrel" | awk '{ print $NF }' | sort | uniq -d >"$work/shared.txt"
-  awk 'NR == FNR { shared[$0] = 1; next } !shared[$0] && !seen[$0]++' \
-    "$work/shared.txt" "$work/hot.txt" >"$BENCH_HOT_FUNCTIONS"
-  echo "bench: $(wc -l <"$BENCH_HOT_FUNCTIONS") functions written to $BENCH_HOT_FUNCTIONS"
-  exit 0
-fi
 
 groups="$work/groups"
 t=$'\t'
@@ -227,6 +220,11 @@ lists_10k${t}-${t}$work/lists-10k/kestrel /B /NOBULL /CT /CY
 lists_web${t}-${t}$work/lists-web/kestrel /B /NOBULL /CT /CY
 EOF
 
+if [ -n "$other" ]; then
+  printf 'other%s%s\n' "${t}$work/other/snapshot.sh${t}$work/other/kestrel " "$full" >>"$groups.tmpfs"
+  printf 'lists_other%s\n' "${t}-${t}$work/lists-other/kestrel /B /NOBULL /CT /CY" >>"$groups.lists"
+fi
+
 declare -A median low rss cpu
 measure() {
   local name m l r c
@@ -243,6 +241,22 @@ measure "$list_runs" 1 "$groups.lists"
 echo "Timing the callers lists of $web_callers records with and without WEBPATH: $disk_runs rounds ..."
 measure "$disk_runs" 1 "$groups.web_lists"
 
+# kestrel --serve on two node directories: a request from its rename to
+# the removal of KESTREL.REQ against the same run started natively, both
+# nodes at once, side by side (bench/serve_bench.c); then the processor
+# time of an idle server.
+serve_rounds="${BENCH_SERVE_ROUNDS:-500}"
+idle_seconds="${BENCH_IDLE_SECONDS:-60}"
+serve_dir="$work/serve"
+mkdir -p "$serve_dir/node1" "$serve_dir/node2"
+cp "$kestrel" "$serve_dir/kestrel"
+printf 'USERS %s/\r\nANSCALL NONE\r\nASCCALL NONE\r\nANSMESS NONE\r\nASCMESS NONE\r\n' \
+  "$serve_dir" >"$serve_dir/kestrel.cfg"
+for node in 1 2; do head -c 2407 /dev/zero >"$serve_dir/node$node/EXITINFO.BBS"; done
+echo "Timing kestrel --serve: $serve_rounds rounds of /T on two nodes at once, served and native; an idle server for $idle_seconds s ..."
+declare -A serve
+while read -r key value; do serve[$key]=$value; done < <("$tools/serve_bench" "$serve_dir" "$serve_rounds" "$idle_seconds")
+
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f", s * 1000 }'; }
 echo
 printf '%-44s %12s %12s %10s %10s\n' "run (median of the rounds)" "median (ms)" "lowest (ms)" "cpu (ms)" "peak KiB"
@@ -257,6 +271,12 @@ row "full run, disk" disk_full
 row "floor of the full run, disk" disk_floor
 row "/CT /CY, $callers callers" lists
 row "floor of /CT /CY, $callers callers" floor_lists
+printf '%-44s %12s %12s\n' "/T served by kestrel --serve (${serve[requests]})" "${serve[served_median_ms]}" "${serve[served_lowest_ms]}"
+printf '%-44s %12s %12s\n' "/T started natively, two nodes at once" "${serve[native_median_ms]}" "${serve[native_lowest_ms]}"
+if [ -n "$other" ]; then
+  row "full run, tmpfs, $(basename "$(dirname "$other")")" other
+  row "/CT /CY, $callers callers, $(basename "$(dirname "$other")")" lists_other
+fi
 
 failed=0
 # target LABEL VALUE LIMIT UNIT: prints the line and counts a miss.
@@ -287,11 +307,19 @@ others lists floor_lists
 target "peak memory of /CT /CY, $callers callers" "$(mib lists)" 8 " MiB"
 target "full run, 1 GiB logs, node 1000000 / small files" "$(ratio large full)" 1.1 ""
 target "full run with WEBPATH / without, tmpfs" "$(ratio web full)" 1.2 ""
+target "served /T - native /T, median, two nodes" \
+  "$(awk -v a="${serve[served_median_ms]}" -v b="${serve[native_median_ms]}" 'BEGIN { printf "%.2f", a - b }')" 5 " ms"
+target "idle kestrel --serve, processor time in ${serve[idle_seconds]} s" "${serve[idle_cpu_ms]}" 10 " ms"
+echo "   (a server left idle for ${serve[idle_seconds]} s: ${serve[idle_server_cpu_ms]} ms in all; one stopped at once: ${serve[ready_server_cpu_ms]} ms)"
 per_caller() { awk -v b="$(size "$1")" -v n="$web_callers" 'BEGIN { printf "%.0f", b / n }'; }
 echo "/CT /CY with WEBPATH / without, $web_callers callers: $(ratio lists_web lists_10k)" \
   "(peak $(mib lists_web) MiB); today.html $(per_caller "$work/lists-web/www/today.html") bytes," \
   "today.json $(per_caller "$work/lists-web/www/today.json") bytes per caller"
 target "peak memory of a full run" "$(mib full)" 3.5 " MiB"
+if [ -n "$other" ]; then
+  echo "$(basename "$(dirname "$other")") / this program: full run $(ratio other full)$(others other full)"
+  echo "$(basename "$(dirname "$other")") / this program: /CT /CY, $callers callers $(ratio lists_other lists)$(others lists_other lists)"
+fi
 echo
 awk -v a="${median[full]}" -v b="${median[version]}" -v l="${median[lists]}" -v n="$callers" \
   'BEGIN { printf "full run / kestrel --version: %.2f; callers lists: %.2f us per record\n", a / b, l / n * 1e6 }'

@@ -67,7 +67,11 @@ install(FILES
   examples/kestrel-nightly@.service
   examples/kestrel-nightly@.timer
   examples/kestrel.logrotate
+  examples/kestrel-serve@.service
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The DOS side of kestrel --serve, CP437 with CR LF line ends.
+install(FILES examples/dos/KESTREL.BAT
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/dos)
 # lintian's overrides are for the package only, not for `make install`.
 install(FILES packaging/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME kestrel

@@ -32,6 +32,9 @@ endforeach()
 
 install(TARGETS kestrel RUNTIME DESTINATION .)
 install(FILES ${KESTREL_ZIP_FILES} DESTINATION .)
+# The DOS side of kestrel --serve for a board in a DOS emulator, as it
+# stands (CP437, CR LF).
+install(FILES ${CMAKE_SOURCE_DIR}/examples/dos/KESTREL.BAT DESTINATION dos)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(KESTREL_WINDOWS_BITS win64)

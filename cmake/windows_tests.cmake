@@ -33,6 +33,9 @@ set(KESTREL_POSIX_ONLY_TESTS
   tests/structure/layers_test.cpp
   # symbolic links, and the console bytes of a POSIX pipe
   tests/run/process_test.cpp
+  # the server's children found and signalled through /proc and kill
+  # (tests/windows/ has the server under Wine)
+  tests/run/serve_test.cpp
   # the lookup of names without regard to case (Windows ignores case
   # itself)
   tests/textio/path_test.cpp
@@ -64,6 +67,10 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME WindowsConsole
     COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/console_check.sh
       ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/console-check)
+  # kestrel.exe --serve with requests written from the Linux side.
+  add_test(NAME WindowsServe
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/serve_check.sh
+      ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/serve-check)
   set(KESTREL_HOST_BUILD "" CACHE PATH "The Linux build the demo day is compared with")
   if(KESTREL_HOST_BUILD)
     add_test(NAME WindowsDemoDay

@@ -25,13 +25,17 @@ fuzz-smoke: fuzz-build
 # linked statically, as the release kestrel is, so that neither pays a
 # dynamic loader the other does not; the timer need not be.
 CC ?= cc
-BENCH_TOOLS = $(BUILD)/bench/floor $(BUILD)/bench/timer
+BENCH_TOOLS = $(BUILD)/bench/floor $(BUILD)/bench/timer $(BUILD)/bench/serve_bench
 
 $(BUILD)/bench/floor: bench/floor.c mk/proof.mk
 	@mkdir -p $(BUILD)/bench
 	$(CC) -O2 -Wall -Wextra -static -o $@ $<
 
 $(BUILD)/bench/timer: bench/timer.c mk/proof.mk
+	@mkdir -p $(BUILD)/bench
+	$(CC) -O2 -Wall -Wextra -o $@ $<
+
+$(BUILD)/bench/serve_bench: bench/serve_bench.c mk/proof.mk
 	@mkdir -p $(BUILD)/bench
 	$(CC) -O2 -Wall -Wextra -o $@ $<
 

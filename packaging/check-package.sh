@@ -32,7 +32,8 @@ done
 doc=./usr/share/doc/kestrel
 for source in README.md LICENSE examples/kestrel.cfg examples/kestrel-node.sh \
   examples/kestrel.cron examples/kestrel-nightly@.service \
-  examples/kestrel-nightly@.timer examples/kestrel.logrotate; do
+  examples/kestrel-nightly@.timer examples/kestrel.logrotate \
+  examples/kestrel-serve@.service examples/dos/KESTREL.BAT; do
   if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "$doc/$source" | cmp -s - "$source"; then
     echo "check-package: $doc/$source in $deb differs from $source" >&2
     exit 1

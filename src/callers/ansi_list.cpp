@@ -99,20 +99,20 @@ std::string HeaderRow() {
 
 }  // namespace
 
-AnsiListWriter::AnsiListWriter(TextFile& file, ListKind kind,
+AnsiListWriter::AnsiListWriter(TextSink& out, ListKind kind,
                                const std::string& board_name)
-    : file_(file),
+    : out_(out),
       ordinary_(RowLineOf(kOrdinaryRow)),
       newCaller_(RowLineOf(kNewCallerRow)),
       tenth_(RowLineOf(kTenthRow)),
       tenthNewCaller_(RowLineOf(kTenthNewCallerRow)) {
-  file.PrintLine(TitleLine(kind, board_name));
-  file.PrintLine("  ");
-  file.PrintLine("     \x1B[1;37;40m" + std::string(66, '\xDC') +
-                 "\x1B[0;37;40m\xDC");
-  file.PrintLine(HeaderRow());
-  file.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
-                 BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
+  out.PrintLine(TitleLine(kind, board_name));
+  out.PrintLine("  ");
+  out.PrintLine("     \x1B[1;37;40m" + std::string(66, '\xDC') +
+                "\x1B[0;37;40m\xDC");
+  out.PrintLine(HeaderRow());
+  out.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
+                BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
 }
 
 size_t AnsiListWriter::longestRow() const {
@@ -121,16 +121,16 @@ size_t AnsiListWriter::longestRow() const {
 }
 
 void AnsiListWriter::Finish() {
-  file_.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kBlackOnGrey +
-                  BoxEdge('\xC0', '\xD9') + kGreyEdge + "\xDB");
-  file_.PrintLine("     \x1B[0;37;40m\xDF\x1B[1;30;40m" +
-                  std::string(66, '\xDF'));
+  out_.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kBlackOnGrey +
+                 BoxEdge('\xC0', '\xD9') + kGreyEdge + "\xDB");
+  out_.PrintLine("     \x1B[0;37;40m\xDF\x1B[1;30;40m" +
+                 std::string(66, '\xDF'));
 }
 
-void WriteAnsiCallersList(TextFile& file, ListKind kind,
+void WriteAnsiCallersList(TextSink& out, ListKind kind,
                           const std::string& board_name,
                           const CallersTable& table) {
-  AnsiListWriter writer(file, kind, board_name);
+  AnsiListWriter writer(out, kind, board_name);
   size_t row = 0;
   for (const CallerEntry& entry : table) writer.Row(RowCells(++row, entry));
   writer.Finish();

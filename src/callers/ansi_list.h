@@ -18,13 +18,13 @@ namespace kestrel {
 // the rows when made, a row per Row(), the lines below them at Finish().
 class AnsiListWriter {
  public:
-  AnsiListWriter(TextFile& file, ListKind kind, const std::string& board_name);
+  AnsiListWriter(TextSink& out, ListKind kind, const std::string& board_name);
   AnsiListWriter(const AnsiListWriter&) = delete;
   AnsiListWriter& operator=(const AnsiListWriter&) = delete;
 
   // The row of `cells`, numbered as they say.
   void Row(const RowCells& cells) {
-    file_.PrintLineWith(
+    out_.PrintLineWith(
         [&](std::string& text) { LineOf(cells).AppendTo(text, cells); });
   }
   void Finish();
@@ -46,7 +46,7 @@ class AnsiListWriter {
                  : (cells.newCaller ? newCaller_ : ordinary_);
   }
 
-  TextFile& file_;
+  TextSink& out_;
   // The row line of each class, laid down once.
   RowLine ordinary_;
   RowLine newCaller_;
@@ -55,7 +55,7 @@ class AnsiListWriter {
 };
 
 // The whole list of a table.
-void WriteAnsiCallersList(TextFile& file, ListKind kind,
+void WriteAnsiCallersList(TextSink& out, ListKind kind,
                           const std::string& board_name,
                           const CallersTable& table);
 

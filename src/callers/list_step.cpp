@@ -1,6 +1,5 @@
 #include "callers/list_step.h"
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,24 +45,35 @@ bool KnownMode(int mode) {
   return mode == kAnsiOnly || mode == kPlainOnly || mode == kBoth;
 }
 
-// The list files of one kind that CALLERS asks for, being written: both
-// new files are created before anything is written, and each takes the old
-// one's place at Close(); until then, or when the object goes without
-// Close(), the old lists stay as they were.
-class KindLists {
- public:
-  KindLists(const Settings& settings, ListKind kind) {
+// The new list files of one kind that CALLERS asks for: both are created
+// before anything is written, and each takes the old one's place when it
+// is closed; until then, or when the object goes without Close(), the old
+// lists stay as they were.
+struct ListFiles {
+  ListFiles(const Settings& settings, ListKind kind) {
     const ListKindLayout& layout = LayoutOf(kind);
     if (settings.callersMode != kPlainOnly) {
-      ansi_.emplace(JoinPath(settings.textFiles, layout.ansiFile),
-                    TextFile::Mode::kReplace);
+      ansi.emplace(JoinPath(settings.textFiles, layout.ansiFile),
+                   TextFile::Mode::kReplace);
     }
     if (settings.callersMode != kAnsiOnly) {
-      plain_.emplace(JoinPath(settings.textFiles, layout.plainFile),
-                     TextFile::Mode::kReplace);
+      plain.emplace(JoinPath(settings.textFiles, layout.plainFile),
+                    TextFile::Mode::kReplace);
     }
-    if (ansi_) ansiList_.emplace(*ansi_, kind, settings.boardName);
-    if (plain_) plainList_.emplace(*plain_, kind, settings.boardName);
+  }
+
+  std::optional<TextFile> ansi;
+  std::optional<TextFile> plain;
+};
+
+// The list files of one kind, being written as the callers are read: the
+// lines above the rows when made, the rows as they are handed in.
+class KindLists {
+ public:
+  KindLists(const Settings& settings, ListKind kind) : files_(settings, kind) {
+    if (files_.ansi) ansiList_.emplace(*files_.ansi, kind, settings.boardName);
+    if (files_.plain)
+      plainList_.emplace(*files_.plain, kind, settings.boardName);
   }
 
   const AnsiListWriter* ansiList() const {
@@ -73,22 +83,61 @@ class KindLists {
     return plainList_ ? &*plainList_ : nullptr;
   }
   // Rows laid down by the writers of this kind or of another.
-  void PrintAnsiRows(std::string_view rows) { ansi_->Print(rows); }
-  void PrintPlainRows(std::string_view rows) { plain_->Print(rows); }
+  void PrintAnsiRows(std::string_view rows) { files_.ansi->Print(rows); }
+  void PrintPlainRows(std::string_view rows) { files_.plain->Print(rows); }
 
   // The lines below the rows, then each file in its old one's place.
   void Close() {
     if (ansiList_) ansiList_->Finish();
     if (plainList_) plainList_->Finish();
-    if (ansi_) ansi_->Close();
-    if (plain_) plain_->Close();
+    if (files_.ansi) files_.ansi->Close();
+    if (files_.plain) files_.plain->Close();
   }
 
  private:
-  std::optional<TextFile> ansi_;
-  std::optional<TextFile> plain_;
+  ListFiles files_;
   std::optional<AnsiListWriter> ansiList_;
   std::optional<PlainListWriter> plainList_;
+};
+
+// Yesterday's lists, written beside today's from the same reading of
+// LASTCALL.BBS. A fatal error they meet on the way waits here, and the
+// lists are given up (their new files removed), until Close(): the run
+// then ends with it where yesterday's own step would have met it, after
+// today's lists are in place and yesterday's progress line is shown.
+class WaitingLists {
+ public:
+  WaitingLists(const Settings& settings, ListKind kind) {
+    Try([&] { lists_.emplace(settings, kind); });
+  }
+
+  void PrintAnsiRows(std::string_view rows) {
+    Try([&] { lists_->PrintAnsiRows(rows); });
+  }
+  void PrintPlainRows(std::string_view rows) {
+    Try([&] { lists_->PrintPlainRows(rows); });
+  }
+  // Ends the run with the error met on the way, or closes the lists.
+  void Close() {
+    if (failure_) throw *failure_;
+    lists_->Close();
+  }
+
+ private:
+  // Does `work` unless an error was met before.
+  template <class Work>
+  void Try(Work&& work) {
+    if (failure_) return;
+    try {
+      work();
+    } catch (const FatalError& error) {
+      failure_ = error;
+      lists_.reset();
+    }
+  }
+
+  std::optional<KindLists> lists_;
+  std::optional<FatalError> failure_;
 };
 
 // Calls `row(cells)` for each entry of the callers table of `lastcalls` as
@@ -201,53 +250,39 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     lists.Close();
     return {};
   }
-  const ListKindLayout& layout = LayoutOf(kind);
-  // Both new files are created before anything is written; each takes the
-  // old one's place when it is closed, so a failure reading LASTCALL.BBS
-  // on the way leaves the lists of the last step as they were.
-  std::optional<TextFile> ansi;
-  std::optional<TextFile> plain;
-  if (mode != kPlainOnly) {
-    ansi.emplace(JoinPath(settings.textFiles, layout.ansiFile),
-                 TextFile::Mode::kReplace);
+  // A failure reading LASTCALL.BBS on the way leaves the lists of the last
+  // step as they were.
+  ListFiles files(settings, kind);
+  if (!files.ansi) {
+    // No ANSI list, so no page.
+    WritePlainCallersList(*files.plain, kind, settings.boardName, table);
+    files.plain->Close();
+    return {};
   }
-  if (mode != kAnsiOnly) {
-    plain.emplace(JoinPath(settings.textFiles, layout.plainFile),
-                  TextFile::Mode::kReplace);
-  }
-  if (ansi) {
-    // The lists are made in memory first, so that the page shows the
-    // very bytes of the ANSI list; the plain list is its text, written
-    // to its file or not.
-    std::string ansi_bytes;
-    std::string plain_bytes;
-    TextFile ansi_memory(ansi_bytes);
-    TextFile plain_memory(plain_bytes);
-    WriteAnsiCallersList(ansi_memory, kind, settings.boardName, table);
-    WritePlainCallersList(plain_memory, kind, settings.boardName, table);
-    ansi_memory.Close();
-    plain_memory.Close();
-    ansi->Print(ansi_bytes);
-    if (plain) plain->Print(plain_bytes);
-    ansi->Close();
-    if (plain) plain->Close();
-    const WebBulletin bulletin = kind == ListKind::kToday
-                                     ? WebBulletin::kToday
-                                     : WebBulletin::kYesterday;
-    const WebSite site{settings.webPath, settings.boardName, context.moment};
-    WriteBulletinWeb(
-        site, bulletin,
-        CallersJson(bulletin, WebRowsOf(table), site.boardName,
-                    LocalIsoTime(site.moment.dateText, site.moment.timeText)),
-        ansi_bytes, plain_bytes);
-    WebPages pages;
-    pages.Set(bulletin);
-    return pages;
-  }
-  if (plain) WritePlainCallersList(*plain, kind, settings.boardName, table);
-  if (ansi) ansi->Close();
-  if (plain) plain->Close();
-  return {};
+  // The lists are made in memory first, so that the page shows the very
+  // bytes of the ANSI list; the plain list is its text, written to its
+  // file or not.
+  MemoryText ansi_text;
+  MemoryText plain_text;
+  WriteAnsiCallersList(ansi_text, kind, settings.boardName, table);
+  WritePlainCallersList(plain_text, kind, settings.boardName, table);
+  const std::string& ansi_bytes = ansi_text.text();
+  const std::string& plain_bytes = plain_text.text();
+  files.ansi->Print(ansi_bytes);
+  if (files.plain) files.plain->Print(plain_bytes);
+  files.ansi->Close();
+  if (files.plain) files.plain->Close();
+  const WebBulletin bulletin =
+      kind == ListKind::kToday ? WebBulletin::kToday : WebBulletin::kYesterday;
+  const WebSite site{settings.webPath, settings.boardName, context.moment};
+  WriteBulletinWeb(
+      site, bulletin,
+      CallersJson(bulletin, WebRowsOf(table), site.boardName,
+                  LocalIsoTime(site.moment.dateText, site.moment.timeText)),
+      ansi_bytes, plain_bytes);
+  WebPages pages;
+  pages.Set(bulletin);
+  return pages;
 }
 
 void CallersListsStep(const Settings& settings, const RunContext& context,
@@ -266,31 +301,20 @@ void CallersListsStep(const Settings& settings, const RunContext& context,
   RequirePathSettings(CallersListPathSettings(settings));
   lastcalls.Open(RecordFile::Access::kReadWrite);
   KindLists today(settings, ListKind::kToday);
-  std::optional<KindLists> yesterday;
-  std::exception_ptr yesterday_failure;
-  auto for_yesterday = [&](auto&& work) {
-    try {
-      if (!yesterday_failure) work();
-    } catch (const FatalError&) {
-      yesterday_failure = std::current_exception();
-      yesterday.reset();  // its new files are removed
-    }
-  };
-  for_yesterday([&] { yesterday.emplace(settings, ListKind::kYesterday); });
+  WaitingLists yesterday(settings, ListKind::kYesterday);
   LayRows(
       settings, lastcalls, today,
       [&](std::string_view rows) {
         today.PrintAnsiRows(rows);
-        if (yesterday) for_yesterday([&] { yesterday->PrintAnsiRows(rows); });
+        yesterday.PrintAnsiRows(rows);
       },
       [&](std::string_view rows) {
         today.PrintPlainRows(rows);
-        if (yesterday) for_yesterday([&] { yesterday->PrintPlainRows(rows); });
+        yesterday.PrintPlainRows(rows);
       });
   today.Close();
   ShowProgress(context.console, kStepYesterdaysCallers);
-  if (yesterday_failure) std::rethrow_exception(yesterday_failure);
-  yesterday->Close();
+  yesterday.Close();
 }
 
 }  // namespace kestrel

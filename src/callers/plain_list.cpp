@@ -20,27 +20,27 @@ RowLine PlainRowLine() {
 
 }  // namespace
 
-PlainListWriter::PlainListWriter(TextFile& file, ListKind kind,
+PlainListWriter::PlainListWriter(TextSink& out, ListKind kind,
                                  const std::string& board_name)
-    : file_(file), rowLine_(PlainRowLine()) {
+    : out_(out), rowLine_(PlainRowLine()) {
   long long indent = TitleIndent(kind, board_name);
   std::string title(indent > 0 ? static_cast<size_t>(indent) : 0, ' ');
   title += LayoutOf(kind).title;
   title += board_name;
-  file.PrintLine(title);
-  file.PrintLine("  ");
-  file.PrintLine(kHeader);
-  file.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
+  out.PrintLine(title);
+  out.PrintLine("  ");
+  out.PrintLine(kHeader);
+  out.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
 }
 
 void PlainListWriter::Finish() {
-  file_.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
+  out_.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
 }
 
-void WritePlainCallersList(TextFile& file, ListKind kind,
+void WritePlainCallersList(TextSink& out, ListKind kind,
                            const std::string& board_name,
                            const CallersTable& table) {
-  PlainListWriter writer(file, kind, board_name);
+  PlainListWriter writer(out, kind, board_name);
   size_t row = 0;
   for (const CallerEntry& entry : table) writer.Row(RowCells(++row, entry));
   writer.Finish();

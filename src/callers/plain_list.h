@@ -18,13 +18,13 @@ namespace kestrel {
 // the rows when made, a row per Row(), the box bottom at Finish().
 class PlainListWriter {
  public:
-  PlainListWriter(TextFile& file, ListKind kind, const std::string& board_name);
+  PlainListWriter(TextSink& out, ListKind kind, const std::string& board_name);
   PlainListWriter(const PlainListWriter&) = delete;
   PlainListWriter& operator=(const PlainListWriter&) = delete;
 
   // The row of `cells`, numbered as they say.
   void Row(const RowCells& cells) {
-    file_.PrintLineWith(
+    out_.PrintLineWith(
         [&](std::string& text) { rowLine_.AppendTo(text, cells); });
   }
   void Finish();
@@ -38,12 +38,12 @@ class PlainListWriter {
   size_t longestRow() const { return rowLine_.size(); }
 
  private:
-  TextFile& file_;
+  TextSink& out_;
   RowLine rowLine_;
 };
 
 // The whole list of a table.
-void WritePlainCallersList(TextFile& file, ListKind kind,
+void WritePlainCallersList(TextSink& out, ListKind kind,
                            const std::string& board_name,
                            const CallersTable& table);
 

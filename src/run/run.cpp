@@ -50,7 +50,8 @@ std::string UsageText() {
          " beside the BBS's kestrel.cfg. Exit code 0,\n"
          "or 1 after a fatal error, whose line ends stderr after any Warning: "
          "lines.\n"
-         "\n"
+         "  --serve NODEDIR...  run the requests of DOS nodes (KESTREL.REQ, "
+         "KESTREL.BAT)\n"
          "  --check [switches]  what that run would do, what is set up wrong; "
          "no writes\n"
          "  --help, /?  this summary     --version  the version     " +

@@ -29,10 +29,6 @@ bool DirectoryExists(const std::string& path, const std::string& concern) {
   return entry.kind == fs::Kind::kDirectory;
 }
 
-// How many symbolic links a replaced path may pass through, as the system
-// allows when it opens a path.
-constexpr int kMaxLinks = 40;
-
 }  // namespace
 
 std::string ReadTextBytes(const std::string& path) {
@@ -117,67 +113,12 @@ TextFile::TextFile(const std::string& path, const std::string& real,
 // Output and replacement of the file `real`, whose lookup gave `entry`.
 void TextFile::OpenForWriting(const std::string& real, const fs::Entry& entry) {
   if (mode_ == Mode::kReplace) {
-    OpenReplacement(real, entry);
-    if (!temporary_.empty()) return;
+    if (replacement_.Begin(real, entry, path_, handle_)) return;
     mode_ = Mode::kOutput;  // no regular file: written in place
   }
   fs::Error error =
       fs::Open(real, fs::Access::kWrite, fs::Creation::kTruncate, handle_);
   if (error != fs::Error::kOk) FailFileOperation(error, path_);
-}
-
-TextFile::TextFile(std::string& memory)
-    : mode_(Mode::kOutput), memory_(&memory) {}
-
-// Finds the file that `real` names through its symbolic links and, when it
-// is a regular file or missing, creates the new file beside it. Anything
-// else (a device, a directory) leaves temporary_ empty.
-void TextFile::OpenReplacement(const std::string& real, fs::Entry entry) {
-  std::string target = real;
-  for (int links = 0;; ++links) {
-    // The resolved path's own entry is known already.
-    if (links > 0) {
-      fs::Error error = fs::Look(target, fs::Links::kDoNotFollow, entry);
-      if (error != fs::Error::kOk) FailFileOperation(error, path_);
-    }
-    if (entry.kind != fs::Kind::kLink) break;
-    if (links == kMaxLinks) FailFileOperation(fs::Error::kPathNotFound, path_);
-    std::string link;
-    fs::Error error = fs::ReadLink(target, link);
-    if (error != fs::Error::kOk) FailFileOperation(error, path_);
-    // A relative link is read from the link's own directory.
-    size_t slash = target.rfind('/');
-    if (!link.empty() && link[0] != '/' && slash != std::string::npos) {
-      link = target.substr(0, slash + 1) + link;
-    }
-    target = link;
-  }
-  if (entry.kind != fs::Kind::kFile && entry.kind != fs::Kind::kMissing) return;
-  if (entry.kind == fs::Kind::kFile) {
-    // A file the system does not let Kestrel write (a read-only bulletin)
-    // stays refused with the error an open to write it in place would
-    // give; asking changes nothing in it.
-    fs::Error error = fs::CheckWritable(target, entry);
-    if (error != fs::Error::kOk) FailFileOperation(error, path_);
-  }
-
-  size_t slash = target.rfind('/');
-  std::string directory =
-      slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string name = target.substr(directory.size());
-  fs::Error error = fs::CreateTemporary(directory, name, handle_, temporary_);
-  if (error != fs::Error::kOk) {
-    temporary_.clear();
-    FailFileOperation(error, path_);
-  }
-  target_ = target;
-  // The new file takes the old one's bits, always: where the directory has
-  // a default ACL, a new file's bits are not the creation mask's, so they
-  // cannot be known to match without asking.
-  if (entry.kind == fs::Kind::kFile) {
-    error = fs::SetPermissions(handle_, entry.permissions);
-    if (error != fs::Error::kOk) Fail(error);
-  }
 }
 
 void TextFile::FindStart() {
@@ -210,10 +151,7 @@ TextFile::~TextFile() { Discard(); }
 void TextFile::Discard() {
   fs::Close(handle_);
   handle_ = fs::Handle();
-  if (!temporary_.empty()) {
-    fs::Remove(temporary_);
-    temporary_.clear();
-  }
+  replacement_.Abandon();
 }
 
 namespace {
@@ -222,7 +160,7 @@ constexpr size_t kFirstRoom = 4096;
 
 }  // namespace
 
-void TextFile::Print(std::string_view text) {
+void TextSink::Print(std::string_view text) {
   // A long text goes out in pieces, never copied whole into the buffer.
   for (size_t at = 0; at < text.size(); at += kWriteOutSize) {
     buffer_.append(text.substr(at, kWriteOutSize));
@@ -230,7 +168,7 @@ void TextFile::Print(std::string_view text) {
   }
 }
 
-void TextFile::PrintLine(std::string_view text) {
+void TextSink::PrintLine(std::string_view text) {
   // Room for a bulletin's lines at once, rather than growing line by line.
   if (buffer_.capacity() < kFirstRoom) buffer_.reserve(kFirstRoom);
   buffer_.append(text);
@@ -244,11 +182,6 @@ void TextFile::Fail(fs::Error error) {
 }
 
 void TextFile::WriteOut() {
-  if (memory_ != nullptr) {
-    memory_->append(buffer_);
-    buffer_.clear();
-    return;
-  }
   if (!handle_.open()) Fatal(kBadFileName, path_);
   if (buffer_.empty()) return;
   if (mode_ == Mode::kAppend && written_ == 0) {
@@ -266,65 +199,13 @@ void TextFile::WriteOut() {
 }
 
 void TextFile::Close() {
-  if (memory_ != nullptr) {
-    WriteOut();
-    return;
-  }
   if (!handle_.open()) return;
   WriteOut();
   fs::Error error = fs::Flush(handle_);
   if (error != fs::Error::kOk) Fail(error);
   fs::Close(handle_);
   handle_ = fs::Handle();
-  if (temporary_.empty()) return;
-  // The new file takes the old one's place, and the directory entry is
-  // made durable.
-  error = fs::Rename(temporary_, target_);
-  if (error != fs::Error::kOk) Fail(error);
-  temporary_.clear();
-  size_t slash = target_.rfind('/');
-  std::string directory =
-      slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-  if (DirectoryFlushes* flushes = DirectoryFlushes::Current()) {
-    flushes->Add(directory, path_);
-    return;
-  }
-  error = fs::FlushDirectory(directory);
-  if (error != fs::Error::kOk) FailFileOperation(error, path_);
-}
-
-namespace {
-
-DirectoryFlushes* current_flushes = nullptr;
-
-}  // namespace
-
-DirectoryFlushes::DirectoryFlushes() : previous_(current_flushes) {
-  current_flushes = this;
-}
-
-DirectoryFlushes::~DirectoryFlushes() {
-  current_flushes = previous_;
-  for (const Pending& pending : pending_) fs::FlushDirectory(pending.directory);
-}
-
-DirectoryFlushes* DirectoryFlushes::Current() { return current_flushes; }
-
-void DirectoryFlushes::Add(const std::string& directory,
-                           const std::string& concern) {
-  for (const Pending& pending : pending_) {
-    if (pending.directory == directory) return;
-  }
-  pending_.push_back({directory, concern});
-}
-
-void DirectoryFlushes::Finish() {
-  while (!pending_.empty()) {
-    Pending pending = pending_.front();
-    pending_.erase(pending_.begin());
-    fs::Error error = fs::FlushDirectory(pending.directory);
-    if (error != fs::Error::kOk) FailFileOperation(error, pending.concern);
-  }
+  if (mode_ == Mode::kReplace) replacement_.Commit(path_);
 }
 
 }  // namespace kestrel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "textio/replacement.h"
 
 namespace kestrel {
 
@@ -55,54 +56,62 @@ std::string ReadTextBytes(const std::string& path);
 std::vector<std::string> ReadTextFile(const std::string& path);
 
 // Puts `bytes` in the place of the file at `path` at once, as
-// TextFile::Mode::kReplace does: a reader meets the old file or the new
-// one, never a part. Errors are fatal and leave the old file as it was.
+// TextFile::Mode::kReplace does (replacement.h): a reader meets the old
+// file or the new one, never a part. Errors are fatal and leave the old
+// file as it was.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
-// While an object of this class exists, the directory of a replaced file
-// is made durable once, by Finish(), rather than after every file renamed
-// into it: a run that replaces eight bulletins in one directory flushes it
-// once at its end. Without one, each replacement flushes its directory at
-// once. The newest object is the one in force.
-class DirectoryFlushes {
+// Printed text on its way to where it goes. A writer of a bulletin prints
+// to a TextSink: a TextFile writes the text to its file, a MemoryText keeps
+// it, so that the writer gives the same bytes to both.
+class TextSink {
  public:
-  DirectoryFlushes();
-  // Flushes what is left without reporting (a run ended by a fatal error).
-  ~DirectoryFlushes();
-  DirectoryFlushes(const DirectoryFlushes&) = delete;
-  DirectoryFlushes& operator=(const DirectoryFlushes&) = delete;
+  TextSink() = default;
+  virtual ~TextSink() = default;
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
 
-  // Flushes each directory a file was renamed into, in the order of their
-  // first renames; a failure is fatal and concerns that first file.
-  void Finish();
+  // Printed text is buffered and handed on in pieces of 64 KiB, so a long
+  // list costs a file no more memory than a short one.
+  void Print(std::string_view text);
+  void PrintLine(std::string_view text);
+  // A line that `build(text)` appends to the text waiting to be handed on,
+  // followed by the line end: no copy of its own.
+  template <class Build>
+  void PrintLineWith(Build&& build) {
+    build(buffer_);
+    buffer_.append(kLineEnd);
+    if (buffer_.size() >= kWriteOutSize) WriteOut();
+  }
 
-  // The object in force, or nullptr.
-  static DirectoryFlushes* Current();
-  // Takes a directory to flush, `concern` the replaced file's path.
-  void Add(const std::string& directory, const std::string& concern);
+ protected:
+  // Hands on the text waiting in buffer_.
+  virtual void WriteOut() = 0;
+
+  std::string buffer_;
+};
+
+// Text printed into memory: all of it stays in text().
+class MemoryText final : public TextSink {
+ public:
+  const std::string& text() const { return buffer_; }
 
  private:
-  struct Pending {
-    std::string directory;
-    std::string concern;
-  };
-  std::vector<Pending> pending_;
-  DirectoryFlushes* previous_;
+  void WriteOut() override {}
 };
 
 // A text file opened for output (text output: created, or emptied when it
 // exists), for replacing (text output into a new file beside it that takes
-// its place at Close()), or for appending (text append: written at its end,
-// or from the first Ctrl-Z among its last 128 bytes; a missing file is
-// created). What is printed is written out, flushed to disk and the file
-// closed by Close().
+// its place at Close(), replacement.h), or for appending (text append:
+// written at its end, or from the first Ctrl-Z among its last 128 bytes; a
+// missing file is created). What is printed is written out, flushed to
+// disk and the file closed by Close().
 //
-// A replaced file keeps its permission bits; when the path is a symbolic
-// link, the file it points to is replaced and the link stays. Until
-// Close() the old file stays as it is: a failure, or the object destroyed
-// without Close(), removes the new file. A path that is no regular file (a
-// device such as /dev/null) is written in place, as for output.
-class TextFile {
+// Until Close() a replaced file stays as it is: a failure, or the object
+// destroyed without Close(), removes the new file. A path that is no
+// regular file (a device such as /dev/null) is written in place, as for
+// output.
+class TextFile final : public TextSink {
  public:
   enum class Mode { kOutput, kReplace, kAppend };
 
@@ -112,11 +121,7 @@ class TextFile {
   // looked up again.
   TextFile(const std::string& path, const std::string& real,
            const fs::Entry& entry);
-  // A text file in memory: what is printed is appended to `memory` (by
-  // Close at the latest) and no file is touched. A writer of a bulletin
-  // thus gives the same bytes to a file or to a string.
-  explicit TextFile(std::string& memory);
-  ~TextFile();
+  ~TextFile() override;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
@@ -128,18 +133,6 @@ class TextFile {
   // The file's length in bytes when it was opened (0 for output).
   long long length() const { return length_; }
 
-  // Printed text is buffered and written out in pieces of 64 KiB, so a
-  // long list costs no more memory than a short one.
-  void Print(std::string_view text);
-  void PrintLine(std::string_view text);
-  // A line that `build(text)` appends to the text waiting to be written,
-  // followed by the line end: no copy of its own.
-  template <class Build>
-  void PrintLineWith(Build&& build) {
-    build(buffer_);
-    buffer_.append(kLineEnd);
-    if (buffer_.size() >= kWriteOutSize) WriteOut();
-  }
   // Writes what is left of the printed text, flushes it to disk and
   // closes the file.
   void Close();
@@ -148,22 +141,18 @@ class TextFile {
 
  private:
   void OpenForWriting(const std::string& real, const fs::Entry& entry);
-  void OpenReplacement(const std::string& real, fs::Entry entry);
   void FindStart();
-  void WriteOut();
+  void WriteOut() override;
   void Discard();
   [[noreturn]] void Fail(fs::Error error);
 
   std::string path_;
   Mode mode_;
   fs::Handle handle_;
-  std::string target_;     // kReplace: the file the new one replaces
-  std::string temporary_;  // kReplace: the new file until it takes its place
+  Replacement replacement_;  // kReplace
   long long start_ = 0;
   long long length_ = 0;
   long long written_ = 0;  // bytes written out from start_ on
-  std::string buffer_;
-  std::string* memory_ = nullptr;
 };
 
 }  // namespace kestrel

@@ -27,7 +27,7 @@ TEST(UsageTextTest, FitsOneScreenAndNamesEverySwitch) {
   EXPECT_LE(count, 22);
   for (const char* word :
        {"/N<node>", "/T ", "/L ", "/B ", "/NOBULL", "/F ", "/CT", "/CY",
-        "--check", "--help", "/?", "--version"}) {
+        "--check", "--serve", "--help", "/?", "--version"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
   }
 }

@@ -4,6 +4,7 @@
 // through a two-node day, the nightly event's cron line and systemd
 // service, the logrotate snippet, and the files of a board's DOS days.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -267,13 +268,54 @@ TEST_F(ExamplesTest, NightlyEventWritesYesterdaysLists) {
   ExpectYesterdaysListsOfTomAndRosa();
 }
 
+// The server unit's command in its working directory serves a request of
+// node 1 and ends on SIGTERM, as systemctl stop sends it.
+TEST_F(ExamplesTest, ServeUnitServesTheNodeDirectories) {
+  std::string unit = Example("kestrel-serve@.service");
+  auto setting = [&unit, this](const std::string& key) {
+    size_t at = unit.find("\n" + key + "=");
+    EXPECT_NE(at, std::string::npos) << key;
+    at += key.size() + 2;
+    return Replaced(unit.substr(at, unit.find('\n', at) - at), "%f", board_);
+  };
+  std::vector<std::string> args;
+  std::string exec_start = setting("ExecStart");
+  for (size_t at = 0; at != std::string::npos;) {
+    size_t end = exec_start.find(' ', at);
+    args.push_back(
+        exec_start.substr(at, end == std::string::npos ? end : end - at));
+    at = end == std::string::npos ? end : end + 1;
+  }
+  std::string binary = args.front();
+  args.erase(args.begin());
+  sample::LogOn(dir_.path(), 1, 3);
+  int server = test::Start({binary, args, setting("WorkingDirectory"),
+                            dir_ / "serve.log", dir_ / "serve.err"});
+  test::WriteFile(dir_ / "node1/KESTREL.RQT", "/T /N1\r\n");
+  std::filesystem::rename(dir_ / "node1/KESTREL.RQT",
+                          dir_ / "node1/KESTREL.REQ");
+  for (int i = 0; i < 4000 && test::FileExists(dir_ / "node1/KESTREL.REQ");
+       ++i) {
+    ::usleep(5000);
+  }
+  ::kill(server, SIGTERM);
+  EXPECT_EQ(test::Wait(server), 0);
+  EXPECT_FALSE(test::FileExists(dir_ / "node1/KESTREL.REQ"));
+  EXPECT_EQ(test::ReadFile(dir_ / "node1/KESTREL.OUT"),
+            " Kestrel  \xBF  Version 1.0\r\n"
+            "          \xC3\xC4 Getting Configuration\r\n"
+            "          \xC3\xC4 Placing current data in temp file...\r\n"
+            "          \xC0\xC4 Finished!\r\n");
+  EXPECT_EQ(test::ReadFile(dir_ / "serve.err"), "");
+}
+
 // The instance names the board's program directory; systemd-analyze also
 // checks that the instance's kestrel exists and can be executed.
 TEST_F(ExamplesTest, SystemdUnitsVerify) {
   REQUIRE_TOOL("systemd-analyze");
   test::TempDir units;
-  for (const char* unit :
-       {"kestrel-nightly@.service", "kestrel-nightly@.timer"}) {
+  for (const char* unit : {"kestrel-nightly@.service", "kestrel-nightly@.timer",
+                           "kestrel-serve@.service"}) {
     std::filesystem::copy_file(
         KESTREL_SOURCE_DIR "/examples/" + std::string(unit), units / unit);
   }
@@ -282,7 +324,8 @@ TEST_F(ExamplesTest, SystemdUnitsVerify) {
   std::string instance = escaped.out.substr(0, escaped.out.find('\n'));
   std::string verify = "systemd-analyze verify '" +
                        units / ("kestrel-nightly@" + instance) + ".service' '" +
-                       units / ("kestrel-nightly@" + instance) + ".timer'";
+                       units / ("kestrel-nightly@" + instance) + ".timer' '" +
+                       units / ("kestrel-serve@" + instance) + ".service'";
   auto result = Shell(verify);
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");

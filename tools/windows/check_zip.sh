@@ -1,7 +1,8 @@
 #!/bin/sh
 # A Windows zip as a sysop unpacks it: kestrel.exe, readme.txt, license.txt,
-# the example kestrel.cfg and the three node batch files, nothing else,
-# every text file with CR LF line ends only, and readme.txt in ASCII.
+# the example kestrel.cfg, the three node batch files and dos/KESTREL.BAT,
+# nothing else, every text file with CR LF line ends only, and readme.txt
+# in ASCII.
 #
 #   sh tools/windows/check_zip.sh ZIP
 set -eu
@@ -10,12 +11,12 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 (cd "$dir" && cmake -E tar xf "$zip")
 names=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-expected="after.bat during.bat kestrel.cfg kestrel.exe license.txt nightly.bat readme.txt "
+expected="after.bat dos/KESTREL.BAT during.bat kestrel.cfg kestrel.exe license.txt nightly.bat readme.txt "
 if [ "$names" != "$expected" ]; then
   echo "check_zip: $zip holds $names" >&2
   exit 1
 fi
-for text in after.bat during.bat kestrel.cfg license.txt nightly.bat readme.txt; do
+for text in after.bat dos/KESTREL.BAT during.bat kestrel.cfg license.txt nightly.bat readme.txt; do
   # A LF without its CR in front.
   if tr -d '\r' <"$dir/$text" | cmp -s - "$dir/$text" ||
     [ "$(tr -cd '\n' <"$dir/$text" | wc -c)" != "$(grep -c "$(printf '\r')\$" "$dir/$text")" ]; then
