@@ -63,18 +63,33 @@ for n in $nodes; do
   "$sample" logon "$board" "$n" $((n % 4 + 1)) >/dev/null
 done
 
+# One run of node n in its directory; its standard error in errors.n.
+run_once() {
+  # shellcheck disable=SC2086 # the program may be "wine PROGRAM"
+  (cd "$board/node$1" && exec $2 $3) </dev/null >/dev/null 2>"$scratch/error.$1"
+}
+
 # One node's calls until the end: the snapshot, then the processing run.
 # Each run's exit code other than 0 is written down, and the number of
-# calls made.
+# calls made. A run that ends with exit code 1 but no line at all did not
+# get to run (Wine failing to start a process on a loaded machine: every
+# fatal error of Kestrel has its line): it is started once more, and told.
 node() {
   n=$1
   run=$(program_of "$n")
   i=0
   while [ "$(date +%s)" -lt "$end" ]; do
     for switches in "/T /N$n" "/N$n /L"; do
-      # shellcheck disable=SC2086 # the program may be "wine PROGRAM"
-      (cd "$board/node$n" && exec $run $switches) </dev/null >/dev/null 2>>"$scratch/errors.$n" ||
-        echo "node $n call $i: $switches ended with exit code $?" >>"$scratch/failed"
+      status=0
+      run_once "$n" "$run" "$switches" || status=$?
+      if [ "$status" -eq 1 ] && [ ! -s "$scratch/error.$n" ]; then
+        echo "node $n call $i: $switches ended with exit code $status and no line" >>"$scratch/restarts"
+        status=0
+        run_once "$n" "$run" "$switches" || status=$?
+      fi
+      if [ "$status" -ne 0 ]; then
+        echo "node $n call $i: $switches ended with exit code $status: $(cat "$scratch/error.$n")" >>"$scratch/failed"
+      fi
     done
     i=$((i + 1))
     # A moment between calls, as between a node's callers, so that the fast
@@ -95,6 +110,9 @@ for pid in $pids; do wait "$pid"; done
 took=$(($(date +%s) - start))
 
 [ ! -s "$scratch/failed" ] || fail "runs failed: $(head -5 "$scratch/failed")"
+if [ -s "$scratch/restarts" ]; then
+  echo "mixed_nodes: started again after no line: $(cat "$scratch/restarts")"
+fi
 expected=$(cat "$scratch"/calls.* | awk '{ sum += $1 } END { print sum + 0 }')
 # The calls of every day record (a run over midnight counts into two).
 counted=$(od -An -v -tu2 -w8 "$program/kestrel.dat" | awk '{ sum += $4 } END { print sum + 0 }')
