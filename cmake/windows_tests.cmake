@@ -66,7 +66,8 @@ list(APPEND KESTREL_TEST_SOURCES tests/windows/bulletin_reader_test.cpp
 if(CMAKE_CROSSCOMPILING)
   add_test(NAME WindowsConsole
     COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/console_check.sh
-      ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/console-check)
+      ${KESTREL_TEST_BINARY} ${CMAKE_BINARY_DIR}/console-check
+      $<TARGET_FILE:kestrel_tests>)
   # kestrel.exe --serve with requests written from the Linux side.
   add_test(NAME WindowsServe
     COMMAND sh ${CMAKE_SOURCE_DIR}/tools/windows/serve_check.sh

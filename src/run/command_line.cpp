@@ -18,20 +18,38 @@ std::vector<std::string> CommandWords(std::string_view tail) {
   return words;
 }
 
+namespace {
+
+// The switches that set a flag, with the flag each sets.
+struct FlagSwitch {
+  std::string_view word;
+  bool Settings::*flag;
+};
+constexpr FlagSwitch kFlagSwitches[] = {
+    {"/T", &Settings::snapshotRun},    {"/L", &Settings::logCall},
+    {"/B", &Settings::skipProcessing}, {"/F", &Settings::frontDoor},
+    {"/CT", &Settings::todaysCallers}, {"/CY", &Settings::yesterdaysCallers},
+    {"/NOBULL", &Settings::noGraphs},
+};
+
+}  // namespace
+
 void ReadSwitches(std::string_view tail, Settings& settings) {
   for (const std::string& raw : CommandWords(tail)) {
     std::string word = UpperCase(raw);
     if (word.compare(0, 2, "/N") == 0 && word != "/NOBULL") {
       settings.nodeNumber = static_cast<float>(NumericValue(word.substr(2)));
     }
-    if (word == "/T") settings.snapshotRun = true;
-    if (word == "/L") settings.logCall = true;
-    if (word == "/B") settings.skipProcessing = true;
-    if (word == "/F") settings.frontDoor = true;
-    if (word == "/CT") settings.todaysCallers = true;
-    if (word == "/CY") settings.yesterdaysCallers = true;
-    if (word == "/NOBULL") settings.noGraphs = true;
+    for (const FlagSwitch& flag : kFlagSwitches) {
+      if (word == flag.word) settings.*flag.flag = true;
+    }
   }
+}
+
+std::vector<std::string_view> SwitchWords() {
+  std::vector<std::string_view> words = {"/N"};
+  for (const FlagSwitch& flag : kFlagSwitches) words.push_back(flag.word);
+  return words;
 }
 
 }  // namespace kestrel

@@ -17,6 +17,10 @@ std::vector<std::string> CommandWords(std::string_view tail);
 // matches no switch is ignored; a later /N replaces an earlier one.
 void ReadSwitches(std::string_view tail, Settings& settings);
 
+// The switches ReadSwitches takes, as the user guide names them: "/N" (the
+// node number follows it), "/T", "/L", "/B", "/F", "/CT", "/CY", "/NOBULL".
+std::vector<std::string_view> SwitchWords();
+
 }  // namespace kestrel
 
 #endif  // KESTREL_RUN_COMMAND_LINE_H_

@@ -296,7 +296,7 @@ void Server::Finish(Node& node, const os::ChildEnd& end) {
   std::string fatal;
   for (const std::string& line : SplitTextLines(errors)) {
     if (line.rfind("Warning: ", 0) == 0) {
-      Warn(node.dir + ": " + line.substr(9));
+      Warn(node.given + ": " + line.substr(9));
     } else if (!line.empty()) {
       fatal = line;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "run/command_line.h"
 #include "run/config.h"
 #include "support/test_support.h"
 #include "textio/fatal.h"
@@ -123,9 +124,8 @@ TEST(DocsTest, ManPageListsEverySwitchAndKey) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(ManItems(lines, "CONFIGURATION"), KeysKestrelReads());
   std::set<std::string> switches = ManItems(lines, "OPTIONS");
-  for (const char* s :
-       {"/N", "/T", "/L", "/B", "/NOBULL", "/F", "/CT", "/CY"}) {
-    EXPECT_EQ(switches.count(s), 1u) << s;
+  for (std::string_view s : SwitchWords()) {
+    EXPECT_EQ(switches.count(std::string(s)), 1u) << s;
   }
 }
 

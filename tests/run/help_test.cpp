@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "run/command_line.h"
 #include "run/run.h"
 
 namespace kestrel {
@@ -25,9 +26,13 @@ TEST(UsageTextTest, FitsOneScreenAndNamesEverySwitch) {
     }
   }
   EXPECT_LE(count, 22);
-  for (const char* word :
-       {"/N<node>", "/T ", "/L ", "/B ", "/NOBULL", "/F ", "/CT", "/CY",
-        "--check", "--serve", "--help", "/?", "--version"}) {
+  // Each switch as the summary shows it: "/N<node>", the others followed
+  // by a blank.
+  for (std::string_view word : SwitchWords()) {
+    std::string shown = std::string(word) + (word == "/N" ? "<node>" : " ");
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  }
+  for (const char* word : {"--check", "--serve", "--help", "/?", "--version"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
   }
 }

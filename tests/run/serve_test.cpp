@@ -227,6 +227,23 @@ TEST_F(ServeTest, AFailedRunLeavesItsFatalLineInTheErrorFile) {
   EXPECT_NE(LogLines()[0].find(" \"/T /N1\" exit code 1, "), std::string::npos);
 }
 
+// A run's warnings reach the server's error output with the node
+// directory in front; the run still succeeds.
+TEST_F(ServeTest, ARunsWarningsGoToTheServersErrorOutput) {
+  std::filesystem::remove(dir_ / "USERS.BBS");
+  SnapshotForNode1();
+  StartServer();
+  Ask(node1_, "/N1\r\n");
+  ASSERT_TRUE(Gone(node1_ + "KESTREL.REQ"));
+  EXPECT_FALSE(FileExists(node1_ + "KESTREL.ERR"));
+  EXPECT_EQ(ReadFile(node1_ + "KESTREL.OUT"),
+            std::string(kBanner) + kConfiguration + kProcessing + kFinished);
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadFile(dir_ / "serve.err"),
+            "Warning: " + node1_ + ": created an empty " + dir_.path() +
+                "users.bbs; is USERS right?\n");
+}
+
 TEST_F(ServeTest, BadRequestsAreRefusedAndTheServerGoesOn) {
   StartServer();
   struct Case {

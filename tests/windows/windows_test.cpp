@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +161,31 @@ TEST(WindowsPathsTest, LongAndCp437NamesHoldFiles) {
             INVALID_FILE_ATTRIBUTES);
 }
 
+// A lookup of a missing file, or of a file in a missing directory, finds
+// nothing and is no error: the run then creates the file, or names the
+// missing directory when it opens it.
+TEST(WindowsPathsTest, MissingPathsAreNoLookupError) {
+  TempDir dir;
+  WriteFile(dir / "kestrel.dat", "x");
+  struct Case {
+    std::string path;
+    fs::Kind kind;
+  } cases[] = {
+      {dir / "kestrel.dat", fs::Kind::kFile},
+      {dir / "KESTREL.DAT", fs::Kind::kFile},
+      {dir.path(), fs::Kind::kDirectory},
+      {dir / "missing.dat", fs::Kind::kMissing},
+      {dir / "gone/kestrel.dat", fs::Kind::kMissing},
+      {dir / "gone/deeper/kestrel.dat", fs::Kind::kMissing},
+  };
+  for (const Case& c : cases) {
+    fs::Entry entry;
+    EXPECT_EQ(fs::Look(c.path, fs::Links::kFollow, entry), fs::Error::kOk)
+        << c.path;
+    EXPECT_EQ(entry.kind, c.kind) << c.path;
+  }
+}
+
 // --check asks the attributes without opening anything: a read-only file
 // may be read only.
 TEST(WindowsPathsTest, MayAccessFollowsTheReadOnlyAttribute) {
@@ -259,6 +286,104 @@ TEST(WindowsLockTest, TheRunLockKeepsNoProgramFromTheData) {
   fs::Close(locker);
   EXPECT_TRUE(::LockFileEx(reader.handle(), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                            &lock_at));
+}
+
+// Runs that only read hold the run lock shared, together; a run that
+// writes holds it alone: it waits for every reader, and a reader for it.
+// The waits run on threads of their own, so that one that never ends shows
+// as a failure.
+TEST(WindowsLockTest, SharedLocksTogetherAnExclusiveAlone) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  WriteFile(dir / "kestrel.dat", std::string(360, 'd'));
+  fs::Handle handles[4];  // two readers, a writer, a reader after it
+  std::future<fs::Error> second, writer, reader;
+  // Closed before the waits are waited for: a lock granted in error frees
+  // every wait.
+  struct CloseAll {
+    fs::Handle* handles;
+    ~CloseAll() {
+      for (int i = 0; i < 4; ++i) fs::Close(handles[i]);
+    }
+  } close_all{handles};
+  for (fs::Handle& handle : handles) {
+    ASSERT_EQ(fs::Open(dir / "kestrel.dat", fs::Access::kReadWrite,
+                       fs::Creation::kExisting, handle),
+              fs::Error::kOk);
+  }
+  auto lock = [&](int i, fs::LockMode mode) {
+    return std::async(std::launch::async, [&handles, i, mode] {
+      return fs::LockForRuns(handles[i], mode);
+    });
+  };
+  ASSERT_EQ(fs::LockForRuns(handles[0], fs::LockMode::kShared), fs::Error::kOk);
+  second = lock(1, fs::LockMode::kShared);
+  ASSERT_EQ(second.wait_for(5s), std::future_status::ready)
+      << "a shared lock waits for another shared lock";
+  EXPECT_EQ(second.get(), fs::Error::kOk);
+
+  writer = lock(2, fs::LockMode::kExclusive);
+  EXPECT_EQ(writer.wait_for(500ms), std::future_status::timeout)
+      << "an exclusive lock is granted beside two shared ones";
+  fs::Close(handles[0]);
+  handles[0] = fs::Handle();
+  EXPECT_EQ(writer.wait_for(500ms), std::future_status::timeout)
+      << "an exclusive lock is granted beside a shared one";
+  fs::Close(handles[1]);
+  handles[1] = fs::Handle();
+  ASSERT_EQ(writer.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(writer.get(), fs::Error::kOk);
+
+  reader = lock(3, fs::LockMode::kShared);
+  EXPECT_EQ(reader.wait_for(500ms), std::future_status::timeout)
+      << "a shared lock is granted beside an exclusive one";
+  fs::Close(handles[2]);
+  handles[2] = fs::Handle();
+  ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(reader.get(), fs::Error::kOk);
+}
+
+// Long output on a console goes out in pieces: every character arrives,
+// once and in its place, the CP437 box and block characters as their
+// Unicode characters. The test needs a console (tools/windows/
+// console_check.sh runs it on one); the suite itself runs without.
+TEST(WindowsConsoleTest, LongOutputArrivesWhole) {
+  HANDLE screen = ::CreateConsoleScreenBuffer(
+      GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no console";
+  const SHORT columns = 100, rows = 300;
+  ASSERT_TRUE(::SetConsoleScreenBufferSize(screen, COORD{columns, rows}));
+  // 25,000 characters without a line end, so that they fill the rows one
+  // after the other: three pieces and a part.
+  const char glyphs[] = "0123456789abcdefghijklmnopqrstuvwxyz\xB3\xC4\xDB\xDD";
+  std::string text;
+  std::wstring shown;
+  const wchar_t shown_glyphs[] =
+      L"0123456789abcdefghijklmnopqrstuvwxyz\u2502\u2500\u2588\u258C";
+  for (size_t i = 0; i < 25000; ++i) {
+    size_t k = (i + i / 97) % (sizeof glyphs - 1);
+    text += glyphs[k];
+    shown += shown_glyphs[k];
+  }
+  HANDLE saved = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, screen);
+  os::WriteOutput(text);
+  os::FlushOutput();
+  ::SetStdHandle(STD_OUTPUT_HANDLE, saved);
+
+  std::wstring cells(static_cast<size_t>(columns) * rows, L'\0');
+  DWORD read = 0;
+  ASSERT_TRUE(::ReadConsoleOutputCharacterW(screen, cells.data(),
+                                            static_cast<DWORD>(cells.size()),
+                                            COORD{0, 0}, &read));
+  EXPECT_TRUE(cells.substr(0, shown.size()) == shown)
+      << "the first cell that differs: "
+      << std::mismatch(shown.begin(), shown.end(), cells.begin()).first -
+             shown.begin();
+  EXPECT_EQ(cells.substr(shown.size()).find_first_not_of(L' '),
+            std::wstring::npos);
+  ::CloseHandle(screen);
 }
 
 // A reader that holds the old bulletin open without sharing its deletion

@@ -4,14 +4,16 @@
 # writes to it in UTF-8 and SGR colours. The CP437 box characters must
 # arrive as their Unicode characters, the PC colours as console attributes
 # (yellow, colour 14, is SGR 93), NO_COLOR must keep them away, and a fatal
-# error must ask for a key and wait for it.
+# error must ask for a key and wait for it. The suite's console tests, which
+# skip without a console, run on one here too and must pass, not skip.
 #
-#   sh tools/windows/console_check.sh KESTREL_EXE SCRATCH_DIR
+#   sh tools/windows/console_check.sh KESTREL_EXE SCRATCH_DIR TESTS_EXE
 set -eu
 : "${WINEDEBUG:=-all}"
 export WINEDEBUG
 exe=$1
 dir=$2
+tests=$3
 rm -rf "$dir"
 mkdir -p "$dir"
 cp "$exe" "$dir/kestrel.exe"
@@ -41,4 +43,13 @@ status=0
 [ "$status" -eq 1 ] || fail "exit code $status after the fatal error"
 grep -q "File not found (" out || fail "no fatal error line"
 grep -q "Hit any key to return to system" out || fail "no question for a key"
-echo "console_check: colours, UTF-8, NO_COLOR and the key wait on a Wine console"
+
+# The console tests of the suite, on a console; gtest's report is read
+# from its XML file, as the console's rendering splits its words.
+status=0
+timeout 120 script -qec "wine '$tests' --gtest_filter='WindowsConsoleTest.*' --gtest_output=xml:console.xml" /dev/null </dev/null >out 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the console tests failed ($status)"
+grep -q '<testcase name="LongOutputArrivesWhole"' console.xml || fail "no console test ran"
+if grep -q '<skipped' console.xml; then fail "the console tests were skipped on a console"; fi
+
+echo "console_check: the suite's console tests, colours, UTF-8, NO_COLOR and the key wait on a Wine console"

@@ -2,8 +2,10 @@
 # kestrel.exe --serve under Wine, with the requests written from the Linux
 # side of the same node directories, as DOSBox on the same machine writes
 # them: a request left from before the start, one renamed in while the
-# server runs, an empty one, a failed run; then Ctrl-C on its console
-# (script(1) gives it one) ends the server with exit code 0.
+# server runs, an empty one, a run that hangs (its EXITINFO.BBS a FIFO
+# that nobody writes) until the time limit, a failed run; then
+# Ctrl-C on its console (script(1) gives it one) ends the server with exit
+# code 0.
 #
 #   sh tools/windows/serve_check.sh KESTREL_EXE SCRATCH_DIR
 set -eu
@@ -50,7 +52,7 @@ ask 2 '/T /N2\r\n'
 # The console's keys come from a FIFO: Ctrl-C is byte 3. Its lines are
 # wide enough for a log line with the long paths of the build tree.
 mkfifo "$scratch/keys"
-(cd "$scratch" && exec script -qfec "stty cols 1000; wine '$scratch/kestrel.exe' --serve '$board\\node1' '$board\\node2' 2>'$scratch/serve.err'" \
+(cd "$scratch" && exec script -qfec "stty cols 1000; wine '$scratch/kestrel.exe' --serve --time-limit=2 '$board\\node1' '$board\\node2' 2>'$scratch/serve.err'" \
   /dev/null <"$scratch/keys" >"$scratch/serve.log" 2>&1) &
 server=$!
 exec 3>"$scratch/keys"
@@ -64,6 +66,11 @@ ask 1 ''
 answered 1
 expect "$scratch/node1/KESTREL.ERR" 'KESTREL.REQ is empty\r\n'
 [ ! -e "$scratch/node1/KESTREL.OUT" ] || fail "a refused request left KESTREL.OUT"
+rm "$scratch/node2/EXITINFO.BBS"
+mkfifo "$scratch/node2/EXITINFO.BBS"
+ask 2 '/T /N2\r\n'
+answered 2
+expect "$scratch/node2/KESTREL.ERR" 'Kestrel did not end within the time limit of 2 s and was stopped\r\n'
 rm "$scratch/kestrel.cfg"
 ask 1 '/T /N1\r\n'
 answered 1
@@ -79,6 +86,6 @@ while kill -0 "$server" 2>/dev/null; do
 done
 wait "$server" || fail "the server ended with exit code $?"
 exec 3>&-
-[ "$(grep -c ' exit code \| refused: ' "$scratch/serve.log")" -eq 4 ] ||
+[ "$(grep -c ' exit code \| refused: \| stopped after ' "$scratch/serve.log")" -eq 5 ] ||
   fail "the log holds $(cat "$scratch/serve.log")"
-echo "serve_check: four requests served by kestrel.exe --serve under Wine"
+echo "serve_check: five requests served by kestrel.exe --serve under Wine"
