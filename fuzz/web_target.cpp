@@ -131,24 +131,27 @@ int WebPageTarget(const uint8_t* data, size_t size) {
       FuzzCheck(cell.foreground < 16 && cell.background < 8);
     }
   }
-  std::string page = BulletinPage("Calls per day \u2013 " + ScreenText(board),
-                                  screen, pieces[2]);
+  PageFrame frame;
+  frame.title = "Calls per day \u2013 " + ScreenText(board);
+  frame.heading = ScreenText(board);
+  frame.nav = {{"index.html", ScreenText(board), false},
+               {ScreenText(board), "x", true}};
+  frame.shows = ScreenText(pieces[2]);
+  frame.writtenIso = ScreenText(pieces[2]);
+  frame.writtenText = ScreenText(board);
+  std::string page = BulletinPage(frame, screen, {});
   FuzzCheck(test::CleanUtf8(page));
   FuzzCheck(page.find("<script") == std::string::npos);
-  FuzzCheck(CountOf(page, "<i") == CountOf(page, "></i>"));
-  FuzzCheck(CountOf(page, "<pre") == 1 && CountOf(page, "</pre>") == 1);
+  FuzzCheck(CountOf(page, "<i") == CountOf(page, "</i>"));
   FuzzCheck(CountOf(page, "<title>") == 1 && CountOf(page, "</title>") == 1);
-  constexpr std::string_view kTextStart = "<pre class=\"t\">\n";
-  size_t text_start = page.find(kTextStart) + kTextStart.size();
-  size_t text_end = page.find("</pre>");
-  FuzzCheck(page.find('<', text_start) == text_end);
-  // Every attribute value of the cells ends where the page opened it.
-  for (size_t at = page.find("data-t=\""); at != std::string::npos;
-       at = page.find("data-t=\"", at)) {
-    size_t end = page.find('"', at + 8);
-    FuzzCheck(end != std::string::npos && page.compare(end, 6, "\"></i>") == 0);
-    FuzzCheck(page.find('<', at) > end);
-    at = end;
+  FuzzCheck(CountOf(page, "<nav") == 1 && CountOf(page, "</nav>") == 1);
+  // Every cell's text ends where the page opened it: no tag inside.
+  for (size_t at = page.find("<i", page.find("<div class=\"r\">"));
+       at != std::string::npos; at = page.find("<i", at + 1)) {
+    size_t open_end = page.find('>', at);
+    size_t close = page.find("</", open_end);
+    FuzzCheck(open_end != std::string::npos && close != std::string::npos);
+    FuzzCheck(page.find('<', open_end) == close);
   }
   FuzzCheck(test::CleanUtf8(
       IndexPage(ScreenText(board), {{"a.html", "a.json", ScreenText(board)}})));

@@ -17,7 +17,6 @@
 #include "textio/text.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
-#include "web/web_time.h"
 
 namespace kestrel {
 
@@ -219,8 +218,19 @@ std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
   return {{"RAPATH", settings.raPath}, {"TEXTFILES", settings.textFiles}};
 }
 
+WebPages CallersListPages(const Settings& settings, bool today,
+                          bool yesterday) {
+  WebPages pages;
+  if (settings.callersMode == kAnsiOnly || settings.callersMode == kBoth) {
+    if (today) pages.Set(WebBulletin::kToday);
+    if (yesterday) pages.Set(WebBulletin::kYesterday);
+  }
+  return pages;
+}
+
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
-                         ListKind kind, LastCallsOfRun& lastcalls) {
+                         ListKind kind, LastCallsOfRun& lastcalls,
+                         const WebPages& later) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
@@ -259,29 +269,24 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
     files.plain->Close();
     return {};
   }
-  // The lists are made in memory first, so that the page shows the very
-  // bytes of the ANSI list; the plain list is its text, written to its
-  // file or not.
+  // The ANSI list is made in memory first, so that the page shows the very
+  // bytes of the file.
   MemoryText ansi_text;
-  MemoryText plain_text;
   WriteAnsiCallersList(ansi_text, kind, settings.boardName, table);
-  WritePlainCallersList(plain_text, kind, settings.boardName, table);
   const std::string& ansi_bytes = ansi_text.text();
-  const std::string& plain_bytes = plain_text.text();
   files.ansi->Print(ansi_bytes);
-  if (files.plain) files.plain->Print(plain_bytes);
+  if (files.plain) {
+    WritePlainCallersList(*files.plain, kind, settings.boardName, table);
+  }
   files.ansi->Close();
   if (files.plain) files.plain->Close();
   const WebBulletin bulletin =
       kind == ListKind::kToday ? WebBulletin::kToday : WebBulletin::kYesterday;
-  const WebSite site{settings.webPath, settings.boardName, context.moment};
-  WriteBulletinWeb(
-      site, bulletin,
-      CallersJson(bulletin, WebRowsOf(table), site.boardName,
-                  LocalIsoTime(site.moment.dateText, site.moment.timeText)),
-      ansi_bytes, plain_bytes);
+  const WebSite site{settings.webPath, settings.boardName, context.moment,
+                     later};
+  const std::vector<WebCaller> rows = WebRowsOf(table);
   WebPages pages;
-  pages.Set(bulletin);
+  WriteBulletinWeb(site, bulletin, {nullptr, &rows}, ansi_bytes, pages);
   return pages;
 }
 

@@ -17,10 +17,16 @@ enum class ListKind { kToday, kYesterday };
 // progress line. The rows are written as the records are read, so a list
 // of any length takes the same memory.
 // RAPATH or TEXTFILES empty ends the run before the step opens anything.
-// With WEBPATH an ANSI list written has its page and data beside it; gives
-// the pages written.
+// With WEBPATH an ANSI list written has its page and data beside it, its
+// page linking those of `later` (the pages later steps of the run write);
+// gives the pages written.
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
-                         ListKind kind, LastCallsOfRun& lastcalls);
+                         ListKind kind, LastCallsOfRun& lastcalls,
+                         const WebPages& later = {});
+
+// The pages the list steps of the kinds asked for write with WEBPATH:
+// those of the lists with an ANSI form (CALLERS 1 or 3).
+WebPages CallersListPages(const Settings& settings, bool today, bool yesterday);
 
 // Today's lists, then yesterday's, without WEBPATH, as the two steps one
 // after the other give them: the same progress lines, files and errors,

@@ -12,6 +12,11 @@
 
 namespace kestrel {
 
+// Where the 35 day columns stand on the screen (columns and rows counted
+// from 0): after the label and "│", below the header.
+inline constexpr int kAnsiGraphFirstCellColumn = 4;
+inline constexpr int kAnsiGraphTopRow = 1;
+
 // The bytes of one measure's ANSI graph, coloured by `sequences`.
 std::string AnsiGraphBytes(GraphMeasure measure, const GraphModel& model,
                            const GraphSequences& sequences);

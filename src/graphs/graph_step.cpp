@@ -12,7 +12,6 @@
 #include "textio/recordfile.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
-#include "web/web_time.h"
 
 namespace kestrel {
 
@@ -38,6 +37,9 @@ WebGraph WebGraphOf(const GraphModel& model, GraphMeasure measure) {
   }
   graph.goal = GoalOf(model, measure);
   graph.scaleStep = GraphOf(model, measure).scaleStep;
+  graph.screenColumn = kAnsiGraphFirstCellColumn;
+  graph.screenRow = kAnsiGraphTopRow;
+  graph.screenRows = kGraphRows;
   return graph;
 }
 
@@ -52,47 +54,42 @@ void WriteGraphFile(const std::string& path, std::string_view step_text,
 }
 
 // One measure: the ANSI graph, the plain graph, and with a web site the
-// page of the ANSI graph just written with the plain graph as its text.
-// Each is drawn once. Gives whether it wrote a page.
-bool WriteMeasure(GraphMeasure measure, const Settings& settings,
+// page and data of the ANSI graph just written. Each is drawn once.
+void WriteMeasure(GraphMeasure measure, const Settings& settings,
                   const GraphModel& model, const GraphSequences& sequences,
-                  const RunContext& context, const WebSite* site) {
+                  const RunContext& context, const WebSite* site,
+                  WebPages& pages) {
   const bool calls = measure == GraphMeasure::kCalls;
   const std::string& ansi_path =
       calls ? settings.ansCallFile : settings.ansMessFile;
   const std::string& plain_path =
       calls ? settings.ascCallFile : settings.ascMessFile;
-  const bool ansi_wanted = !IsNoneGraphPath(ansi_path);
-  const bool page_wanted = site != nullptr && ansi_wanted;
   std::string ansi;
-  if (ansi_wanted) {
+  if (!IsNoneGraphPath(ansi_path)) {
     ansi = AnsiGraphBytes(measure, model, sequences);
     WriteGraphFile(ansi_path, calls ? kStepAnsiCalls : kStepAnsiMessages, ansi,
                    context);
   }
-  std::string plain;
-  if (page_wanted || !IsNoneGraphPath(plain_path)) {
-    plain = PlainGraphBytes(measure, model);
-  }
   if (!IsNoneGraphPath(plain_path)) {
     WriteGraphFile(plain_path, calls ? kStepAsciiCalls : kStepAsciiMessages,
-                   plain, context);
+                   PlainGraphBytes(measure, model), context);
   }
-  if (!page_wanted) return false;
-  const WebBulletin bulletin =
-      calls ? WebBulletin::kCalls : WebBulletin::kMessages;
-  WriteBulletinWeb(
-      *site, bulletin,
-      GraphJson(bulletin, WebGraphOf(model, measure), site->boardName,
-                LocalIsoTime(site->moment.dateText, site->moment.timeText)),
-      ansi, plain);
-  return true;
+  if (site == nullptr || IsNoneGraphPath(ansi_path)) return;
+  const WebGraph graph = WebGraphOf(model, measure);
+  // The calls' page links the messages' page to come.
+  WebSite measure_site = *site;
+  if (calls && !IsNoneGraphPath(settings.ansMessFile)) {
+    measure_site.later.Set(WebBulletin::kMessages);
+  }
+  WriteBulletinWeb(measure_site,
+                   calls ? WebBulletin::kCalls : WebBulletin::kMessages,
+                   {&graph, nullptr}, ansi, pages);
 }
 
 }  // namespace
 
 WebPages GraphStep(const Settings& settings, const RunContext& context,
-                   const DayHistory* history) {
+                   const DayHistory* history, const WebPages& later) {
   RequirePathSettings(GraphPathSettings(settings));
   const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
   GraphSequences sequences = BuildGraphSequences(settings);
@@ -111,18 +108,14 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
       days, context.moment.dateText, settings.callGoal, settings.messGoal);
   WebSite site;
   if (web) {
-    site = {settings.webPath, settings.boardName, context.moment};
+    site = {settings.webPath, settings.boardName, context.moment, later};
   }
   const WebSite* web_site = web ? &site : nullptr;
   WebPages pages;
-  if (WriteMeasure(GraphMeasure::kCalls, settings, model, sequences, context,
-                   web_site)) {
-    pages.Set(WebBulletin::kCalls);
-  }
-  if (WriteMeasure(GraphMeasure::kMessages, settings, model, sequences, context,
-                   web_site)) {
-    pages.Set(WebBulletin::kMessages);
-  }
+  WriteMeasure(GraphMeasure::kCalls, settings, model, sequences, context,
+               web_site, pages);
+  WriteMeasure(GraphMeasure::kMessages, settings, model, sequences, context,
+               web_site, pages);
   return pages;
 }
 

@@ -88,12 +88,15 @@ namespace {
 // graphs' web pages written.
 WebPages StatisticsAndGraphs(Settings& settings, const RunContext& context) {
   const RunPlan plan = PlanOf(settings);
+  // The graphs' pages link the lists' pages of the run.
+  const WebPages lists =
+      CallersListPages(settings, plan.todaysCallers, plan.yesterdaysCallers);
   if (plan.noUsers) {
     ShowNoUsersError(context.console);
     return {};
   }
   if (!plan.snapshot && !plan.processing) {
-    if (plan.graphs) return GraphStep(settings, context);
+    if (plan.graphs) return GraphStep(settings, context, nullptr, lists);
     return {};
   }
   if (settings.nodeNumber < 1) settings.nodeNumber = 1;
@@ -106,14 +109,15 @@ WebPages StatisticsAndGraphs(Settings& settings, const RunContext& context) {
   // The graphs are drawn from the history just written, which stays locked
   // until they are.
   WebPages pages;
-  if (plan.graphs) pages = GraphStep(settings, context, &processed->history);
+  if (plan.graphs)
+    pages = GraphStep(settings, context, &processed->history, lists);
   processed->file.Close();
   return pages;
 }
 
 // Where the index goes and whose it is.
 WebSite WebSiteOf(const Settings& settings, const RunContext& context) {
-  return {settings.webPath, settings.boardName, context.moment};
+  return {settings.webPath, settings.boardName, context.moment, {}};
 }
 
 // index.html for the pages of the steps that finished, when a later step
@@ -170,8 +174,9 @@ void Steps(std::string_view command_tail, const RunContext& context) {
       CallersListsStep(settings, context, lastcalls);
     } else {
       if (plan.todaysCallers) {
-        pages.Add(
-            CallersListStep(settings, context, ListKind::kToday, lastcalls));
+        pages.Add(CallersListStep(
+            settings, context, ListKind::kToday, lastcalls,
+            CallersListPages(settings, false, plan.yesterdaysCallers)));
       }
       if (plan.yesterdaysCallers) {
         pages.Add(CallersListStep(settings, context, ListKind::kYesterday,

@@ -8,38 +8,32 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/clock.h"
 #include "web/web_json.h"
+#include "web/web_json_read.h"
 #include "web/web_names.h"
 
 namespace kestrel {
 
-// Where and for whom a run writes the web files.
-struct WebSite {
-  std::string dir;        // the WEBPATH directory
-  std::string boardName;  // BOARDNAME, CP437, possibly empty
-  Moment moment;          // the run's one reading of the clock
-};
-
-// No WEBPATH line (`given` false): no pages (false). A WEBPATH that is
-// empty or only blanks never means the root: the fatal "Bad file name or
-// number (WEBPATH is empty)". Called by a step before it opens anything.
-bool WebPagesWanted(bool given, std::string_view dir);
-
-// A bulletin's data `json` (GraphJson or CallersJson) and its page: `ansi`
-// is the ANSI bulletin as written, `plain` the plain bulletin of the same
-// figures (written or not). The data is written every time; the page only
-// when the one there is not the page it would be.
-void WriteBulletinWeb(const WebSite& site, WebBulletin bulletin,
-                      std::string_view json, std::string_view ansi,
-                      std::string_view plain);
-
-// The pages a step or a run has written.
+// The pages a step or a run has written, and today's figures of their
+// data for the index.
 struct WebPages {
   std::array<bool, 4> written{};  // by WebBulletin
+  // Of those, the pages left as they were, being the pages the run would
+  // make (their links are looked at once more when the index is written).
+  std::array<bool, 4> kept{};
+  // The newest day of a graph written (calls and messages), with the
+  // goals of the graphs written; the newest caller of today's list.
+  std::optional<WebDay> newestDay;
+  std::optional<float> callGoal;
+  std::optional<float> messGoal;
+  bool todaysList = false;
+  std::optional<TodaysCaller> newestCaller;
+
   bool Has(WebBulletin bulletin) const {
     return written[static_cast<size_t>(bulletin)];
   }
@@ -47,12 +41,37 @@ struct WebPages {
     written[static_cast<size_t>(bulletin)] = true;
   }
   bool Any() const;
+  // The pages of both; the figures of `other` where it has them.
   void Add(const WebPages& other);
 };
 
+// Where, for whom and when a run writes the web files.
+struct WebSite {
+  std::string dir;        // the WEBPATH directory
+  std::string boardName;  // BOARDNAME, CP437, possibly empty
+  Moment moment;          // the run's one reading of the clock
+  // The pages later steps of the run are to write, which the pages
+  // written before them link already.
+  WebPages later;
+};
+
+// No WEBPATH line (`given` false): no pages (false). A WEBPATH that is
+// empty or only blanks never means the root: the fatal "Bad file name or
+// number (WEBPATH is empty)". Called by a step before it opens anything.
+bool WebPagesWanted(bool given, std::string_view dir);
+
+// A bulletin's data (a graph's days or a list's rows, as `figures` holds
+// them) and its page: `ansi` is the ANSI bulletin as written. The data is
+// written every time; the page only when the one there is not the page it
+// would be. Notes the page and its figures in `pages`.
+void WriteBulletinWeb(const WebSite& site, WebBulletin bulletin,
+                      const WebFigures& figures, std::string_view ansi,
+                      WebPages& pages);
+
 // index.html: a link to each page there is in the directory (those in
-// `written` are, the others are looked up), with its data. A run writes
-// it once, after its last step, when a step wrote a page.
+// `written` are, the others are looked up), with its data, and today's
+// figures of the run's data. A run writes it once, after its last step,
+// when a step wrote a page.
 void WriteWebIndex(const WebSite& site, const WebPages& written);
 
 }  // namespace kestrel

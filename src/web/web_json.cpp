@@ -38,23 +38,6 @@ char* PutDigits(char* at, int number, int digits) {
   return at + digits;
 }
 
-// "yyyy-mm-dd" of a day number of 1900 to 2099 at `at` (10 bytes); false
-// for any other day number.
-bool PutIsoDate(char* at, int32_t day_number) {
-  // Day numbers are dates of 1900 to 2099; anything else in a damaged
-  // kestrel.dat has no date.
-  static const int32_t first = DayNumberOf(1, 1, 1900);
-  static const int32_t last = DayNumberOf(31, 12, 2099);
-  if (day_number < first || day_number > last) return false;
-  Date date = DateOfDayNumber(day_number);
-  at = PutDigits(at, date.year, 4);
-  *at++ = '-';
-  at = PutDigits(at, date.month, 2);
-  *at++ = '-';
-  PutDigits(at, date.day, 2);
-  return true;
-}
-
 void AppendJsonHead(std::string& out, WebBulletin bulletin,
                     std::string_view board_name, std::string_view written,
                     const char* kind_key) {
@@ -70,6 +53,21 @@ void AppendJsonHead(std::string& out, WebBulletin bulletin,
 }
 
 }  // namespace
+
+bool PutIsoDate(char* at, int32_t day_number) {
+  // Day numbers are dates of 1900 to 2099; anything else in a damaged
+  // kestrel.dat has no date.
+  static const int32_t first = DayNumberOf(1, 1, 1900);
+  static const int32_t last = DayNumberOf(31, 12, 2099);
+  if (day_number < first || day_number > last) return false;
+  Date date = DateOfDayNumber(day_number);
+  at = PutDigits(at, date.year, 4);
+  *at++ = '-';
+  at = PutDigits(at, date.month, 2);
+  *at++ = '-';
+  PutDigits(at, date.day, 2);
+  return true;
+}
 
 std::string IsoDateOfDayNumber(int32_t day_number) {
   char text[10];

@@ -24,6 +24,11 @@ struct WebGraph {
   std::array<WebDay, 35> days;  // the graph's columns, oldest first
   float goal = 0;
   int scaleStep = 1;
+  // Where the columns stand on the bulletin's screen, each two cells wide:
+  // the first cell's column and the top row (from 0), and the rows high.
+  int screenColumn = 0;
+  int screenRow = 0;
+  int screenRows = 0;
 };
 
 // One row of a callers list, as the list shows it.
@@ -33,6 +38,12 @@ struct WebCaller {
   std::string logOn;   // CP437, the 5 characters listed
   std::string logOff;  // CP437
   int32_t times = 0;   // 1: a new caller
+};
+
+// The figures beside a bulletin: a graph's days or a list's rows.
+struct WebFigures {
+  const WebGraph* graph = nullptr;
+  const std::vector<WebCaller>* callers = nullptr;
 };
 
 // The documents; `board_name` is CP437, `written` the time text as it
@@ -46,6 +57,8 @@ std::string CallersJson(WebBulletin bulletin,
 // "yyyy-mm-dd" of a day number of 1900 to 2099, otherwise empty (0 is an
 // empty record).
 std::string IsoDateOfDayNumber(int32_t day_number);
+// The same at `at` (10 bytes); false for any other day number.
+bool PutIsoDate(char* at, int32_t day_number);
 // A JSON number: shortest form, "null" when not finite.
 std::string JsonNumber(float value);
 

@@ -26,6 +26,9 @@ constexpr char kStampEnd[] = " -->\n";
 constexpr size_t kStampSize =
     sizeof kStampStart - 1 + 16 + 1 + 16 + sizeof kStampEnd - 1;
 
+uint64_t form_digest = 0;
+bool form_digested = false;
+
 void PutHex(char* at, uint64_t value) {
   constexpr char kDigits[] = "0123456789abcdef";
   for (int i = 15; i >= 0; --i) {
@@ -76,11 +79,20 @@ uint64_t Digest::Value() const {
   return Shifted(Shifted(value * kMultiplier) * kMultiplier);
 }
 
-uint64_t SourceDigest(std::string_view title, std::string_view ansi,
-                      std::string_view plain) {
+uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
+  // The form and its style sheet, the same for every page of a run: worked
+  // out for the first page. A run has one thread.
+  if (!form_digested) {
+    Digest form;
+    form.AddNumber(kBulletinPageForm);
+    form.AddNumber(BulletinPageStyle().size());
+    form.Add(BulletinPageStyle());
+    form_digest = form.Value();
+    form_digested = true;
+  }
   Digest digest;
-  digest.AddNumber(kBulletinPageForm);
-  for (std::string_view part : {BulletinPageStyle(), title, ansi, plain}) {
+  digest.AddNumber(form_digest);
+  for (std::string_view part : parts) {
     digest.AddNumber(part.size());
     digest.Add(part);
   }
@@ -157,6 +169,41 @@ bool IsCurrentPage(const std::string& real, uint64_t source) {
   return current && held_size == kStampSize && same_source(held) &&
          std::string_view(held, kStampSize) ==
              StampLine(source, digest.Value());
+}
+
+bool ReadFileBytes(const std::string& real, std::string& bytes, size_t most) {
+  fs::Handle handle;
+  if (fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle) !=
+      fs::Error::kOk) {
+    return false;
+  }
+  int64_t size = 0;
+  bool read = fs::Size(handle, size) == fs::Error::kOk && size >= 0;
+  if (read) {
+    bytes.resize(std::min(most, static_cast<size_t>(size)));
+    size_t done = 0;
+    read = fs::Read(handle, 0, bytes.data(), bytes.size(), done) ==
+               fs::Error::kOk &&
+           done == bytes.size();
+  }
+  fs::Close(handle);
+  return read;
+}
+
+bool Restamp(std::string& page) {
+  if (page.size() < kStampSize ||
+      page.compare(page.size() - kStampSize, sizeof kStampStart - 1,
+                   kStampStart) != 0) {
+    return false;
+  }
+  const size_t body = page.size() - kStampSize;
+  Digest digest;
+  digest.Add(std::string_view(page).substr(0, body));
+  char hex[16];
+  PutHex(hex, digest.Value());
+  std::memcpy(page.data() + body + sizeof kStampStart - 1 + 17, hex,
+              sizeof hex);
+  return true;
 }
 
 bool HoldsAlready(const std::string& real, std::string_view bytes) {

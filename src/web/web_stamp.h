@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -39,15 +40,24 @@ class Digest {
 // without being made: most runs change one page or none.
 std::string StampLine(uint64_t source, uint64_t page);
 
-// The source digest of a bulletin's page: the page's form and style, its
-// title, the ANSI bulletin and the plain one.
-uint64_t SourceDigest(std::string_view title, std::string_view ansi,
-                      std::string_view plain);
+// The source digest of a bulletin's page: the page's form and style, and
+// `parts`, each with its length.
+uint64_t SourceDigest(std::initializer_list<std::string_view> parts);
 
 // True when the page `real` (a link followed) ends in the stamp of
 // `source` and its bytes before the stamp still give the digest the stamp
 // names. Any failure to open or read counts as a page to be made.
 bool IsCurrentPage(const std::string& real, uint64_t source);
+
+// The bytes of the file `real` (a link followed), at most `most` of them
+// from its start; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& real, std::string& bytes,
+                   size_t most = SIZE_MAX);
+
+// A stamped page whose bytes before the stamp were changed (its links):
+// the stamp's page digest made again, its source kept. False when `page`
+// ends in no stamp.
+bool Restamp(std::string& page);
 
 // True when the file `real` (a link followed) holds exactly `bytes`. Any
 // failure to open or read counts as a change.

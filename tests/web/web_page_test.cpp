@@ -1,11 +1,13 @@
-// The web pages: a screen of cells drawn by CSS with the plain bulletin as
-// the page's only text, and the index.
+// The web pages: a screen of cells drawn by CSS whose text is the screen's
+// own characters, with the board's links, heading and time around it, and
+// the index.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/daynumber.h"
 #include "web/ansi_screen.h"
 #include "web/web_page.h"
 
@@ -21,59 +23,98 @@ std::string Between(const std::string& text, const std::string& from,
   return text.substr(start, end + to.size() - start);
 }
 
-TEST(WebPageTest, HeadNamesTheBoardAndFetchesNothing) {
-  std::string page = BulletinPage("Calls per day \u2013 <b>Owl</b> & \"Co\"",
-                                  RenderAnsi("x"), "x");
+PageFrame Frame(std::string title = "t") {
+  PageFrame frame;
+  frame.title = std::move(title);
+  frame.heading = "<Owl> & Co: Calls per day";
+  frame.nav = {{"index.html", "Index", false},
+               {"calls.html", "Calls per day", true},
+               {"today.html", "Today's callers", false}};
+  frame.shows = "Shows 1 day with calls: 2027-01-01.";
+  frame.writtenIso = "2027-01-01T21:05:09+01:00";
+  frame.writtenText = "2027-01-01 21:05:09 (UTC+01:00)";
+  return frame;
+}
+
+// The screen's rows, between the screen's start and its end.
+std::string Rows(const std::string& page) {
+  return Between(page, "<div class=\"s\"><div class=\"c\"\n>", "</div></div>");
+}
+
+TEST(WebPageTest, HeadAndHeaderNameTheBoardAndFetchNothing) {
+  std::string page = BulletinPage(
+      Frame("Calls per day \u2013 <b>Owl</b> & \"Co\""), RenderAnsi("x"), {});
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
-                       "<meta charset=\"utf-8\">\n",
+                       "<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, "
+                       "initial-scale=1\">\n",
                        0),
             0u);
   EXPECT_EQ(Between(page, "<title>", "</title>"),
             "<title>Calls per day \u2013 &lt;b&gt;Owl&lt;/b&gt; &amp; "
             "&quot;Co&quot;</title>");
-  for (const char* fetching : {"<script", "<link", "<img", "src=", "href=",
-                               "url(", "@import", "http:", "https:", "//"}) {
-    EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
+  // The icon is in the page itself.
+  EXPECT_NE(page.find("</title>\n<link rel=\"icon\" type=\"image/png\" "
+                      "href=\"data:image/png;base64,iVBORw0KGgo"),
+            std::string::npos);
+  // Nothing else that could fetch (the icon's data may hold "//").
+  std::string rest = page;
+  rest.erase(rest.find("<link rel=\"icon\""),
+             rest.find(">\n<style>") - rest.find("<link rel=\"icon\""));
+  for (const char* fetching : {"<script", "<link", "<img", "src=", "url(",
+                               "@import", "http:", "https:", "//"}) {
+    EXPECT_EQ(rest.find(fetching), std::string::npos) << fetching;
   }
   EXPECT_NE(page.find("@media (prefers-reduced-motion:reduce)"
-                      "{.k::before{animation:none}}"),
+                      "{.r .k{animation:none}}"),
             std::string::npos);
+  EXPECT_EQ(Between(page, "<header>", "</header>"),
+            "<header>\n<nav aria-label=\"Bulletins\">"
+            "<a href=\"index.html\">Index</a> "
+            "<a href=\"calls.html\" aria-current=\"page\">Calls per day</a> "
+            "<a href=\"today.html\">Today&#39;s callers</a></nav>\n"
+            "<h1>&lt;Owl&gt; &amp; Co: Calls per day</h1>\n"
+            "<p>Shows 1 day with calls: 2027-01-01. Written "
+            "<time datetime=\"2027-01-01T21:05:09+01:00\">2027-01-01 21:05:09 "
+            "(UTC+01:00)</time>.</p>\n</header>");
   EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
 }
 
-// Each run of cells drawn alike is one element 10 pixels a cell wide: text
-// in a data attribute (so that it is no text of the page), the five block
-// characters and the bars' "█▌" pairs as coloured areas, blanks on black as
-// empty room, nothing for the blanks at the end of a row.
-TEST(WebPageTest, CellsAreRunsOfFixedWidth) {
+// Each run of cells drawn alike is one element --w cells wide holding the
+// cells' characters as the page's text; the five block characters and the
+// bars' "█▌" pairs are coloured areas over their characters (which stay
+// text, transparent); blanks on black are blanks; the blanks at the end of
+// a row are left out, all but one of a blank row.
+TEST(WebPageTest, CellsAreRunsOfFixedWidthHoldingTheirCharacters) {
   Screen screen = RenderAnsi(
       "  \x1B[0;1;37;44mAB \x1B[0;1;5;31;40mNew\x1B[0;1;1;33;40m\xDB\xDB\xDD"
       "\x1B[0;37;47m \x1B[0;1;30;40m\xDC\x1B[0m   \r\n"
       "\r\n"
       "<&\"'>\x1B[0;1;1;33;44m\xDB\xDD\xDB\xDD\xDB\x1B[0;1;1;33;"
       "41m\xDD\xDB\xDD");
-  std::string page = BulletinPage("t", screen, "plain\r\ntext");
-  EXPECT_EQ(
-      Between(page, "<body>", "</html>\n"),
-      "<body><main class=\"s\"><div class=\"c\" aria-hidden=\"true\"\n>"
-      "<div class=\"r\">"
-      "<i style=\"width:20px\"></i>"
-      "<i class=\"f15 g1\" style=\"width:30px\" data-t=\"AB \"></i>"
-      "<i class=\"f12 k\" style=\"width:30px\" data-t=\"New\"></i>"
-      "<i class=\"f14 bf\" style=\"width:20px\"></i>"
-      "<i class=\"f14 bl\"></i>"
-      "<i class=\"f7 g7\" data-t=\" \"></i>"
-      "<i class=\"f8 bd\"></i>"
-      "</div\n>"
-      "<div class=\"r\"></div\n>"
-      "<div class=\"r\"><i class=\"f7\" style=\"width:50px\" "
-      "data-t=\"&lt;&amp;&quot;&#39;&gt;\"></i>"
-      // The pairs end where the half block's background changes.
-      "<i class=\"f14 g1 bp\" style=\"width:50px\"></i>"
-      "<i class=\"f14 g4 bl\"></i>"
-      "<i class=\"f14 g4 bp\" style=\"width:20px\"></i>"
-      "</div\n>"
-      "</div><pre class=\"t\">\nplain\ntext</pre></main></body>\n</html>\n");
+  std::string page = BulletinPage(Frame(), screen, {});
+  EXPECT_EQ(Rows(page),
+            "<div class=\"s\"><div class=\"c\"\n>"
+            "<div class=\"r\">"
+            "<i style=\"--w:2\">  </i>"
+            "<i class=\"f15 g1\" style=\"--w:3\">AB </i>"
+            "<i class=\"f12 k\" style=\"--w:3\">New</i>"
+            "<i class=\"f14 b bf\" style=\"--w:2\">\u2588\u2588</i>"
+            "<i class=\"f14 b bl\">\u258C</i>"
+            "<i class=\"f7 g7\"> </i>"
+            "<i class=\"f8 b bd\">\u2584</i>"
+            "</div\n>"
+            // A row of nothing keeps one blank: a line of the text.
+            "<div class=\"r\"><i> </i></div\n>"
+            "<div class=\"r\"><i class=\"f7\" style=\"--w:5\">"
+            "&lt;&amp;&quot;&#39;&gt;</i>"
+            // The pairs end where the half block's background changes.
+            "<i class=\"f14 g1 b bp\" style=\"--w:5\">"
+            "\u2588\u258C\u2588\u258C\u2588</i>"
+            "<i class=\"f14 g4 b bl\">\u258C</i>"
+            "<i class=\"f14 g4 b bp\" style=\"--w:2\">\u2588\u258C</i>"
+            "</div\n>"
+            "</div></div>");
 }
 
 // Where a run ends: a cell joins the run before it only when it is drawn
@@ -88,91 +129,163 @@ TEST(WebPageTest, RunsEndWhereTheBackgroundChanges) {
     const char* row;  // the row's cells between <div class="r"> and </div
   } cases[] = {
       {"  \x1B[0;1;37;44m  Owl  ",
-       "<i style=\"width:20px\"></i>"
-       "<i class=\"f15 g1\" style=\"width:70px\" data-t=\"  Owl  \"></i>"},
+       "<i style=\"--w:2\">  </i>"
+       "<i class=\"f15 g1\" style=\"--w:7\">  Owl  </i>"},
       {"   \x1B[0;44m   ",
-       "<i style=\"width:30px\"></i>"
-       "<i class=\"f7 g1\" style=\"width:30px\" data-t=\"   \"></i>"},
+       "<i style=\"--w:3\">   </i><i class=\"f7 g1\" style=\"--w:3\">   </i>"},
       {"\x1B[0;1;1;36;40m  1\x1B[0;1;1;36;41m\xB3",
-       "<i style=\"width:20px\"></i><i class=\"f11\" data-t=\"1\"></i>"
-       "<i class=\"f11 g4\" data-t=\"\u2502\"></i>"},
+       "<i style=\"--w:2\">  </i><i class=\"f11\">1</i>"
+       "<i class=\"f11 g4 b x3\">\u2502</i>"},
       {"\x1B[0;1;1;36;41m   \xC0\xC4\xC4",
-       "<i class=\"f11 g4\" style=\"width:60px\" "
-       "data-t=\"   \u2514\u2500\u2500\"></i>"},
+       "<i class=\"f11 g4\" style=\"--w:3\">   </i>"
+       "<i class=\"f11 g4 b x9\">\u2514</i>"
+       "<i class=\"f11 g4 b x12\" style=\"--w:2\">\u2500\u2500</i>"},
       {"\x1B[0;1;1;36;41mab\x1B[0;1;1;36;40mcd",
-       "<i class=\"f11 g4\" style=\"width:20px\" data-t=\"ab\"></i>"
-       "<i class=\"f11\" style=\"width:20px\" data-t=\"cd\"></i>"},
+       "<i class=\"f11 g4\" style=\"--w:2\">ab</i>"
+       "<i class=\"f11\" style=\"--w:2\">cd</i>"},
       {"\x1B[0;1;1;36;40mab\x1B[0;1;1;36;41m  ",
-       "<i class=\"f11\" style=\"width:20px\" data-t=\"ab\"></i>"
-       "<i class=\"f11 g4\" style=\"width:20px\" data-t=\"  \"></i>"},
+       "<i class=\"f11\" style=\"--w:2\">ab</i>"
+       "<i class=\"f11 g4\" style=\"--w:2\">  </i>"},
       {"\x1B[19C\x1B[0;1;33;40mToday",
-       "<i style=\"width:190px\"></i>"
-       "<i class=\"f14\" style=\"width:50px\" data-t=\"Today\"></i>"},
+       "<i style=\"--w:19\">                   </i>"
+       "<i class=\"f14\" style=\"--w:5\">Today</i>"},
   };
   for (const Case& c : cases) {
-    std::string page = BulletinPage("t", RenderAnsi(c.ansi), "x");
+    std::string page = BulletinPage(Frame(), RenderAnsi(c.ansi), {});
     EXPECT_EQ(Between(page, "<div class=\"r\">", "</div\n>"),
               std::string("<div class=\"r\">") + c.row + "</div\n>")
         << testing::PrintToString(std::string(c.ansi));
   }
 }
 
-// The text layer is the plain bulletin as Unicode, escaped like any HTML
-// text; a page can never close its <pre> early.
-TEST(WebPageTest, TextIsThePlainBulletinEscaped) {
+// The single line characters are lines drawn in their own cells, each arm
+// to the cell's edge (the class names the arms: 1 up, 2 down, 4 left,
+// 8 right), so that a box's lines meet; "─" runs on.
+TEST(WebPageTest, LineCharactersAreDrawnCellByCell) {
   std::string page = BulletinPage(
-      "t", Screen{},
-      "\xB3<script>alert(1)</script></pre><p>\"},{\"x\":\"'&\r\n\xDB\x07\r\n");
-  EXPECT_EQ(Between(page, "<pre class=\"t\">", "</pre>"),
-            "<pre class=\"t\">\n\u2502&lt;script&gt;alert(1)&lt;/script&gt;"
-            "&lt;/pre&gt;&lt;p&gt;&quot;},{&quot;x&quot;:&quot;&#39;&amp;\n"
-            "\u2588\u2022\n</pre>");
-  EXPECT_EQ(page.find("<script"), std::string::npos);
+      Frame(),
+      RenderAnsi("\xDA\xC4\xC4\xBF\r\n\xB3\xB3 \xB3\xC3\xB4\xC5\r\n"
+                 "\xC0\xC1\xC2\xD9"),
+      {});
+  EXPECT_EQ(Rows(page),
+            "<div class=\"s\"><div class=\"c\"\n>"
+            "<div class=\"r\"><i class=\"f7 b x10\">\u250C</i>"
+            "<i class=\"f7 b x12\" style=\"--w:2\">\u2500\u2500</i>"
+            "<i class=\"f7 b x6\">\u2510</i></div\n>"
+            "<div class=\"r\"><i class=\"f7 b x3\">\u2502</i>"
+            "<i class=\"f7 b x3\">\u2502</i><i> </i>"
+            "<i class=\"f7 b x3\">\u2502</i><i class=\"f7 b x11\">\u251C</i>"
+            "<i class=\"f7 b x7\">\u2524</i><i class=\"f7 b x15\">\u253C</i>"
+            "</div\n>"
+            "<div class=\"r\"><i class=\"f7 b x9\">\u2514</i>"
+            "<i class=\"f7 b x13\">\u2534</i><i class=\"f7 b x14\">\u252C</i>"
+            "<i class=\"f7 b x5\">\u2518</i></div\n>"
+            "</div></div>");
+}
+
+// A graph's page: over the screen one column a day, which tells its day
+// when pointed at, and the days in a table for screen readers.
+TEST(WebPageTest, GraphDaysAreTitledAndTabled) {
+  WebGraph graph;
+  graph.days[33] = {DayNumberOf(31, 12, 2026), 12, 1};
+  graph.days[34] = {DayNumberOf(1, 1, 2027), 1234, 7};
+  graph.screenColumn = 4;
+  graph.screenRow = 1;
+  graph.screenRows = 20;
+  std::string page = BulletinPage(Frame(), RenderAnsi("x"), {&graph, nullptr});
+  std::string columns =
+      "<div class=\"d\" aria-hidden=\"true\" "
+      "style=\"--x:4;--y:1;--n:20\">";
+  std::string rows;
+  for (int i = 0; i < 33; ++i) {
+    columns += "<i title=\"no day yet\"></i>";
+    rows += "<tr><td>no day yet</td><td>0</td><td>0</td></tr>\n";
+  }
+  columns +=
+      "<i title=\"2026-12-31: 12 calls, 1 message\"></i>"
+      "<i title=\"2027-01-01: 1234 calls, 7 messages\"></i></div>";
+  rows +=
+      "<tr><td>2026-12-31</td><td>12</td><td>1</td></tr>\n"
+      "<tr><td>2027-01-01</td><td>1234</td><td>7</td></tr>\n";
+  EXPECT_EQ(Between(page, "<div class=\"d\"", "</div>"), columns);
+  EXPECT_EQ(Between(page, "<div class=\"v\">", "</table></div>\n"),
+            "<div class=\"v\"><table>\n<caption>The days of the graph, oldest "
+            "first</caption>\n<tr><th>Day</th><th>Calls</th>"
+            "<th>Messages</th></tr>\n" +
+                rows + "</table></div>\n");
+}
+
+// A callers list's table holds the numbers the list's three-character
+// columns cut: the row number past 99, the calls past 999.
+TEST(WebPageTest, CallersTableHoldsWholeNumbers) {
+  std::vector<WebCaller> callers(101, {"Ann", 2400, "10:00", "10:05", 5});
+  callers[0] = {"Tom <O>", 28800, "07:42", "08:05", 1000};
+  callers[1] = {"Ingrid \x01", 33600, "12:30", "13:02", 1};
+  callers[100] = {"Walt", 14400, "21:15", "21:48", 12345};
+  std::string page =
+      BulletinPage(Frame(), RenderAnsi("x"), {nullptr, &callers});
+  std::string table = Between(page, "<div class=\"v\">", "</table></div>\n");
+  EXPECT_EQ(table.rfind("<div class=\"v\"><table>\n<caption>The callers of the "
+                        "list, in its order</caption>\n<tr><th>Number</th>"
+                        "<th>Name</th><th>Baud</th><th>Logon</th><th>Logoff"
+                        "</th><th>Calls</th></tr>\n"
+                        "<tr><td>1</td><td>Tom &lt;O&gt;</td><td>28800</td>"
+                        "<td>07:42</td><td>08:05</td><td>1000</td></tr>\n"
+                        "<tr><td>2</td><td>Ingrid \u263A</td><td>33600</td>"
+                        "<td>12:30</td><td>13:02</td><td>new</td></tr>\n",
+                        0),
+            0u);
+  EXPECT_NE(table.find("\n<tr><td>101</td><td>Walt</td><td>14400</td>"
+                       "<td>21:15</td><td>21:48</td><td>12345</td></tr>\n"
+                       "</table></div>\n"),
+            std::string::npos);
 }
 
 // A page too long to be held whole is handed over in pieces of about
-// 64 KiB, which put together are the page; a CR LF where a piece of the
-// text ends stays one line end, and a CR before it stays a character.
+// 64 KiB, which put together are the page.
 TEST(WebPageTest, LongPageInPieces) {
   std::string ansi;
   for (int i = 0; i < 3000; ++i)
     ansi += "\x1B[0;1;33;44m" + std::to_string(i) + " \xDB\xDD\r\n";
   Screen screen = RenderAnsi(ansi);
-  for (size_t before : {16382u, 16383u, 16384u}) {
-    std::string plain = std::string(before, 'a') + "\r\r\n<b>" +
-                        std::string(40000, 'c') + "\r\n";
-    std::vector<size_t> sizes;
-    std::string joined;
-    StreamBulletinPage("t", screen, plain, [&](std::string_view piece) {
-      sizes.push_back(piece.size());
-      joined += piece;
-    });
-    ASSERT_GT(sizes.size(), 3u) << before;
-    for (size_t i = 0; i + 1 < sizes.size(); ++i) {
-      EXPECT_GE(sizes[i], 65536u) << before;
-      EXPECT_LT(sizes[i], 65536u + 16384u * 8) << before;
-    }
-    EXPECT_EQ(joined, BulletinPage("t", screen, plain)) << before;
-    EXPECT_EQ(Between(joined, "<pre class=\"t\">", "</pre>"),
-              "<pre class=\"t\">\n" + std::string(before, 'a') +
-                  "\u266A\n&lt;b&gt;" + std::string(40000, 'c') + "\n</pre>")
-        << before;
+  std::vector<WebCaller> callers(3000, {"Ann", 2400, "10:00", "10:05", 5});
+  std::vector<size_t> sizes;
+  std::string joined;
+  StreamBulletinPage(Frame(), screen, {nullptr, &callers},
+                     [&](std::string_view piece) {
+                       sizes.push_back(piece.size());
+                       joined += piece;
+                     });
+  ASSERT_GT(sizes.size(), 3u);
+  for (size_t i = 0; i + 1 < sizes.size(); ++i) {
+    EXPECT_GE(sizes[i], 65536u);
+    EXPECT_LT(sizes[i], 65536u + 16384u);
   }
+  EXPECT_EQ(joined, BulletinPage(Frame(), screen, {nullptr, &callers}));
 }
 
-TEST(WebPageTest, IndexLinksThePagesAndTheirData) {
-  std::string page =
-      IndexPage("<Owl's>", {{"calls.html", "calls.json", "Calls per day"},
-                            {"today.html", "today.json", "Today's callers"}});
+TEST(WebPageTest, IndexLinksThePagesTellsTodayAndWhen) {
+  std::string page = IndexPage(
+      "<Owl's>",
+      {{"calls.html", "calls.json", "Calls per day"},
+       {"today.html", "today.json", "Today's callers"}},
+      {"Today, 2027-01-01: 6 calls (goal 10).", "Newest caller: <Ann>."},
+      "2027-01-01T21:05:09-05:30", "2027-01-01 21:05:09 (UTC-05:30)");
   EXPECT_EQ(Between(page, "<title>", "</title>"),
             "<title>&lt;Owl&#39;s&gt;</title>");
   EXPECT_EQ(Between(page, "<body>", "</body>"),
-            "<body>\n<main>\n<h1>&lt;Owl&#39;s&gt;</h1>\n<ul>\n"
+            "<body>\n<main>\n<h1>&lt;Owl&#39;s&gt;</h1>\n"
+            "<nav aria-label=\"Bulletins\">\n<ul>\n"
             "<li><a href=\"calls.html\">Calls per day</a> "
             "(<a href=\"calls.json\">JSON</a>)</li>\n"
             "<li><a href=\"today.html\">Today&#39;s callers</a> "
             "(<a href=\"today.json\">JSON</a>)</li>\n"
-            "</ul>\n</main>\n</body>");
+            "</ul>\n</nav>\n"
+            "<p>Today, 2027-01-01: 6 calls (goal 10).</p>\n"
+            "<p>Newest caller: &lt;Ann&gt;.</p>\n"
+            "<p>Written <time datetime=\"2027-01-01T21:05:09-05:30\">"
+            "2027-01-01 21:05:09 (UTC-05:30)</time>.</p>\n"
+            "</main>\n</body>");
   EXPECT_NE(IndexPage("", {}).find("<h1>Bulletins</h1>"), std::string::npos);
 }
 

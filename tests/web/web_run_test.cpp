@@ -26,6 +26,19 @@ const char* const kWebFiles[] = {"calls.html", "calls.json", "mess.html",
                                  "mess.json",  "today.html", "today.json",
                                  "yest.html",  "yest.json",  "index.html"};
 
+// A page less the time it tells it was written at, and less its stamp,
+// whose digest covers that time.
+std::string WithoutTime(std::string page) {
+  const size_t start = page.find("<time datetime=");
+  const size_t end = page.find("</time>", start);
+  if (start != std::string::npos && end != std::string::npos) {
+    page.erase(start, end - start);
+  }
+  const size_t stamp = page.rfind("<!-- kestrel ");
+  if (stamp != std::string::npos) page.resize(stamp);
+  return page;
+}
+
 std::set<std::string> FilesIn(const std::string& dir) {
   std::set<std::string> names;
   DIR* d = ::opendir(dir.c_str());
@@ -222,18 +235,22 @@ TEST(WebRunTest, HostileNamesStayText) {
       page.find("<title>Today&#39;s callers \u2013 &lt;b&gt;Owl&lt;/b&gt; "
                 "&amp; &quot;Co&quot;</title>"),
       std::string::npos);
-  // The rows of the text, as the plain list lays them out: names cut to
-  // 23 characters.
-  EXPECT_NE(
-      page.find("\n     \u2502 1 \u2502 \u2502&lt;script&gt;alert(1)&lt;/scrip"
-                " \u2502 \u2502"),
-      std::string::npos);
-  EXPECT_NE(
-      page.find("\n     \u2502 2 \u2502 \u2502&quot;},{&quot;x&quot;:&quot;"
-                "               \u2502 \u2502"),
-      std::string::npos);
+  // The names are the text of their cells, as the ANSI list shows them:
+  // cut to 23 characters, the field and a blank in the name's colour.
+  EXPECT_NE(page.find("<i class=\"f14 g7\" style=\"--w:24\">&lt;script&gt;"
+                      "alert(1)&lt;/scrip </i>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<i class=\"f14 g7\" style=\"--w:24\">&quot;},{&quot;"
+                      "x&quot;:&quot;               </i>"),
+            std::string::npos);
   // ESC was blanked when the table was read; BEL and NUL show as CP437.
-  EXPECT_NE(page.find("\n     \u2502 3 \u2502 \u2502Bell\u2022 [2J&amp;  "),
+  EXPECT_NE(page.find("<i class=\"f14 g7\" style=\"--w:24\">Bell\u2022 "
+                      "[2J&amp;              </i>"),
+            std::string::npos);
+  // And whole in the table for screen readers.
+  EXPECT_NE(page.find("<tr><td>1</td><td>&lt;script&gt;alert(1)&lt;/scrip</td>"
+                      "<td>2400</td><td>21:05</td><td>21:37</td><td>3</td>"
+                      "</tr>\n"),
             std::string::npos);
 
   std::string json = test::ReadFile(dir / "web/today.json");
@@ -427,7 +444,13 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
     const ino_t data_before = InodeOf(board / "www/yest.json");
     ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0)
         << c.name;
-    EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
+    // A page made again tells the time of its run.
+    if (c.replaced) {
+      EXPECT_EQ(WithoutTime(test::ReadFile(page_path)), WithoutTime(page))
+          << c.name;
+    } else {
+      EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
+    }
     EXPECT_EQ(InodeOf(page_path) != page_before, c.replaced) << c.name;
     EXPECT_NE(InodeOf(board / "www/yest.json"), data_before) << c.name;
   }
@@ -479,7 +502,9 @@ TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
     ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
         << callers;
     EXPECT_NE(InodeOf(page_path), before) << callers;
-    EXPECT_EQ(test::ReadFile(page_path), page) << callers;
+    // The same page, written at the time of its run.
+    EXPECT_EQ(WithoutTime(test::ReadFile(page_path)), WithoutTime(page))
+        << callers;
   }
 }
 
@@ -502,7 +527,8 @@ TEST(WebRunTest, GraphDataHoldsEveryShownDay) {
   }
   test::WriteFile(board / "kestrel.dat", history);
   test::CapturedConsole console;
-  test::FixedClock clock("02-04-1997", "09:05:00");
+  // An hour east of UTC, as in Berlin in winter.
+  test::FixedClock clock("02-04-1997", "09:05:00", 60);
   ASSERT_EQ(kestrel::Run("/B", board.path(), clock, console), 0)
       << console.text;
 
@@ -521,7 +547,7 @@ TEST(WebRunTest, GraphDataHoldsEveryShownDay) {
   EXPECT_EQ(test::ReadFile(board / "www/calls.json"),
             "{\n"
             "  \"board\": \"\",\n"
-            "  \"written\": \"1997-02-04T09:05:00\",\n"
+            "  \"written\": \"1997-02-04T09:05:00+01:00\",\n"
             "  \"graph\": \"calls\",\n"
             "  \"goal\": 10,\n"
             "  \"scaleStep\": 2,\n"
@@ -530,7 +556,7 @@ TEST(WebRunTest, GraphDataHoldsEveryShownDay) {
   EXPECT_EQ(test::ReadFile(board / "www/mess.json"),
             "{\n"
             "  \"board\": \"\",\n"
-            "  \"written\": \"1997-02-04T09:05:00\",\n"
+            "  \"written\": \"1997-02-04T09:05:00+01:00\",\n"
             "  \"graph\": \"messages\",\n"
             "  \"goal\": 0,\n"
             "  \"scaleStep\": 7,\n"
@@ -582,7 +608,8 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
     const ino_t inode = InodeOf(path);
     ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-    EXPECT_EQ(test::ReadFile(path), index);
+    // Made again, at the time of its run.
+    EXPECT_EQ(WithoutTime(test::ReadFile(path)), WithoutTime(index));
     const bool same_file =
         InodeOf(path) == inode && ModifiedTimeOf(path).tv_sec == past[0].tv_sec;
     EXPECT_EQ(same_file, !c.replaced);
@@ -591,7 +618,7 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
   test::WriteFile(path, "");
   const ino_t inode = InodeOf(path);
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-  EXPECT_EQ(test::ReadFile(path), index);
+  EXPECT_EQ(WithoutTime(test::ReadFile(path)), WithoutTime(index));
   EXPECT_NE(InodeOf(path), inode);
 }
 
