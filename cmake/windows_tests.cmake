@@ -26,6 +26,7 @@ set(KESTREL_POSIX_ONLY_TESTS
   # the fuzz targets, which are built on Linux only
   tests/proof/fuzz_replay_test.cpp
   # file modes, read as an unprivileged user
+  tests/proof/check_agreement_test.cpp
   tests/run/check_test.cpp
   tests/run/setup_mistakes_test.cpp
   # the source tree and its documents, the same for every build

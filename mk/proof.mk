@@ -2,12 +2,17 @@
 #   make fuzz          every fuzz target for FUZZ_SECONDS (default 60) each
 #   make fuzz-smoke    every fuzz target for a few seconds (CI)
 #   make bench         whole runs of a release kestrel, timed side by side
+#   make proof         kestrel --check against the real run on CHECK_BOARDS
+#                      random boards (default 20000) from CHECK_SEED
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_TARGETS ?= config numeric format run lastcall graph web
 CLANGXX ?= clang++
 
-.PHONY: fuzz fuzz-smoke fuzz-build bench
+CHECK_BOARDS ?= 20000
+CHECK_SEED ?= 1
+
+.PHONY: fuzz fuzz-smoke fuzz-build bench proof
 
 fuzz-build:
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -41,3 +46,11 @@ $(BUILD)/bench/serve_bench: bench/serve_bench.c mk/proof.mk
 
 bench: build $(BENCH_TOOLS)
 	bench/bench.sh $(BUILD)/release/kestrel $(BUILD)/bench
+
+# The check's verdict and quoted line against the run's, board by board,
+# in an optimised build without sanitizers (the suite runs 60 boards).
+proof:
+	cmake -S . -B $(BUILD)/proof -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR)
+	cmake --build $(BUILD)/proof -j $(JOBS) --target kestrel_tests
+	KESTREL_CHECK_BOARDS=$(CHECK_BOARDS) KESTREL_CHECK_SEED=$(CHECK_SEED) \
+	  $(BUILD)/proof/kestrel_tests --gtest_filter='CheckAgreementTest.*'

@@ -218,6 +218,39 @@ std::vector<PathSetting> CallersListPathSettings(const Settings& settings) {
   return {{"RAPATH", settings.raPath}, {"TEXTFILES", settings.textFiles}};
 }
 
+StepPlan CallersListPlan(const Settings& settings, ListKind kind) {
+  StepPlan plan;
+  plan.step = kind == ListKind::kToday ? Step::kTodaysCallers
+                                       : Step::kYesterdaysCallers;
+  plan.reads = {"RAPATH",      "TEXTFILES", "CALLERS", "BOARDNAME",
+                "CALLHANDLES", "SHOWSYSOP", "WEBPATH"};
+  plan.required = CallersListPathSettings(settings);
+  if (settings.webPathGiven)
+    plan.required.push_back({"WEBPATH", settings.webPath});
+  plan.files.push_back(LastCallFile(settings));
+  const int mode = settings.callersMode;
+  if (!KnownMode(mode)) {
+    plan.fault = "CALLERS " + std::to_string(mode);
+    plan.faultAfter = plan.files.size();
+    return plan;
+  }
+  const ListKindLayout& layout = LayoutOf(kind);
+  for (const char* name : {layout.ansiFile, layout.plainFile}) {
+    if (mode == (name == layout.ansiFile ? kPlainOnly : kAnsiOnly)) continue;
+    plan.files.push_back({name, JoinPath(settings.textFiles, name),
+                          FileUse::kReplace, false, PathFrom::kSetting,
+                          "TEXTFILES", IfMissing::kWritten});
+  }
+  if (mode != kPlainOnly) {
+    for (PlannedFile& file :
+         WebFilesOf(settings.webPathGiven, settings.webPath,
+                    kind == ListKind::kToday ? WebBulletin::kToday
+                                             : WebBulletin::kYesterday))
+      plan.files.push_back(std::move(file));
+  }
+  return plan;
+}
+
 WebPages CallersListPages(const Settings& settings, bool today,
                           bool yesterday) {
   WebPages pages;
@@ -234,7 +267,8 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
-  RequirePathSettings(CallersListPathSettings(settings));
+  const StepPlan plan = CallersListPlan(settings, kind);
+  RequireSettingsOf(plan);
   const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
   // LASTCALL.BBS is opened (created when missing) before a list file.
   lastcalls.Open(RecordFile::Access::kReadWrite);
@@ -248,7 +282,7 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
   }
   if (!known_mode) {
     // No list file is opened, so existing ones stay as they are.
-    Fatal(kBadFileName, "CALLERS " + std::to_string(mode));
+    Fatal(kBadFileName, plan.fault);
   }
   if (!web) {
     // The rows are written as the callers are read.
@@ -303,7 +337,7 @@ void CallersListsStep(const Settings& settings, const RunContext& context,
   // in place and yesterday's step is shown, where a step of its own would
   // have met it; a failure of today's ends the run at once, as before.
   ShowProgress(context.console, kStepTodaysCallers);
-  RequirePathSettings(CallersListPathSettings(settings));
+  RequireSettingsOf(CallersListPlan(settings, ListKind::kToday));
   lastcalls.Open(RecordFile::Access::kReadWrite);
   KindLists today(settings, ListKind::kToday);
   WaitingLists yesterday(settings, ListKind::kYesterday);

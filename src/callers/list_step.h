@@ -5,6 +5,7 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 #include "records/lastcall.h"
 #include "web/web_files.h"
 
@@ -37,6 +38,13 @@ void CallersListsStep(const Settings& settings, const RunContext& context,
 
 // The directory settings the step opens files by: RAPATH, TEXTFILES.
 std::vector<PathSetting> CallersListPathSettings(const Settings& settings);
+
+// What the step of one kind opens: LASTCALL.BBS, then the list files
+// CALLERS asks for and with WEBPATH the ANSI list's web data and page. A
+// CALLERS that is not 1, 2 or 3 ends the step after LASTCALL.BBS with "Bad
+// file name or number (CALLERS 0)". RAPATH, TEXTFILES and WEBPATH must not
+// be empty.
+StepPlan CallersListPlan(const Settings& settings, ListKind kind);
 
 }  // namespace kestrel
 

@@ -21,10 +21,37 @@ std::vector<PathSetting> FrontDoorPathSettings(const Settings& settings) {
   return paths;
 }
 
+StepPlan FrontDoorPlan(const Settings& settings) {
+  StepPlan plan;
+  plan.step = Step::kFrontDoor;
+  plan.reads = {"RAPATH", "FRODOPATH", "FRODOLOG", "FDHIS",
+                "FDLOG",  "FDLAST",    "SHOWSYSOP"};
+  plan.required = FrontDoorPathSettings(settings);
+  plan.files.push_back(LastCallFile(settings));
+  if (settings.fdHis) {
+    plan.files.push_back({"INBOUND.HIS",
+                          JoinPath(settings.frodoPath, kInboundHisFileName),
+                          FileUse::kWrite, true, PathFrom::kSetting,
+                          "FRODOPATH", IfMissing::kCreated});
+  }
+  if (settings.fdLog) {
+    plan.files.push_back({"FRODOLOG", settings.frodoLog, FileUse::kAppend, true,
+                          PathFrom::kSetting, "FRODOLOG", IfMissing::kCreated});
+  }
+  if (settings.fdLast) {
+    plan.files.push_back({"LASTCALL.FD",
+                          JoinPath(settings.frodoPath, kLastCallFdFileName),
+                          FileUse::kReadWrite, true, PathFrom::kSetting,
+                          "FRODOPATH", IfMissing::kCreated});
+  }
+  return plan;
+}
+
 void FrontDoorStep(const Settings& settings, const RunContext& context,
                    LastCallsOfRun& lastcalls) {
   ShowProgress(context.console, kStepFrontDoor);
-  RequirePathSettings(FrontDoorPathSettings(settings));
+  const StepPlan plan = FrontDoorPlan(settings);
+  RequireSettingsOf(plan);
   std::optional<LastCaller> last = ReadLastCaller(lastcalls);
   // A LASTCALL.BBS without a record has no caller to pass on; the run goes
   // on with the callers lists.
@@ -32,15 +59,15 @@ void FrontDoorStep(const Settings& settings, const RunContext& context,
   if (last->record.Hidden() && settings.hideSysop) return;
   if (settings.fdHis) {
     AppendHistoryRecord(
-        JoinPath(settings.frodoPath, kInboundHisFileName),
+        FileOf(plan, "INBOUND.HIS").path,
         MakeHistoryRecord(last->record, context.moment.dateText));
   }
   if (settings.fdLog) {
-    AppendLogLine(settings.frodoLog,
+    AppendLogLine(FileOf(plan, "FRODOLOG").path,
                   LogLine(last->record, context.moment.timeText));
   }
   if (settings.fdLast) {
-    RewriteLastCallFd(JoinPath(settings.frodoPath, kLastCallFdFileName), *last,
+    RewriteLastCallFd(FileOf(plan, "LASTCALL.FD").path, *last,
                       context.moment.dateText);
   }
 }

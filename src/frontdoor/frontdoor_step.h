@@ -6,6 +6,7 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 #include "records/lastcall.h"
 
 namespace kestrel {
@@ -19,6 +20,11 @@ void FrontDoorStep(const Settings& settings, const RunContext& context,
 // The settings the step opens files by: RAPATH, FRODOPATH with FDHIS or
 // FDLAST, FRODOLOG with FDLOG.
 std::vector<PathSetting> FrontDoorPathSettings(const Settings& settings);
+
+// What the step opens: LASTCALL.BBS, then INBOUND.HIS (FDHIS), the log
+// (FDLOG) and LASTCALL.FD (FDLAST), each under its lock; its path settings
+// must not be empty.
+StepPlan FrontDoorPlan(const Settings& settings);
 
 }  // namespace kestrel
 

@@ -9,6 +9,7 @@
 #include "graphs/graph_model.h"
 #include "graphs/plain_graph.h"
 #include "records/dayrecord.h"
+#include "textio/path.h"
 #include "textio/recordfile.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
@@ -24,6 +25,50 @@ std::vector<PathSetting> GraphPathSettings(const Settings& settings) {
     if (!IsNoneGraphPath(path.value)) paths.push_back(std::move(path));
   }
   return paths;
+}
+
+StepPlan GraphPlan(const Settings& settings, const std::string& program_dir,
+                   bool history_in_hand) {
+  StepPlan plan;
+  plan.step = Step::kGraphs;
+  plan.reads = {"ANSCALL",  "ASCCALL",  "ANSMESS", "ASCMESS",
+                "CALLGOAL", "MESSGOAL", "GRAPH",   "BORDER",
+                "NUMBER",   "GOAL",     "WEBPATH", "BOARDNAME"};
+  plan.required = GraphPathSettings(settings);
+  if (settings.webPathGiven)
+    plan.required.push_back({"WEBPATH", settings.webPath});
+  if (!history_in_hand) {
+    plan.files.push_back({"kestrel.dat",
+                          JoinPath(program_dir, kDayHistoryFileName),
+                          FileUse::kRead,
+                          true,
+                          PathFrom::kProgramDir,
+                          {},
+                          IfMissing::kCreated});
+  }
+  struct Measure {
+    PathSetting ansi, plain;
+    WebBulletin bulletin;
+  };
+  for (const Measure& measure : {Measure{{"ANSCALL", settings.ansCallFile},
+                                         {"ASCCALL", settings.ascCallFile},
+                                         WebBulletin::kCalls},
+                                 Measure{{"ANSMESS", settings.ansMessFile},
+                                         {"ASCMESS", settings.ascMessFile},
+                                         WebBulletin::kMessages}}) {
+    for (const PathSetting& path : {measure.ansi, measure.plain}) {
+      if (IsNoneGraphPath(path.value)) continue;
+      plan.files.push_back({std::string(path.key), path.value,
+                            FileUse::kReplace, false, PathFrom::kSetting,
+                            path.key, IfMissing::kWritten});
+    }
+    if (!IsNoneGraphPath(measure.ansi.value)) {
+      for (PlannedFile& file : WebFilesOf(settings.webPathGiven,
+                                          settings.webPath, measure.bulletin))
+        plan.files.push_back(std::move(file));
+    }
+  }
+  return plan;
 }
 
 namespace {
@@ -90,7 +135,8 @@ void WriteMeasure(GraphMeasure measure, const Settings& settings,
 
 WebPages GraphStep(const Settings& settings, const RunContext& context,
                    const DayHistory* history, const WebPages& later) {
-  RequirePathSettings(GraphPathSettings(settings));
+  RequireSettingsOf(
+      GraphPlan(settings, context.programDir, history != nullptr));
   const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
   GraphSequences sequences = BuildGraphSequences(settings);
   GraphDays days;

@@ -7,6 +7,7 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 #include "records/dayrecord.h"
 #include "web/web_files.h"
 
@@ -26,6 +27,13 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
 
 // The graph path settings that are not "NONE", in the order of writing.
 std::vector<PathSetting> GraphPathSettings(const Settings& settings);
+
+// What the graph step opens: kestrel.dat unless `history_in_hand` (the
+// processing run of this run hands its history over), then for calls and
+// for messages the ANSI graph, the plain graph and the ANSI graph's web
+// data and page. Its graph paths and WEBPATH must not be empty.
+StepPlan GraphPlan(const Settings& settings, const std::string& program_dir,
+                   bool history_in_hand);
 
 }  // namespace kestrel
 

@@ -8,6 +8,15 @@ std::string LastCallPath(const Settings& settings) {
   return JoinPath(settings.raPath, kLastCallFileName);
 }
 
+PlannedFile LastCallFile(const Settings& settings) {
+  PlannedFile file{"LASTCALL.BBS",     LastCallPath(settings),
+                   FileUse::kRead,     false,
+                   PathFrom::kSetting, "RAPATH",
+                   IfMissing::kWarned};
+  file.leftByTheCall = true;
+  return file;
+}
+
 void LastCallsOfRun::Open(RecordFile::Access access) {
   if (kept_ || file_) return;
   file_.emplace(settings_ != nullptr ? LastCallPath(*settings_) : path_,

@@ -31,6 +31,7 @@
 #include "base/codec.h"
 #include "base/console.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
@@ -74,6 +75,11 @@ static_assert(sizeof(LastCallRecord) == kLastCallRecordSize);
 // RAPATH + "lastcall.bbs", with a "/" between them unless RAPATH ends in
 // "/" or "\".
 std::string LastCallPath(const Settings& settings);
+
+// LASTCALL.BBS as the steps that read it declare it: read (an open that
+// may not write falls back to reading), created empty with a warning when
+// missing.
+PlannedFile LastCallFile(const Settings& settings);
 
 // Records read at a time by VisitLastCalls: 555 records, 65490 bytes, so a
 // file of many thousand calls costs a few hundred reads, not one per record.

@@ -14,9 +14,11 @@
 namespace kestrel {
 
 // Writes the report to the console (plain text in a pipe, coloured on a
-// terminal). Returns 1 when something would make a run with these switches
-// fail or count wrongly (an "error" line), otherwise 0; "note" lines,
-// things a sysop may want to know that do no harm, leave it at 0.
+// terminal). Returns 1 exactly when a run with these switches on a normal
+// call (kestrel.tmp holding this node's snapshot, LASTCALL.BBS a caller)
+// would end with a fatal error on the board as it is, each "error" line
+// quoting that run's fatal line; otherwise 0. What this very call would do
+// otherwise, and what does no harm, are "note" lines.
 int CheckSetUp(std::string_view command_tail, const RunContext& context);
 
 }  // namespace kestrel

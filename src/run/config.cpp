@@ -17,7 +17,7 @@ char UpperCaseLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-enum class Form { kText, kDirectory, kNumber, kDigit, kYesNo, kColourPair };
+using Form = KeyForm;
 
 struct Key {
   std::string_view name;
@@ -29,10 +29,18 @@ struct Key {
   bool Settings::*flag = nullptr;
   ColourPair Settings::*colour = nullptr;
   bool Settings::*given = nullptr;  // set when the key's line is read
+  KeyNames names = KeyNames::kNothing;
 };
 
 Key TextKey(std::string_view name, std::string Settings::*field) {
   return {name, Form::kText, 0, field};
+}
+// A text key whose value names a file or a directory.
+Key PathKey(std::string_view name, std::string Settings::*field,
+            KeyNames names) {
+  Key key = TextKey(name, field);
+  key.names = names;
+  return key;
 }
 Key NumberKey(std::string_view name, float Settings::*field) {
   return {name, Form::kNumber, 0, nullptr, field};
@@ -47,17 +55,18 @@ Key ColourKey(std::string_view name, ColourPair Settings::*field) {
 
 const std::vector<Key>& Keys() {
   static const std::vector<Key> keys = {
-      {"USERS", Form::kDirectory, 0, &Settings::usersDir},
-      TextKey("RAPATH", &Settings::raPath),
-      TextKey("ANSCALL", &Settings::ansCallFile),
-      TextKey("ANSMESS", &Settings::ansMessFile),
-      TextKey("ASCCALL", &Settings::ascCallFile),
-      TextKey("ASCMESS", &Settings::ascMessFile),
+      {"USERS", Form::kDirectory, 0, &Settings::usersDir, nullptr, nullptr,
+       nullptr, nullptr, nullptr, KeyNames::kDirectory},
+      PathKey("RAPATH", &Settings::raPath, KeyNames::kDirectory),
+      PathKey("ANSCALL", &Settings::ansCallFile, KeyNames::kFile),
+      PathKey("ANSMESS", &Settings::ansMessFile, KeyNames::kFile),
+      PathKey("ASCCALL", &Settings::ascCallFile, KeyNames::kFile),
+      PathKey("ASCMESS", &Settings::ascMessFile, KeyNames::kFile),
       NumberKey("CALLGOAL", &Settings::callGoal),
       NumberKey("MESSGOAL", &Settings::messGoal),
-      TextKey("FRODOLOG", &Settings::frodoLog),
-      TextKey("FRODOPATH", &Settings::frodoPath),
-      TextKey("TEXTFILES", &Settings::textFiles),
+      PathKey("FRODOLOG", &Settings::frodoLog, KeyNames::kFile),
+      PathKey("FRODOPATH", &Settings::frodoPath, KeyNames::kDirectory),
+      PathKey("TEXTFILES", &Settings::textFiles, KeyNames::kDirectory),
       TextKey("BOARDNAME", &Settings::boardName),
       {"CALLERS", Form::kDigit, 0, nullptr, nullptr, &Settings::callersMode},
       YesNoKey("CALLHANDLES", 'Y', &Settings::callHandles),
@@ -71,7 +80,7 @@ const std::vector<Key>& Keys() {
       ColourKey("GOAL", &Settings::goalColour),
       // Optional: without it no web pages are written.
       {"WEBPATH", Form::kText, 0, &Settings::webPath, nullptr, nullptr, nullptr,
-       nullptr, &Settings::webPathGiven},
+       nullptr, &Settings::webPathGiven, KeyNames::kDirectory},
   };
   return keys;
 }
@@ -144,6 +153,38 @@ std::string_view KeyOfLine(std::string_view line) {
     }
   }
   return {};
+}
+
+namespace {
+
+const Key* FindKey(std::string_view name) {
+  for (const Key& key : Keys()) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+KeyForm FormOfKey(std::string_view name) {
+  const Key* key = FindKey(name);
+  return key != nullptr ? key->form : KeyForm::kText;
+}
+
+KeyNames WhatKeyNames(std::string_view name) {
+  const Key* key = FindKey(name);
+  return key != nullptr ? key->names : KeyNames::kNothing;
+}
+
+char LetterOfKey(std::string_view name) {
+  const Key* key = FindKey(name);
+  return key != nullptr ? key->letter : '\0';
+}
+
+ColourPair ColourSetting(const Settings& settings, std::string_view name) {
+  const Key* key = FindKey(name);
+  return key != nullptr && key->colour != nullptr ? settings.*key->colour
+                                                  : ColourPair{};
 }
 
 std::string SettingText(const Settings& settings, std::string_view name) {

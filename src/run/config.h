@@ -46,6 +46,18 @@ std::string_view NearestKey(std::string_view word);
 // The keys, in the order lines are tested against them.
 const std::vector<std::string_view>& ConfigurationKeys();
 
+// A key's form, as its value is taken from its line.
+enum class KeyForm { kText, kDirectory, kNumber, kDigit, kYesNo, kColourPair };
+// What a text key's value names.
+enum class KeyNames { kNothing, kFile, kDirectory };
+
+KeyForm FormOfKey(std::string_view key);
+KeyNames WhatKeyNames(std::string_view key);
+// The letter a yes/no key compares with ('Y', or 'N' for SHOWSYSOP).
+char LetterOfKey(std::string_view key);
+// A colour key's pair.
+ColourPair ColourSetting(const Settings& settings, std::string_view key);
+
 // The key whose line `line` is (its first characters, upper-cased, are the
 // key), or the empty text for a comment or any other line.
 std::string_view KeyOfLine(std::string_view line);

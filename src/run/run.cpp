@@ -11,9 +11,11 @@
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/config.h"
+#include "run/plan.h"
 #include "stats/processing.h"
 #include "stats/snapshot.h"
 #include "textio/fatal.h"
+#include "textio/text.h"
 #include "textio/textfile.h"
 #include "web/web_files.h"
 
@@ -64,21 +66,6 @@ std::string NoConfigurationWarning(const std::string& program_dir) {
          program_dir + "); a board starts Kestrel through " +
          os::kProgramStarter + " beside its kestrel.cfg (see " +
          os::kUsageManual + ")";
-}
-
-RunPlan PlanOf(const Settings& settings) {
-  RunPlan plan;
-  plan.noUsers = settings.usersDir.empty();
-  if (!plan.noUsers) {
-    plan.snapshot = !settings.skipProcessing && settings.snapshotRun;
-    plan.processing = !settings.skipProcessing && !settings.snapshotRun;
-    plan.graphs =
-        !plan.snapshot && !settings.noGraphs;  // a snapshot run writes none
-  }
-  plan.frontDoor = settings.frontDoor;
-  plan.todaysCallers = settings.todaysCallers;
-  plan.yesterdaysCallers = settings.yesterdaysCallers;
-  return plan;
 }
 
 namespace {
@@ -196,19 +183,22 @@ void Steps(std::string_view command_tail, const RunContext& context) {
 
 int Run(std::string_view command_tail, const std::string& program_dir,
         Clock& clock, Console& console) {
+  // The long options match in any case, as the switches do: a sysop who
+  // types --CHECK gets the dry run, not a real one.
   for (const std::string& word : CommandWords(command_tail)) {
-    if (word == "/?" || word == "-?" || word == "-h" || word == "--help") {
+    const std::string upper = UpperCase(word);
+    if (word == "/?" || word == "-?" || word == "-h" || upper == "--HELP") {
       console.Write(UsageText());
       return 0;
     }
-    if (word == "--version") {
+    if (upper == "--VERSION") {
       console.Write("kestrel " KESTREL_VERSION "\n");
       return 0;
     }
   }
   RunContext context{console, clock, program_dir};
   for (const std::string& word : CommandWords(command_tail)) {
-    if (word == "--check") return CheckSetUp(command_tail, context);
+    if (UpperCase(word) == "--CHECK") return CheckSetUp(command_tail, context);
   }
   try {
     Steps(command_tail, context);

@@ -7,7 +7,6 @@
 
 #include "base/clock.h"
 #include "base/console.h"
-#include "base/settings.h"
 
 namespace kestrel {
 
@@ -18,22 +17,6 @@ namespace kestrel {
 // the words, the check of the set-up (run/check.h) and its exit code.
 int Run(std::string_view command_tail, const std::string& program_dir,
         Clock& clock, Console& console);
-
-// The steps a run takes, in order, as its settings decide them before any
-// file is opened.
-struct RunPlan {
-  bool noUsers = false;        // no USERS setting: the no-users report, and
-                               // no statistics and no graphs
-  bool snapshot = false;       // /T without /B
-  bool processing = false;     // neither /T nor /B
-  bool graphs = false;         // not after a snapshot run, nor with /NOBULL;
-                               // after a processing run only when kestrel.tmp
-                               // is not empty
-  bool frontDoor = false;      // /F
-  bool todaysCallers = false;  // /CT
-  bool yesterdaysCallers = false;  // /CY, after today's
-};
-RunPlan PlanOf(const Settings& settings);
 
 // The warning before "File not found" when the program directory holds no
 // kestrel.cfg: where it is read from, and how a board starts Kestrel.

@@ -9,8 +9,62 @@
 #include "records/user_files.h"
 #include "stats/activity_log.h"
 #include "stats/snapshot.h"
+#include "textio/path.h"
 
 namespace kestrel {
+
+StepPlan ProcessingPlan(const Settings& settings,
+                        const std::string& program_dir) {
+  StepPlan plan;
+  plan.step = Step::kProcessing;
+  plan.reads = {"USERS", "SHOWSYSOP"};
+  plan.files.push_back({"kestrel.dat",
+                        JoinPath(program_dir, kDayHistoryFileName),
+                        FileUse::kReadWrite,
+                        true,
+                        PathFrom::kProgramDir,
+                        {},
+                        IfMissing::kCreated});
+  plan.files.push_back(
+      {"USERS.BBS", JoinPath(settings.usersDir, kUsersFileName), FileUse::kRead,
+       false, PathFrom::kSetting, "USERS", IfMissing::kWarned});
+  plan.files.push_back({"kestrel.tmp",
+                        JoinPath(program_dir, kSnapshotFileName),
+                        FileUse::kReadWrite,
+                        false,
+                        PathFrom::kProgramDir,
+                        {},
+                        IfMissing::kCreated});
+  if (settings.logCall) {
+    plan.files.push_back({"kestrel.log",
+                          JoinPath(program_dir, kActivityLogFileName),
+                          FileUse::kAppend,
+                          true,
+                          PathFrom::kProgramDir,
+                          {},
+                          IfMissing::kCreated});
+  }
+  // The order of the run below: kestrel.dat is written at once when it is
+  // empty, the node's record is found (40), the snapshot read (45), the
+  // user's record number taken (50) and the record read (51), the history
+  // read (52) and written (55), kestrel.log appended to (60) and the
+  // snapshot cleared (65).
+  PlannedFile& history = plan.files[0];
+  history.readAt = 52;
+  history.writeAt = 55;
+  history.writeAtWhenEmpty = 35;
+  plan.files[1].readAt = 51;
+  PlannedFile& snapshots = plan.files[2];
+  snapshots.readAt = 45;
+  snapshots.writeAt = 65;
+  snapshots.leftByTheCall = true;
+  if (settings.logCall) plan.files[3].openAt = plan.files[3].writeAt = 60;
+  plan.nodeRecordFile = 2;
+  plan.nodeRecordAt = 40;
+  plan.userRecordFile = 1;
+  plan.userRecordAt = 50;
+  return plan;
+}
 
 std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
                                               const RunContext& context) {

@@ -8,6 +8,7 @@
 
 #include "base/context.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 #include "records/dayrecord.h"
 #include "textio/recordfile.h"
 
@@ -25,6 +26,11 @@ struct ProcessedHistory {
 // the report has then been shown and the graphs are not to be written.
 std::optional<ProcessedHistory> ProcessingRun(const Settings& settings,
                                               const RunContext& context);
+
+// What the processing run opens, in order: kestrel.dat (locked until the
+// graphs are drawn), USERS.BBS, kestrel.tmp, and with /L kestrel.log.
+StepPlan ProcessingPlan(const Settings& settings,
+                        const std::string& program_dir);
 
 }  // namespace kestrel
 

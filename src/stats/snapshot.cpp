@@ -49,6 +49,35 @@ void WriteSnapshot(RecordFile& file, int64_t record,
   file.Write(record, bytes.data(), bytes.size());
 }
 
+StepPlan SnapshotPlan(const Settings& /*settings*/,
+                      const std::string& program_dir) {
+  StepPlan plan;
+  plan.step = Step::kSnapshot;
+  // EXITINFO.BBS is opened to read and write; one that may not be written
+  // is read.
+  plan.files.push_back({"EXITINFO.BBS",
+                        kExitInfoFileName,
+                        FileUse::kRead,
+                        false,
+                        PathFrom::kCurrentDir,
+                        {},
+                        IfMissing::kLostCarrier});
+  plan.files.push_back({"kestrel.tmp",
+                        JoinPath(program_dir, kSnapshotFileName),
+                        FileUse::kWrite,
+                        false,
+                        PathFrom::kProgramDir,
+                        {},
+                        IfMissing::kCreated});
+  // EXITINFO.BBS is read at once; the node's record is found (35) before
+  // the snapshot is written into it.
+  plan.files[0].readAt = 15;
+  plan.files[1].writeAt = 40;
+  plan.nodeRecordFile = 1;
+  plan.nodeRecordAt = 35;
+  return plan;
+}
+
 std::string NoExitInfoWarning(const std::string& current_directory) {
   std::string dir = current_directory;
   // "/bbs/node1", but "/" and "C:\" stay as they are.

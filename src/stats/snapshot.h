@@ -19,6 +19,7 @@
 #include "base/codec.h"
 #include "base/context.h"
 #include "base/settings.h"
+#include "base/step_plan.h"
 #include "textio/recordfile.h"
 
 namespace kestrel {
@@ -53,6 +54,9 @@ void WriteSnapshot(RecordFile& file, int64_t record,
 // missing EXITINFO.BBS reads as empty (the snapshot of a lost carrier), is
 // not created, and is warned of on the error output.
 void SnapshotRun(const Settings& settings, const RunContext& context);
+
+// What the snapshot run opens: EXITINFO.BBS, then kestrel.tmp.
+StepPlan SnapshotPlan(const Settings& settings, const std::string& program_dir);
 
 // The warning of a missing EXITINFO.BBS in the current directory (absolute,
 // as the platform gives it): "Warning: no EXITINFO.BBS in /bbs/node1; is

@@ -1,5 +1,6 @@
 #include "web/web_names.h"
 
+#include "textio/path.h"
 #include "web/web_text.h"
 
 namespace kestrel {
@@ -20,6 +21,26 @@ std::string PageFileName(WebBulletin bulletin) {
 
 std::string DataFileName(WebBulletin bulletin) {
   return std::string(NamesOf(bulletin).base) + ".json";
+}
+
+std::vector<PlannedFile> WebFilesOf(bool given, const std::string& dir,
+                                    WebBulletin bulletin) {
+  if (!given) return {};
+  std::vector<PlannedFile> files;
+  for (const std::string& name :
+       {DataFileName(bulletin), PageFileName(bulletin)}) {
+    files.push_back({name, JoinPath(dir, name), FileUse::kReplace, false,
+                     PathFrom::kSetting, "WEBPATH", IfMissing::kWritten});
+  }
+  files.back().onlyWhenChanged = true;  // the page; the data every time
+  return files;
+}
+
+PlannedFile WebIndexFile(const std::string& dir) {
+  return {"index.html",       JoinPath(dir, "index.html"),
+          FileUse::kReplace,  false,
+          PathFrom::kSetting, "WEBPATH",
+          IfMissing::kWritten};
 }
 
 std::string PageTitle(WebBulletin bulletin, std::string_view board_name) {

@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/step_plan.h"
 
 namespace kestrel {
 
@@ -26,6 +29,13 @@ const BulletinNames& NamesOf(WebBulletin bulletin);
 // "calls.html", "calls.json".
 std::string PageFileName(WebBulletin bulletin);
 std::string DataFileName(WebBulletin bulletin);
+
+// The data and the page of a bulletin in the WEBPATH directory `dir`, in
+// the order they are written; none without a WEBPATH line (`given`).
+std::vector<PlannedFile> WebFilesOf(bool given, const std::string& dir,
+                                    WebBulletin bulletin);
+// index.html, written after the run's last step.
+PlannedFile WebIndexFile(const std::string& dir);
 
 // The label, and " – " and the board's name (CP437) when there is one, as
 // UTF-8.

@@ -35,12 +35,15 @@ constexpr const char kPageCss[] =
     "background-repeat:no-repeat;--a:linear-gradient(var(--f),var(--f))}\n"
     ".r .b{color:transparent}\n"
     ".r .bf{background-image:var(--a)}\n"
-    ".r .bp{background:linear-gradient(90deg,var(--f) 75%,transparent 0) "
-    "0 0/calc(2*var(--u)) 100% var(--g,transparent)}\n"
-    ".r .bl{background:linear-gradient(90deg,var(--f) 50%,transparent 0) "
-    "0 0/var(--u) 100% var(--g,transparent)}\n"
-    ".r .br{background:linear-gradient(90deg,transparent 50%,var(--f) 0) "
-    "0 0/var(--u) 100% var(--g,transparent)}\n"
+    // Repeated within the run, not tiled, and measured by the run's own
+    // width (--w cells), so that no sliver of a next cell's pattern shows
+    // where a run of cells of a fraction of a pixel ends.
+    ".r .bp{background-image:repeating-linear-gradient(90deg,var(--f) 0 "
+    "calc(150%/var(--w,1)),transparent 0 calc(200%/var(--w,1)))}\n"
+    ".r .bl{background-image:repeating-linear-gradient(90deg,var(--f) 0 "
+    "calc(50%/var(--w,1)),transparent 0 calc(100%/var(--w,1)))}\n"
+    ".r .br{background-image:repeating-linear-gradient(90deg,transparent 0 "
+    "calc(50%/var(--w,1)),var(--f) 0 calc(100%/var(--w,1)))}\n"
     ".r .bu{background-image:linear-gradient(var(--f) 50%,transparent 0)}\n"
     ".r .bd{background-image:linear-gradient(transparent 50%,var(--f) 0)}\n"
     // The single lines: each arm from the cell's middle to its edge, so

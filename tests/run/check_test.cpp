@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "proof/board.h"
 #include "run/run.h"
 #include "support/process.h"
+#include "support/record_builders.h"
 #include "support/test_support.h"
 
 namespace kestrel {
@@ -148,8 +150,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {{"USERS", "USERS {dir}wrong/"}},
        "",
        "",
-       1,
-       {"  error  USERS.BBS {dir}wrong/users.bbs: missing; the run creates it "
+       0,
+       {"  note   USERS.BBS {dir}wrong/users.bbs: missing; the run creates it "
         "empty and warns "
         "\"Warning: created an empty {dir}wrong/users.bbs; is USERS right?\" "
         "(RemoteAccess "
@@ -158,18 +160,17 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {{"RAPATH", "RAPATH {dir}wrong"}},
        "",
        "/B /NOBULL /CT",
-       1,
-       {"  error  LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; the run "
-        "creates it empty and "
-        "warns \"Warning: created an empty {dir}wrong/lastcall.bbs; is RAPATH "
-        "right?\" "
-        "(RemoteAccess always has it)"}},
+       0,
+       {"  note   LASTCALL.BBS {dir}wrong/lastcall.bbs: missing; RemoteAccess "
+        "makes it at a call; this run would create it empty and warn "
+        "\"Warning: created an empty {dir}wrong/lastcall.bbs; is RAPATH "
+        "right?\""}},
       {"no USERS line",
        {{"USERS", ""}},
        "",
        "/L",
-       1,
-       {"  error  1. the report \"No USERS.BBS path defined in config file!\": "
+       0,
+       {"  note   1. the report \"No USERS.BBS path defined in config file!\": "
         "no USERS "
         "setting, so no call is counted and no graph is written"}},
       {"no USERS line does no harm with /B /NOBULL",
@@ -184,7 +185,7 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {{"USERS", "USERS   "}},
        "",
        "",
-       1,
+       0,
        {"  note   USERS       \"\" (line 2): only blanks, the same as no USERS "
         "line"}},
       {"empty directories",
@@ -243,8 +244,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        {"  note   FRODOPATH   \"C:\\FD\\\" (line 11): a drive letter, which "
         "Linux does not "
         "have; it reads as the relative path \"C:/FD/\"; C:/FD/ does not exist",
-        "  error  INBOUND.HIS C:/FD/inbound.his: its directory does not exist; "
-        "a run ends with "
+        "  error  INBOUND.HIS C:/FD/inbound.his: its directory C:/FD/ does not "
+        "exist; a run ends with "
         "\"Path not found (C:\\FD\\inbound.his)\""}},
       {"a separator that is a letter",
        {{"USERS", "USERSPATH {dir}"}},
@@ -292,9 +293,11 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        "",
        "/B /NOBULL /CT",
        1,
-       {"  error  CALLERS     5 (line 14): not 1, 2 or 3; a run ends with "
-        "\"Bad file name or "
-        "number (CALLERS 5)\""}},
+       {"  ok     CALLERS     5 (line 14): not 1, 2 or 3",
+        "  error  CALLERS 5: not 1, 2 or 3; a run ends with \"Bad file name or "
+        "number (CALLERS 5)\"",
+        "1 error, 0 notes: a run with these switches ends with \"Bad file name "
+        "or number (CALLERS 5)\" (exit code 1)."}},
       {"the node number apart from /N",
        {},
        "",
@@ -321,9 +324,8 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        "",
        "/N2",
        0,
-       {"  note   node 2 has no snapshot in kestrel.tmp: the call counts as a "
-        "lost carrier (no "
-        "/T run since the last call)"}},
+       {"  note   node 2 has no snapshot in kestrel.tmp: this run would count "
+        "a lost carrier (no /T run since the last call)"}},
       {"a graph path that is a directory",
        {{"ASCCALL", "ASCCALL {dir}wrong"}},
        "",
@@ -347,9 +349,11 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        1,
        {"  note   WEBPATH     \"{dir}www/\" (line 22); {dir}www/ does not "
         "exist",
-        "  error  index.html {dir}www/index.html: its directory does not "
-        "exist; a run ends "
-        "with \"Path not found ({dir}www/index.html)\""}},
+        // The first file the run writes there.
+        "  error  calls.json {dir}www/calls.json: its directory {dir}www/ does "
+        "not exist; a run ends with \"Path not found ({dir}www/calls.json)\"",
+        "5 errors, 1 note: a run with these switches ends with \"Path not "
+        "found ({dir}www/calls.json)\" (exit code 1)."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -421,9 +425,8 @@ TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
   std::filesystem::remove(dir_ / "kestrel.cfg");
   EXPECT_EQ(Check("/B"), 1);
   EXPECT_TRUE(
-      Shows("  error  a run ends with \"File not found ({dir}kestrel.cfg)\" "
-            "right after "
-            "\" Getting Configuration\""))
+      Shows("  error  kestrel.cfg cannot be read; a run ends with \"File not "
+            "found ({dir}kestrel.cfg)\""))
       << console_.text;
   console_ = CapturedConsole();
   EXPECT_EQ(kestrel::Run("--check", "", clock_, console_), 1);
@@ -431,6 +434,166 @@ TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
       "  error  the program directory is unknown; a run ends with \"Illegal "
       "function call (program directory)\""))
       << console_.text;
+}
+
+// The boards the check once passed while the run with the same switches
+// failed: the check now ends with the very line the run prints, and the run
+// on the board prints it.
+TEST_F(CheckTest, EachMissEndsWithTheRunsOwnLine) {
+  std::filesystem::create_directory(dir_ / "www");
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> lines;
+    std::string extra;  // added to kestrel.cfg
+    std::function<void()> lay;
+    const char* tail;
+    const char* fatal;  // the run's line; "{dir}" is the board
+  } cases[] = {
+      {"no CALLERS line",
+       {{"CALLERS", ""}},
+       "",
+       [] {},
+       "/B /NOBULL /CT",
+       "Bad file name or number (CALLERS 0)"},
+      {"a misspelt CALLERS line",
+       {{"CALLERS", "CALERS 3"}},
+       "",
+       [] {},
+       "/B /NOBULL /CY",
+       "Bad file name or number (CALLERS 0)"},
+      {"a CALLERS line after a blank",
+       {{"CALLERS", " CALLERS 3"}},
+       "",
+       [] {},
+       "/B /NOBULL /CT /CY",
+       "Bad file name or number (CALLERS 0)"},
+      {"a CALLERS line after a Ctrl-Z",
+       {{"CALLERS", ""}},
+       "\x1A"
+       "CALLERS 3\r\n",
+       [] {},
+       "/B /NOBULL /CT",
+       "Bad file name or number (CALLERS 0)"},
+      {"a snapshot of UserRecord -1",
+       {},
+       "",
+       [this] { WriteFile(dir_ / "kestrel.tmp", test::SnapshotBytes(-1, 5)); },
+       "/NOBULL",
+       "Bad record number ({dir}users.bbs record 0 for UserRecord -1)"},
+      {"a snapshot of UserRecord 32767",
+       {},
+       "",
+       [this] {
+         WriteFile(dir_ / "kestrel.tmp", test::SnapshotBytes(32767, 5));
+       },
+       "",
+       "Bad record number ({dir}users.bbs record -32768 for UserRecord "
+       "32767)"},
+      {"a graph path that is a link into a missing directory",
+       {},
+       "",
+       [this] {
+         std::filesystem::remove(dir_ / "calls.asc");
+         std::filesystem::create_symlink(dir_ / "gone/calls.asc",
+                                         dir_ / "calls.asc");
+       },
+       "/B",
+       "Path not found ({dir}calls.asc)"},
+      {"FRODOLOG a link into a missing directory",
+       {},
+       "",
+       [this] {
+         std::filesystem::remove(dir_ / "frodo.log");
+         std::filesystem::create_symlink(dir_ / "gone/frodo.log",
+                                         dir_ / "frodo.log");
+       },
+       "/B /NOBULL /F",
+       "Path not found ({dir}frodo.log)"},
+      {"a page under WEBPATH that is a directory",
+       {},
+       "WEBPATH {dir}www/\r\n",
+       [this] { std::filesystem::create_directory(dir_ / "www/mess.html"); },
+       "/B",
+       "Path/File access error ({dir}www/mess.html)"},
+      {"a JSON document under WEBPATH that is a directory",
+       {},
+       "WEBPATH {dir}www/\r\n",
+       [this] { std::filesystem::create_directory(dir_ / "www/yest.json"); },
+       "/B /NOBULL /CT /CY",
+       "Path/File access error ({dir}www/yest.json)"},
+      {"a WEBPATH directory that is missing: the first file written there",
+       {},
+       "WEBPATH {dir}gone/\r\n",
+       [] {},
+       "/B /NOBULL /CY",
+       "Path not found ({dir}gone/yest.json)"},
+      {"a malformed line after a thousand others, before an empty setting",
+       {{"TEXTFILES", ""}},
+       [] {
+         std::string lines;
+         for (int i = 0; i < 1200; ++i) lines += "; a comment\r\n";
+         return lines + "GRAPH 12\r\n";
+       }(),
+       [] {},
+       "/B /NOBULL /CT",
+       "Illegal function call (GRAPH 12)"},
+      {"a node beyond the largest record",
+       {},
+       "",
+       [] {},
+       "/N2147483648",
+       "Bad record number ({dir}kestrel.tmp record of node 2.147484E+09)"},
+      {"a path found under other letters",
+       {{"ASCCALL", "ASCCALL {dir}CALLS.ASC"}},
+       "",
+       [this] { std::filesystem::create_directory(dir_ / "calls.asc"); },
+       "/B",
+       "Path/File access error ({dir}CALLS.ASC)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LayBoard(dir_.path());
+    WriteFile(dir_ / "kestrel.cfg",
+              test::BoardConfigurationWith(dir_.path(), c.lines,
+                                           Expand(c.extra, dir_.path())));
+    c.lay();
+    const std::string fatal = Expand(c.fatal, dir_.path());
+    EXPECT_EQ(Check(c.tail), 1) << console_.text;
+    const std::string last = LinesOf(console_.text).back();
+    EXPECT_TRUE(last.ends_with(": a run with these switches ends with \"" +
+                               fatal + "\" (exit code 1)."))
+        << last << "\n"
+        << console_.text;
+    EXPECT_EQ(RunWith(c.tail), 1);
+    ASSERT_FALSE(console_.errors.empty());
+    EXPECT_EQ(console_.errors.back(), fatal);
+    std::filesystem::remove_all(dir_ / "www");
+    std::filesystem::remove_all(dir_ / "calls.asc");
+    std::filesystem::remove_all(dir_ / "frodo.log");
+    std::filesystem::create_directory(dir_ / "www");
+  }
+}
+
+// A sysop who types the long options in capitals gets what they ask for:
+// --CHECK is the dry run, not a run that ignores the word and writes the
+// graphs.
+TEST_F(CheckTest, LongOptionsMatchInAnyCase) {
+  for (const char* tail : {"--CHECK /B", "--Check /B /CT", "/B --cHeCk"}) {
+    SCOPED_TRACE(tail);
+    const std::string before = TreeState(dir_.path());
+    EXPECT_EQ(RunWith(tail), 0) << console_.text;
+    EXPECT_EQ(TreeState(dir_.path()), before);
+    EXPECT_EQ(LinesOf(console_.text).front(),
+              "Kestrel --check: kestrel.cfg and the switches as a run reads "
+              "them. Nothing is written.");
+  }
+  for (const char* tail : {"--HELP", "--Help /B"}) {
+    SCOPED_TRACE(tail);
+    EXPECT_EQ(RunWith(tail), 0);
+    EXPECT_EQ(console_.text, UsageText());
+  }
+  EXPECT_EQ(RunWith("--VERSION /B"), 0);
+  EXPECT_EQ(console_.text, "kestrel " KESTREL_VERSION "\n");
 }
 
 // A file this user may not write; permissions do not hold for root.
@@ -481,12 +644,83 @@ TEST(CheckProcessTest, PlainTextInAPipeAndItsExitCodes) {
       << result.out;
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
 
+  // A LASTCALL.BBS that RemoteAccess has not made yet is no error: a call
+  // makes it.
   std::filesystem::remove(dir / "LASTCALL.BBS");
   const std::string without = TreeState(dir.path());
   result = test::RunProcess(kestrel, {"/B", "--check", "/F"}, dir.path());
-  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(TreeState(dir.path()), without);
   EXPECT_FALSE(FileExists(dir / "lastcall.bbs"));
+}
+
+// An existing bulletin or page that the run refuses to replace, in a
+// directory the user may write, as the user nobody: the check ends with the
+// run's line, and the run with the switches prints it and leaves the file.
+TEST(CheckProcessTest, FilesTheRunMayNotReplaceAsAnotherUser) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv(1) to run as another user";
+  }
+  struct Case {
+    const char* what;
+    const char* file;
+    mode_t mode;
+    bool link;  // the path is a symbolic link to the file of that mode
+    const char* tail;
+  } cases[] = {
+      {"a read-only graph", "calls.ans", 0444, false, "/B"},
+      {"a graph with an execute bit and no write bit", "mess.asc", 0555, false,
+       "/B"},
+      {"a link to a read-only list", "today.ans", 0444, true, "/B /NOBULL /CT"},
+      {"a read-only page", "www/yest.html", 0444, false, "/B /NOBULL /CY"},
+      {"a read-only JSON document", "www/calls.json", 0444, false, "/B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string kestrel = test::InstallKestrel(dir.path());
+    test::LayBoard(dir.path());
+    std::filesystem::create_directory(dir / "www");
+    WriteFile(dir / "kestrel.cfg",
+              test::BoardConfigurationWith(
+                  dir.path(), {}, "WEBPATH " + dir.path() + "www/\r\n"));
+    const std::string path = dir / c.file;
+    const std::string real = c.link ? path + ".real" : path;
+    WriteFile(real, "the old file");
+    if (c.link) std::filesystem::create_symlink(real, path);
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(dir.path())) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    std::vector<std::string> check = {"--reuid=65534", "--regid=65534",
+                                      "--clear-groups", kestrel, "--check"};
+    std::vector<std::string> run = {"--reuid=65534", "--regid=65534",
+                                    "--clear-groups", kestrel};
+    std::string tail = c.tail;
+    for (size_t at = 0; at < tail.size();) {
+      size_t end = tail.find(' ', at);
+      if (end == std::string::npos) end = tail.size();
+      check.push_back(tail.substr(at, end - at));
+      run.push_back(tail.substr(at, end - at));
+      at = end + 1;
+    }
+    const std::string fatal = "Path/File access error (" + path + ")";
+    auto result = test::RunProcess("/usr/bin/setpriv", check, dir.path());
+    if (result.exit_code == 0 && result.out.find("ok") == std::string::npos)
+      GTEST_SKIP() << "nobody cannot reach the temporary directory";
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_NE(result.out.find(": a run with these switches ends with \"" +
+                              fatal + "\" (exit code 1).\n"),
+              std::string::npos)
+        << result.out;
+    result = test::RunProcess("/usr/bin/setpriv", run, dir.path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, fatal + "\n");
+    EXPECT_EQ(ReadFile(real), "the old file");
+  }
 }
 
 TEST(CheckProcessTest, ColoursOnATerminal) {

@@ -291,11 +291,10 @@ TEST(SetupMistakesProcessTest, AnotherUsersSnapshotFileIsAnAccessError) {
   result = test::RunProcess("/usr/bin/setpriv", check, dir.path());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(
-      result.out.find(
-          "  error  kestrel.tmp " + dir.path() +
-          "kestrel.tmp: this user may not have it read and written; a run "
-          "ends with \"Path/File access error (" +
-          dir.path() + "kestrel.tmp)\"\n"),
+      result.out.find("  error  kestrel.tmp " + dir.path() +
+                      "kestrel.tmp: this user may not have it written; a run "
+                      "ends with \"Path/File access error (" +
+                      dir.path() + "kestrel.tmp)\"\n"),
       std::string::npos)
       << result.out;
 }

@@ -18,8 +18,8 @@ of the text, innerText), the colours from its screenshots. Checks:
   - the colour at known cells: a bar cell has the bar colour, a goal cell
     the goal colour, the background is black, a list row's name has the
     name colour;
-  - at device scale 2 the vertical lines of the callers list's box and of
-    a graph's axis run unbroken from row to row;
+  - at device scale 2 (and 3 for the list) the vertical lines of the
+    callers list's box and of a graph's axis run unbroken from row to row;
   - each day's column of a graph tells its day;
   - nothing was fetched but the pages themselves (no /favicon.ico).
 Exit 0 when all holds, 1 on a failure, 77 (skipped) when there is no
@@ -779,6 +779,15 @@ def main():
         browser.open()
         for base in PAGES:
             check_page(browser, server, web, bulletins, base, saves)
+        # The lines of the list's box at device scale 3 as well.
+        browser.load(server.url("today.html"), 1920, 900, 3, False)
+        shot, image = screenshot(browser)
+        os.remove(shot)
+        g = json.loads(browser.evaluate(GEOMETRY))
+        lines = screen_lines(os.path.join(bulletins, "today.ans"))
+        box_top = next(n for n, line in enumerate(lines) if "\u250C" in line)
+        last = max(n for n, line in enumerate(lines) if "\u2502" in line)
+        check_vertical_line("today", image, g, 3, 7, box_top, last, WHITE)
         # The index: every page reached through it, today's figures told.
         browser.load(server.url("index.html"), 768, 900, 1, True)
         index = browser.evaluate("document.documentElement.outerHTML")

@@ -587,8 +587,13 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
   const std::string index = test::ReadFile(path);
   ASSERT_NE(index.find("<li><a href=\"yest.html\">"), std::string::npos);
 
-  std::string other_byte = index;
-  other_byte[index.size() / 2] ^= 1;
+  // A byte changed before the time it was written, and one after it.
+  const size_t time = index.find("<time datetime=");
+  ASSERT_NE(time, std::string::npos);
+  std::string byte_before = index;
+  byte_before[time / 2] ^= 1;
+  std::string byte_after = index;
+  byte_after[index.size() - 3] ^= 1;
   struct Case {
     const char* name;
     std::string before;  // the index before the run; empty: as written
@@ -598,7 +603,8 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
       {"cut short", index.substr(0, index.size() / 2), true},
       {"its last byte missing", index.substr(0, index.size() - 1), true},
       {"a byte more", index + "\n", true},
-      {"a byte changed", other_byte, true},
+      {"a byte changed before its time", byte_before, true},
+      {"a byte changed after its time", byte_after, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ grep -q "  error  today.ans .*: missing, and this user may not create it in" "$s
 status=0
 (cd "$board" && as_nobody wine ./kestrel.exe --check /B) </dev/null >"$scratch/out" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "--check /B over a read-only bulletin ended with exit code $status, not 1"
-grep -q "calls.asc: a read-only file, which is not replaced" "$scratch/out" ||
+grep -qE "calls.asc: (a read-only file, which is not replaced|this user may not replace)" "$scratch/out" ||
   fail "--check said nothing of the read-only bulletin"
 [ "$(ls -A "$board" "$scratch/closed")" = "$before" ] || fail "--check left a file behind"
 echo "unprivileged_check: a read-only bulletin is refused, and --check tells it and a closed directory beforehand"
