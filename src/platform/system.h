@@ -30,6 +30,9 @@ inline constexpr char kUsageManual[] = "man kestrel";
 // The current directory, absolute, ending in a separator; empty when it
 // cannot be found (it was removed).
 std::string CurrentDirectory();
+// A path as the system takes it from the current directory: an absolute
+// one as it stands, a relative one behind the current directory.
+std::string AbsolutePath(const std::string& path);
 
 // An environment variable; nothing when it is not set.
 std::optional<std::string> Environment(const std::string& name);

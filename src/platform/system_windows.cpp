@@ -143,6 +143,14 @@ std::string CurrentDirectory() {
   return Cp437Of(path.data(), path.size());
 }
 
+std::string AbsolutePath(const std::string& path) {
+  const bool drive =
+      path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  const bool rooted = !path.empty() && (path[0] == '\\' || path[0] == '/');
+  if (drive || rooted) return path;
+  return CurrentDirectory() + path;
+}
+
 std::optional<std::string> Environment(const std::string& name) {
   std::u16string units = Cp437ToUtf16(name);
   std::wstring wide_name(units.begin(), units.end());

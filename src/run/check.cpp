@@ -41,7 +41,7 @@ int CheckSetUp(std::string_view command_tail, const RunContext& context) {
         StepPlansOf(settings, context.programDir);
     report.Gap();
     report.Heading("Steps, in order");
-    ReportSteps(report, settings, PlanOf(settings));
+    ReportSteps(report, settings, PlanOf(settings), config);
     report.Gap();
     report.Heading("Settings");
     ReportSettings(report, settings, steps, config);

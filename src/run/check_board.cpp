@@ -293,8 +293,13 @@ void ReportFiles(Report& report, const Settings& settings,
       if (seen.count(file.path)) continue;
       FileJudgement judged = JudgeFile(file);
       seen[file.path] = judged;
-      const std::string where =
-          file.label + (judged.real.empty() ? "" : " " + judged.real);
+      // A relative path is shown as the run takes it from here.
+      std::string where = file.label;
+      if (!judged.real.empty()) {
+        const std::string absolute = os::AbsolutePath(judged.real);
+        where += " " + NormalizeSeparators(absolute);
+        if (absolute != judged.real) where += " (from the current directory)";
+      }
       // What a normal call leaves in place is there for the run, even where
       // this user may not create it.
       if (file.leftByTheCall && judged.kind == fs::Kind::kMissing &&

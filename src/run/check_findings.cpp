@@ -11,8 +11,10 @@
 #include "graphs/graph_model.h"
 #include "graphs/graph_step.h"
 #include "platform/file_system.h"
+#include "platform/system.h"
 #include "run/command_line.h"
 #include "run/config.h"
+#include "run/run.h"
 #include "textio/fatal.h"
 #include "textio/path.h"
 #include "textio/recordfile.h"
@@ -125,15 +127,9 @@ void ReportKeyLine(Report& report, const std::string& where,
                                    " does not begin with a number: reads as 0");
     }
   }
-  if (FormOfKey(key) == KeyForm::kYesNo) {
-    const char letter = LetterOfKey(key);
-    std::string text = UpperCase(TrimLeft(value));
-    if (!text.empty() && text[0] == letter &&
-        UpperCase(value.substr(0, 1))[0] != letter) {
-      report.Say(Level::kNote,
-                 where + ": reads as not " + std::string(1, letter) +
-                     ": the letter must follow the key and one separator");
-    }
+  // A value aligned in a column: what the run's warning says.
+  if (const std::string reading = BlankValueReadingOf(line); !reading.empty()) {
+    report.Say(Level::kNote, where + ": " + reading + "; a run warns of it");
   }
   auto seen = config.keyLines.find(key);
   if (seen != config.keyLines.end()) {
@@ -189,10 +185,21 @@ Configuration ReportConfiguration(Report& report,
   try {
     bytes = ReadTextBytes(path);
   } catch (const FatalError& error) {
+    if (error.message() == kFileNotFound) {
+      report.Say(Level::kNote, "a run warns first " +
+                                   Shown(NoConfigurationWarning(program_dir)));
+    }
     report.Fatal("kestrel.cfg cannot be read; ", error.Line(), 0);
     return config;
   }
   config.read = true;
+  try {  // the run's warnings; a malformed line is reported below
+    Settings scratch;
+    ConfigurationWarnings warnings;
+    ReadConfiguration(program_dir, scratch, &warnings);
+    config.noUsersWarning = warnings.noUsers;
+  } catch (const FatalError&) {
+  }
   const Cp437Text text = TextInCp437(bytes);
   const std::vector<std::string> lines = SplitTextLines(text.text);
   report.Say(Level::kOk, ResolvePath(NormalizeSeparators(path)) + ": " +
@@ -294,8 +301,8 @@ void ReportSwitches(Report& report, std::string_view tail,
   }
 }
 
-void ReportSteps(Report& report, const Settings& settings,
-                 const RunPlan& plan) {
+void ReportSteps(Report& report, const Settings& settings, const RunPlan& plan,
+                 const Configuration& config) {
   int step = 0;
   auto say = [&](Level level, const std::string& text) {
     report.Say(level, std::to_string(++step) + ". " + text);
@@ -303,7 +310,11 @@ void ReportSteps(Report& report, const Settings& settings,
   if (plan.noUsers) {
     say(Level::kNote,
         "the report \"No USERS.BBS path defined in config file!\": no USERS "
-        "setting, so no call is counted and no graph is written");
+        "setting, so no call is counted and no graph is written" +
+            // A run that counts nothing and writes no graph loses nothing.
+            (settings.skipProcessing && settings.noGraphs
+                 ? std::string()
+                 : "; a run warns " + Shown(config.noUsersWarning)));
   }
   const float node = settings.nodeNumber < 1 ? 1 : settings.nodeNumber;
   const double rounded = std::nearbyint(static_cast<double>(node));
@@ -364,17 +375,19 @@ std::string DirectoryState(const std::string& value, Level& level) {
     level = Level::kNote;
     return "cannot be looked up: " + error.Line();
   }
+  // A relative path shown as the run would take it from here.
+  const std::string shown = NormalizeSeparators(os::AbsolutePath(real));
   fs::Entry entry;
   if (fs::Look(real, fs::Links::kFollow, entry) != fs::Error::kOk ||
       entry.kind == fs::Kind::kMissing) {
     level = Level::kNote;
-    return real + " does not exist";
+    return shown + " does not exist";
   }
   if (entry.kind != fs::Kind::kDirectory) {
     level = Level::kNote;
-    return real + " is no directory";
+    return shown + " is no directory";
   }
-  return real + " is a directory";
+  return shown + " is a directory";
 }
 
 // The first step, by its place in the run, whose required settings hold
@@ -482,7 +495,13 @@ void ReportSettings(Report& report, const Settings& settings,
       } else if (!IsAbsolutePath(value)) {
         level = Level::kNote;
         text +=
-            ": a relative path, taken from the current directory of the run";
+            ": a relative path, which depends on the current directory of the "
+            "run";
+        if (names != KeyNames::kDirectory) {
+          text +=
+              ": from here it is " +
+              NormalizeSeparators(os::AbsolutePath(NormalizeSeparators(value)));
+        }
       }
       if (names == KeyNames::kDirectory && !value.empty())
         text += "; " + DirectoryState(value, level);

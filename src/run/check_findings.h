@@ -22,6 +22,8 @@ namespace kestrel {
 struct Configuration {
   bool read = false;
   std::map<std::string_view, int> keyLines;
+  // The run's warning when kestrel.cfg sets no USERS directory.
+  std::string noUsersWarning;
 };
 
 // The place in the run of the step at `index` among the run's steps, for
@@ -38,7 +40,8 @@ Configuration ReportConfiguration(Report& report,
 void ReportSwitches(Report& report, std::string_view tail,
                     const Settings& settings);
 // The steps the run takes, in order.
-void ReportSteps(Report& report, const Settings& settings, const RunPlan& plan);
+void ReportSteps(Report& report, const Settings& settings, const RunPlan& plan,
+                 const Configuration& config);
 // Every key as read; a setting a step requires and does not have is an
 // error.
 void ReportSettings(Report& report, const Settings& settings,

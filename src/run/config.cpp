@@ -244,9 +244,9 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// The warning of a key line whose value begins with a blank that changes
-// what it reads as, or the empty text. `settings` holds the line's value.
-std::string BlankValueWarning(const Key& key, std::string_view line, int number,
+// What a key line whose value begins with a blank that changes what it
+// reads as reads as, or the empty text. `settings` holds the line's value.
+std::string BlankValueReading(const Key& key, std::string_view line,
                               const Settings& settings) {
   const size_t k = key.name.size();
   if (key.name == "BOARDNAME" || line.size() <= k + 1 || line[k + 1] != ' ')
@@ -272,8 +272,7 @@ std::string BlankValueWarning(const Key& key, std::string_view line, int number,
       reading = as_read + ", not " + meant;
       break;
   }
-  return "Warning: kestrel.cfg line " + std::to_string(number) + ": " +
-         std::string(key.name) + "'s value begins with a blank and reads as " +
+  return std::string(key.name) + "'s value begins with a blank and reads as " +
          reading + " (one separator only after the key)";
 }
 
@@ -315,6 +314,13 @@ std::string NoUsersWarning(const std::string& path, const UsersHint& hint) {
 
 }  // namespace
 
+std::string BlankValueReadingOf(std::string_view line) {
+  Settings settings;
+  const Key* key = ParseLine(line, settings);
+  return key == nullptr ? std::string()
+                        : BlankValueReading(*key, line, settings);
+}
+
 std::string_view NearestKey(std::string_view word) {
   std::string_view best;
   size_t best_distance = 3;  // at most two edits away
@@ -354,8 +360,11 @@ void ReadConfiguration(const std::string& program_dir, Settings& settings,
       return;
     }
     if (key->form == Form::kDirectory) hint.usersLine = number;
-    std::string warning = BlankValueWarning(*key, line, number, settings);
-    if (!warning.empty()) warnings->blankValues.push_back(std::move(warning));
+    const std::string reading = BlankValueReading(*key, line, settings);
+    if (!reading.empty()) {
+      warnings->blankValues.push_back("Warning: kestrel.cfg line " +
+                                      std::to_string(number) + ": " + reading);
+    }
   });
   if (!settings.usersDir.empty()) return;
   warnings->noUsers = NoUsersWarning(path, hint);

@@ -39,6 +39,13 @@ struct ConfigurationWarnings {
 void ReadConfiguration(const std::string& program_dir, Settings& settings,
                        ConfigurationWarnings* warnings = nullptr);
 
+// For a key line whose value begins with a blank that changes what it
+// reads as, what the run's warning of it says after "Warning: kestrel.cfg
+// line n: " ("FDHIS's value begins with a blank and reads as not Y (one
+// separator only after the key)"); otherwise the empty text. A malformed
+// line is the fatal error of its reading.
+std::string BlankValueReadingOf(std::string_view line);
+
 // The key a mistyped word (upper case) most likely meant: one at most two
 // one-character edits away, the nearest first; otherwise the empty text.
 std::string_view NearestKey(std::string_view word);

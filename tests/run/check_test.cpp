@@ -172,7 +172,9 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        0,
        {"  note   1. the report \"No USERS.BBS path defined in config file!\": "
         "no USERS "
-        "setting, so no call is counted and no graph is written"}},
+        "setting, so no call is counted and no graph is written; a run warns "
+        "\"Warning: no USERS line in {dir}kestrel.cfg, so no call is counted "
+        "and no graph is written\""}},
       {"no USERS line does no harm with /B /NOBULL",
        {{"USERS", ""}},
        "",
@@ -243,10 +245,30 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
        1,
        {"  note   FRODOPATH   \"C:\\FD\\\" (line 11): a drive letter, which "
         "Linux does not "
-        "have; it reads as the relative path \"C:/FD/\"; C:/FD/ does not exist",
-        "  error  INBOUND.HIS C:/FD/inbound.his: its directory C:/FD/ does not "
-        "exist; a run ends with "
+        "have; it reads as the relative path \"C:/FD/\"; {dir}C:/FD/ does "
+        "not exist",
+        // Shown as the run would take it from the current directory.
+        "  error  INBOUND.HIS {dir}C:/FD/inbound.his (from the current "
+        "directory): its directory C:/FD/ does not exist; a run ends with "
         "\"Path not found (C:\\FD\\inbound.his)\""}},
+      // Values aligned in a column: the lines the run warns of, and none
+      // for a number or a colour pair.
+      {"values that begin with a blank",
+       {{"CALLERS", "CALLERS  3"},
+        {"FDHIS", "FDHIS   Y"},
+        {"CALLGOAL", "CALLGOAL   10"},
+        {"GRAPH", "GRAPH  12,1"}},
+       "",
+       "/B /NOBULL",
+       0,
+       {"  note   line 14 \"CALLERS  3\": CALLERS's value begins with a blank "
+        "and reads as 0, not 3 (one separator only after the key); a run "
+        "warns of it",
+        "  note   line 15 \"FDHIS   Y\": FDHIS's value begins with a blank and "
+        "reads as not Y (one separator only after the key); a run warns of "
+        "it",
+        "  ok     CALLGOAL    10 (line 8)",
+        "  ok     GRAPH       12,1 (line 18)"}},
       {"a separator that is a letter",
        {{"USERS", "USERSPATH {dir}"}},
        "",
@@ -374,6 +396,35 @@ TEST_F(CheckTest, EachMistakeIsReportedWithItsLevel) {
 // The line-end style is a note, the encoding read is told: the file reads
 // the same. A character CP437 does not have is a note on its line, and so
 // is a line in UTF-8 in a file without the mark.
+
+// A relative TEXTFILES is shown as the run takes it from the current
+// directory (the board's here), and so are the files in it; so is the
+// EXITINFO.BBS of the current directory, which a run reads as empty and
+// warns of when it is missing.
+TEST_F(CheckTest, RelativePathsAreShownAsTheRunTakesThem) {
+  std::filesystem::create_directory(dir_ / "text");
+  std::filesystem::remove(dir_ / "EXITINFO.BBS");
+  WriteFile(dir_ / "kestrel.cfg",
+            test::BoardConfigurationWith(dir_.path(),
+                                         {{"TEXTFILES", "TEXTFILES text"}}));
+  EXPECT_EQ(Check("/T /CT"), 0) << console_.text;
+  std::string node_dir = dir_.path();
+  node_dir.pop_back();
+  for (const std::string& line :
+       {std::string("  note   TEXTFILES   \"text\" (line 12): a relative path, "
+                    "which depends on the current directory of the run; "
+                    "{dir}text is a directory"),
+        std::string("  ok     today.ans {dir}text/today.ans (from the current "
+                    "directory): missing; the run writes it"),
+        "  note   EXITINFO.BBS {dir}exitinfo.bbs (from the current "
+        "directory): missing; the run reads it as empty (the snapshot of a "
+        "lost carrier) and warns \"Warning: no EXITINFO.BBS in " +
+            node_dir + "; is this the node's directory?\""}) {
+    EXPECT_TRUE(Shows(line)) << Expand(line, dir_.path()) << "\n--- shown:\n"
+                             << console_.text;
+  }
+}
+
 TEST_F(CheckTest, LineEndsAndEncodings) {
   const std::string crlf = test::BoardConfiguration(dir_.path());
   std::string lf;
@@ -427,6 +478,13 @@ TEST_F(CheckTest, MissingConfigurationAndUnknownProgramDirectory) {
   EXPECT_TRUE(
       Shows("  error  kestrel.cfg cannot be read; a run ends with \"File not "
             "found ({dir}kestrel.cfg)\""))
+      << console_.text;
+  // The run's warning before it, of where kestrel.cfg is read from.
+  EXPECT_TRUE(
+      Shows("  note   a run warns first \"Warning: kestrel.cfg is read from "
+            "the directory of the program as started ({dir}); a board starts "
+            "Kestrel through a symbolic link or copy beside its kestrel.cfg "
+            "(see man kestrel)\""))
       << console_.text;
   console_ = CapturedConsole();
   EXPECT_EQ(kestrel::Run("--check", "", clock_, console_), 1);

@@ -143,6 +143,9 @@ TEST(WebPageTest, RunsEndWhereTheBackgroundChanges) {
       {"\x1B[0;1;1;36;41mab\x1B[0;1;1;36;40mcd",
        "<i class=\"f11 g4\" style=\"--w:2\">ab</i>"
        "<i class=\"f11\" style=\"--w:2\">cd</i>"},
+      {"\x1B[0;1;1;36;40mab\x1B[0;1;1;36;41mcd",
+       "<i class=\"f11\" style=\"--w:2\">ab</i>"
+       "<i class=\"f11 g4\" style=\"--w:2\">cd</i>"},
       {"\x1B[0;1;1;36;40mab\x1B[0;1;1;36;41m  ",
        "<i class=\"f11\" style=\"--w:2\">ab</i>"
        "<i class=\"f11 g4\" style=\"--w:2\">  </i>"},

@@ -562,6 +562,23 @@ TEST(WebRunTest, GraphDataHoldsEveryShownDay) {
             "  \"scaleStep\": 7,\n"
             "  \"days\": [\n" +
                 days + "  ]\n}\n");
+
+  // The pages tell the days they show and when they were written; the
+  // index today's figures, the newest day being today's.
+  const std::string page = test::ReadFile(board / "www/calls.html");
+  EXPECT_NE(page.find("<p>Shows the 35 newest days with calls: 1997-01-01 to "
+                      "1997-02-04. Written <time datetime=\"1997-02-04T09:05:"
+                      "00+01:00\">1997-02-04 09:05:00 (UTC+01:00)</time>.</p>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<i title=\"1997-02-04: 35 calls, 135 messages\"></i>"
+                      "</div>"),
+            std::string::npos);
+  const std::string index = test::ReadFile(board / "www/index.html");
+  EXPECT_NE(index.find("<p>Today, 1997-02-04: 35 calls (goal 10), 135 "
+                       "messages.</p>\n<p>Written <time datetime=\"1997-02-04"
+                       "T09:05:00+01:00\">1997-02-04 09:05:00 (UTC+01:00)"
+                       "</time>.</p>\n"),
+            std::string::npos);
 }
 
 timespec ModifiedTimeOf(const std::string& path) {

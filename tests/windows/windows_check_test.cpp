@@ -94,7 +94,7 @@ TEST_F(WindowsCheckTest, MissingDriveShareAndRelativePathsAreNoted) {
       << console_.text;
   EXPECT_EQ(Count(lines,
                   "  note   FRODOPATH   \"FD\\\" (line 11): a relative "
-                  "path, taken from the current directory of the run"),
+                  "path, which depends on the current directory of the run"),
             1)
       << console_.text;
 }
