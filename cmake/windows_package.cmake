@@ -1,6 +1,7 @@
 # The Windows zip, kestrel-<version>-win32.zip or -win64.zip: kestrel.exe
-# with the README, the licence when there is one, an example kestrel.cfg
-# and the node batch files, all text files with CR LF line ends. Built by
+# with the Windows sysop's readme.txt (ASCII; the full README stays in the
+# source), the licence when there is one, an example kestrel.cfg and the
+# node batch files, all text files with CR LF line ends. Built by
 # `make windows` through CPack.
 
 # A copy of a text file with CR LF line ends.
@@ -13,7 +14,8 @@ function(kestrel_crlf_copy source target)
 endfunction()
 
 set(KESTREL_ZIP_TEXT ${CMAKE_BINARY_DIR}/zip-text)
-kestrel_crlf_copy(${CMAKE_SOURCE_DIR}/README.md ${KESTREL_ZIP_TEXT}/readme.txt)
+kestrel_crlf_copy(${CMAKE_SOURCE_DIR}/examples/windows/readme.txt
+                  ${KESTREL_ZIP_TEXT}/readme.txt)
 set(KESTREL_ZIP_FILES ${KESTREL_ZIP_TEXT}/readme.txt)
 foreach(licence LICENSE LICENSE.txt LICENSE.md COPYING)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${licence})

@@ -57,6 +57,7 @@ foreach(test ${KESTREL_POSIX_ONLY_TESTS})
 endforeach()
 list(REMOVE_ITEM KESTREL_TEST_SOURCES ${KESTREL_POSIX_ONLY_TESTS})
 list(APPEND KESTREL_TEST_SOURCES tests/windows/bulletin_reader_test.cpp
+  tests/windows/windows_check_test.cpp
   tests/windows/windows_test.cpp)
 
 # Beside the test suite: kestrel.exe on a console (script(1) gives Wine a

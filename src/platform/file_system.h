@@ -79,8 +79,21 @@ bool IsExecutableFile(const std::string& path);
 
 // True when this user may open the existing path in `access` (for a
 // directory: list it, or create and remove files in it), by the system's
-// permissions. Asks without opening, creating or locking anything.
+// permissions. Asks without opening, creating or locking anything; but on
+// Windows, whose access lists are not read, a directory is asked for
+// writing by creating an empty file in it that is gone as it is closed.
 bool MayAccess(const std::string& path, Access access);
+
+// What differs between the systems' paths and files. On Windows a path
+// begins with a drive letter ("C:\") or a network share ("\\SERVER\BBS\"),
+// and a read-only file cannot be replaced by renaming another over it.
+#ifdef _WIN32
+inline constexpr bool kDrivePaths = true;
+inline constexpr bool kReadOnlyRefusesReplacement = true;
+#else
+inline constexpr bool kDrivePaths = false;
+inline constexpr bool kReadOnlyRefusesReplacement = false;
+#endif
 
 // The error an open of the existing file for writing would give (kOk when
 // it would open), asked without opening it where the system can tell. It

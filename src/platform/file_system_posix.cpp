@@ -295,6 +295,11 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
 Error Write(Handle handle, std::int64_t offset, const void* buffer,
             std::size_t size) {
   if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
+#ifdef KESTREL_TEST_SLOW_WRITES
+  // A test build, never shipped: each write waits a moment, as on a slow
+  // network drive, so that runs meet between reading and writing a file.
+  ::usleep(2000);
+#endif
   size_t done = 0;
   const auto* bytes = static_cast<const char*>(buffer);
   while (done < size) {
@@ -358,6 +363,13 @@ Error SetPermissions(Handle handle, std::uint32_t permissions) {
 
 Error LockForRuns(Handle handle, LockMode mode) {
   if (Error e = Injected(Operation::kLock); e != Error::kOk) return e;
+#ifdef KESTREL_TEST_WITHOUT_RUN_LOCKS
+  // The control build of the test of mixed nodes, never shipped: runs take
+  // no lock, as on a file system without locks.
+  static_cast<void>(handle);
+  static_cast<void>(mode);
+  return Error::kNoLocks;
+#endif
   // The whole file, however far it grows: a byte-range lock of another
   // platform's Kestrel beyond the data lies inside it too.
   struct flock lock = {};

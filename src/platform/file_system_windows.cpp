@@ -204,8 +204,26 @@ bool MayAccess(const std::string& path, Access access) {
   // the run's own open reports a refusal in its words anyway).
   DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
-  return access == Access::kRead || !(attributes & FILE_ATTRIBUTE_READONLY);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return access == Access::kRead || !(attributes & FILE_ATTRIBUTE_READONLY);
+  }
+  if (access == Access::kRead) return true;
+  // Whether files may be created in the directory shows only by creating
+  // one: empty, named for this process, and removed as it is closed.
+  std::string name = path;
+  if (name.empty()) name = ".";
+  if (name.back() != '\\' && name.back() != '/') name += '\\';
+  name += ".kestrel-check-" + std::to_string(::GetCurrentProcessId()) + ".tmp";
+  HANDLE probe = ::CreateFileW(
+      WidePath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    return true;
+  }
+  DWORD error = ::GetLastError();
+  return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT &&
+         error != ERROR_NETWORK_ACCESS_DENIED;
 }
 
 namespace {
@@ -356,6 +374,11 @@ Error Read(Handle handle, std::int64_t offset, void* buffer, std::size_t size,
 Error Write(Handle handle, std::int64_t offset, const void* buffer,
             std::size_t size) {
   if (Error e = Injected(Operation::kWrite); e != Error::kOk) return e;
+#ifdef KESTREL_TEST_SLOW_WRITES
+  // A test build, never shipped: each write waits a moment, as on a slow
+  // network drive, so that runs meet between reading and writing a file.
+  ::Sleep(2);
+#endif
   HANDLE native = Native(handle);
   // A pipe or console has no offsets: written in order.
   bool disk = IsDisk(native);
@@ -413,6 +436,13 @@ Error SetPermissions(Handle, std::uint32_t) {
 
 Error LockForRuns(Handle handle, LockMode mode) {
   if (Error e = Injected(Operation::kLock); e != Error::kOk) return e;
+#ifdef KESTREL_TEST_WITHOUT_RUN_LOCKS
+  // The control build of the test of mixed nodes, never shipped: runs take
+  // no lock, as on a file system without locks.
+  static_cast<void>(handle);
+  static_cast<void>(mode);
+  return Error::kNoLocks;
+#endif
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(kRunLockOffset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(kRunLockOffset >> 32);

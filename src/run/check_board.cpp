@@ -179,6 +179,12 @@ FileJudgement JudgeFile(const PlannedFile& file) {
       if (error != fs::Error::kOk) {
         return refuse(error, "this user may not replace " + target);
       }
+      // On Windows not the place of a read-only file, whoever runs.
+      if (fs::kReadOnlyRefusesReplacement &&
+          !fs::MayAccess(target, fs::Access::kWrite)) {
+        return refuse(fs::Error::kAccessDenied,
+                      "a read-only file, which is not replaced");
+      }
       const std::string directory = DirectoryOf(target);
       if (!fs::MayAccess(directory.empty() ? "." : directory,
                          fs::Access::kWrite)) {

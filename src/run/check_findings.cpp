@@ -10,6 +10,7 @@
 #include "graphs/colour.h"
 #include "graphs/graph_model.h"
 #include "graphs/graph_step.h"
+#include "platform/file_system.h"
 #include "platform/system.h"
 #include "run/command_line.h"
 #include "run/config.h"
@@ -146,6 +147,34 @@ bool HasDriveLetter(std::string_view path) {
          ((text[0] >= 'A' && text[0] <= 'Z') ||
           (text[0] >= 'a' && text[0] <= 'z'));
 }
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Where paths have drives (Windows): the drive ("C:\") or network share
+// ("\\SERVER\BBS\") a path lies on, or "" for a path on the current drive.
+std::string PlaceOfPath(const std::string& path) {
+  if (HasDriveLetter(path)) return path.substr(0, 2) + "\\";
+  if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
+    return {};
+  size_t server_end = path.find_first_of("/\\", 2);
+  if (server_end == std::string::npos || server_end == 2) return {};
+  size_t share_end = path.find_first_of("/\\", server_end + 1);
+  if (share_end == server_end + 1) return {};
+  return path.substr(0, share_end) + "\\";
+}
+
+// A path that does not depend on the current directory: from the root, or
+// on Windows from a drive's root or a share.
+bool IsAbsolutePath(const std::string& path) {
+  if (path.empty()) return false;
+  if (IsSeparator(path[0])) return true;
+  return fs::kDrivePaths && HasDriveLetter(path) && path.size() > 2 &&
+         IsSeparator(path[2]);
+}
+
+}  // namespace
 
 Configuration ReportConfiguration(Report& report,
                                   const std::string& program_dir,
@@ -441,7 +470,9 @@ void ReportSettings(Report& report, const Settings& settings,
       level = Level::kNote;
       text += ": only blanks, the same as no USERS line";
     } else if (names != KeyNames::kNothing) {
-      if (HasDriveLetter(value)) {
+      const std::string place = fs::kDrivePaths ? PlaceOfPath(value) : "";
+      fs::Entry place_entry;
+      if (!fs::kDrivePaths && HasDriveLetter(value)) {
         level = Level::kNote;
         text +=
             ": a drive letter, which Linux does not have; it reads as the "
@@ -452,7 +483,16 @@ void ReportSettings(Report& report, const Settings& settings,
         text +=
             ": begins with a blank, which is part of the path (one separator "
             "only)";
-      } else if (!value.empty() && value[0] != '/' && value[0] != '\\') {
+      } else if (!place.empty() && (fs::Look(place, fs::Links::kFollow,
+                                             place_entry) != fs::Error::kOk ||
+                                    place_entry.kind != fs::Kind::kDirectory)) {
+        level = Level::kNote;
+        text += HasDriveLetter(place)
+                    ? ": the drive " + place.substr(0, 2) + " does not exist"
+                    : ": the network share " +
+                          place.substr(0, place.size() - 1) +
+                          " does not answer";
+      } else if (!IsAbsolutePath(value)) {
         level = Level::kNote;
         text +=
             ": a relative path, which depends on the current directory of the "

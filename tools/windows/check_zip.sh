@@ -1,7 +1,8 @@
 #!/bin/sh
 # A Windows zip as a sysop unpacks it: kestrel.exe, readme.txt, license.txt,
 # the example kestrel.cfg, the three node batch files and dos/KESTREL.BAT,
-# nothing else, and every text file with CR LF line ends only.
+# nothing else, every text file with CR LF line ends only, and readme.txt
+# in ASCII.
 #
 #   sh tools/windows/check_zip.sh ZIP
 set -eu
@@ -23,4 +24,14 @@ for text in after.bat dos/KESTREL.BAT during.bat kestrel.cfg license.txt nightly
     exit 1
   fi
 done
+# readme.txt reads in Notepad and with TYPE in an 80-column console: ASCII
+# only, no line longer than 79 characters.
+if LC_ALL=C grep -q "$(printf '[^\t\r -~]')" "$dir/readme.txt"; then
+  echo "check_zip: readme.txt in $zip holds a byte that is not ASCII" >&2
+  exit 1
+fi
+if tr -d '\r' <"$dir/readme.txt" | awk 'length > 79 { exit 1 }'; then :; else
+  echo "check_zip: readme.txt in $zip has a line longer than 79 characters" >&2
+  exit 1
+fi
 echo "check_zip: $zip: $names"

@@ -43,3 +43,43 @@ for arch in "$@"; do
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+# Linux and Windows nodes of one board at once (tools/windows/mixed_nodes.sh):
+# the shipped programs, then builds whose writes wait 2 ms so that runs meet
+# between reading and writing kestrel.dat, with the lock (every call must be
+# counted) and without it (the control: calls must be lost).
+archs=" $* "
+case $archs in
+  *" i686 "*) ;;
+  *) archs= ;;
+esac
+case $archs in
+  *" x86_64 "*)
+    mixed="sh $source_dir/tools/windows/mixed_nodes.sh"
+    $mixed "$build/release/kestrel" "$build/win-i686/kestrel.exe" "$build/win-x86_64/kestrel.exe" \
+      "$build/release/kestrel_sample" "$build/mixed-nodes/shipped" 10
+    for kind in locks nolocks; do
+      flags="-DKESTREL_TEST_SLOW_WRITES=ON"
+      [ "$kind" = nolocks ] && flags="$flags -DKESTREL_TEST_WITHOUT_RUN_LOCKS=ON"
+      for target in linux i686 x86_64; do
+        dir="$build/mixed-nodes/$kind-$target"
+        toolchain=
+        [ "$target" = linux ] || toolchain="-DCMAKE_TOOLCHAIN_FILE=$source_dir/cmake/mingw-$target.cmake"
+        # shellcheck disable=SC2086 # the flags are separate words
+        cmake -S "$source_dir" -B "$dir" $toolchain $flags -DCMAKE_BUILD_TYPE=Release \
+          -DKESTREL_BUILD_TESTS=OFF -DKESTREL_WERROR="${WERROR:-OFF}" >/dev/null
+        cmake --build "$dir" -j "$jobs" --target kestrel >/dev/null
+      done
+      lossy=
+      [ "$kind" = nolocks ] && lossy=lossy
+      $mixed "$build/mixed-nodes/$kind-linux/kestrel" "$build/mixed-nodes/$kind-i686/kestrel.exe" \
+        "$build/mixed-nodes/$kind-x86_64/kestrel.exe" "$build/release/kestrel_sample" \
+        "$build/mixed-nodes/$kind" 15 $lossy
+    done
+    ;;
+esac
+
+# Read-only files and refused directories, real for an unprivileged user.
+for arch in "$@"; do
+  sh "$source_dir/tools/windows/unprivileged_check.sh" "$build/win-$arch/kestrel.exe"
+done
