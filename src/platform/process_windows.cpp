@@ -80,18 +80,8 @@ bool IsRemote(const std::string& path) {
 }  // namespace
 
 std::string OwnExecutable(int, char**) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD size = ::GetModuleFileNameW(nullptr, path.data(),
-                                      static_cast<DWORD>(path.size()));
-    if (size == 0) return {};
-    if (size < path.size()) {
-      path.resize(size);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = ModuleFileName();
+  if (path.empty()) return {};
   return Utf16ToCp437(std::u16string(path.begin(), path.end()));
 }
 

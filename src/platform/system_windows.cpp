@@ -114,7 +114,7 @@ std::string CommandTail(int, char**) {
   return CommandTailOf(::GetCommandLineW());
 }
 
-std::string ProgramDirectory(int, char**) {
+std::wstring ModuleFileName() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD size = ::GetModuleFileNameW(nullptr, path.data(),
@@ -122,11 +122,15 @@ std::string ProgramDirectory(int, char**) {
     if (size == 0) return {};
     if (size < path.size()) {
       path.resize(size);
-      break;
+      return path;
     }
     if (path.size() >= 32768) return {};
     path.resize(path.size() * 2);  // the path was cut: a longer buffer
   }
+}
+
+std::string ProgramDirectory(int, char**) {
+  const std::wstring path = ModuleFileName();
   std::size_t slash = path.find_last_of(L"\\/");
   if (slash == std::wstring::npos) return {};
   return Cp437Of(path.data(), slash + 1);

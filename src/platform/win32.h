@@ -51,6 +51,10 @@ namespace kestrel::os {
 // name (quoted or not, as Windows itself reads it), unchanged.
 std::string CommandTailOf(const wchar_t* command_line);
 
+// The full path of the running executable as Windows gives it, or an empty
+// text when it cannot be had (a path longer than 32,767 characters).
+std::wstring ModuleFileName();
+
 }  // namespace kestrel::os
 
 #endif  // KESTREL_PLATFORM_WIN32_H_
