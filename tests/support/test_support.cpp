@@ -74,4 +74,15 @@ std::string FatalMessageOf(const std::function<void()>& call) {
   return FatalErrorOf(call).message();
 }
 
+std::string WithoutTime(std::string page) {
+  const size_t start = page.find("<time datetime=");
+  const size_t end = page.find("</time>", start);
+  if (start != std::string::npos && end != std::string::npos) {
+    page.erase(start, end - start);
+  }
+  const size_t stamp = page.rfind("<!-- kestrel ");
+  if (stamp != std::string::npos) page.resize(stamp);
+  return page;
+}
+
 }  // namespace kestrel::test

@@ -125,6 +125,11 @@ std::string TreeState(const std::string& dir);
 // characters, LF aside: what a web page or JSON document may hold.
 bool CleanUtf8(std::string_view text);
 
+// A web page less the time it tells it was written at, and less its stamp,
+// whose digest covers that time: two runs' pages in different seconds
+// compare equal when nothing else differs.
+std::string WithoutTime(std::string page);
+
 // How many file descriptors the process holds open (for checking that a
 // run closes every file it opens).
 int OpenDescriptorCount();

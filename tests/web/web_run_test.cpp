@@ -26,19 +26,6 @@ const char* const kWebFiles[] = {"calls.html", "calls.json", "mess.html",
                                  "mess.json",  "today.html", "today.json",
                                  "yest.html",  "yest.json",  "index.html"};
 
-// A page less the time it tells it was written at, and less its stamp,
-// whose digest covers that time.
-std::string WithoutTime(std::string page) {
-  const size_t start = page.find("<time datetime=");
-  const size_t end = page.find("</time>", start);
-  if (start != std::string::npos && end != std::string::npos) {
-    page.erase(start, end - start);
-  }
-  const size_t stamp = page.rfind("<!-- kestrel ");
-  if (stamp != std::string::npos) page.resize(stamp);
-  return page;
-}
-
 std::set<std::string> FilesIn(const std::string& dir) {
   std::set<std::string> names;
   DIR* d = ::opendir(dir.c_str());
@@ -450,7 +437,8 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
         << c.name;
     // A page made again tells the time of its run.
     if (c.replaced) {
-      EXPECT_EQ(WithoutTime(test::ReadFile(page_path)), WithoutTime(page))
+      EXPECT_EQ(test::WithoutTime(test::ReadFile(page_path)),
+                test::WithoutTime(page))
           << c.name;
     } else {
       EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
@@ -507,7 +495,8 @@ TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
         << callers;
     EXPECT_NE(InodeOf(page_path), before) << callers;
     // The same page, written at the time of its run.
-    EXPECT_EQ(WithoutTime(test::ReadFile(page_path)), WithoutTime(page))
+    EXPECT_EQ(test::WithoutTime(test::ReadFile(page_path)),
+              test::WithoutTime(page))
         << callers;
   }
 }
@@ -636,7 +625,8 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
     const ino_t inode = InodeOf(path);
     ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
     // Made again, at the time of its run.
-    EXPECT_EQ(WithoutTime(test::ReadFile(path)), WithoutTime(index));
+    EXPECT_EQ(test::WithoutTime(test::ReadFile(path)),
+              test::WithoutTime(index));
     const bool same_file =
         InodeOf(path) == inode && ModifiedTimeOf(path).tv_sec == past[0].tv_sec;
     EXPECT_EQ(same_file, !c.replaced);
@@ -645,7 +635,7 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
   test::WriteFile(path, "");
   const ino_t inode = InodeOf(path);
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-  EXPECT_EQ(WithoutTime(test::ReadFile(path)), WithoutTime(index));
+  EXPECT_EQ(test::WithoutTime(test::ReadFile(path)), test::WithoutTime(index));
   EXPECT_NE(InodeOf(path), inode);
 }
 
@@ -692,7 +682,7 @@ TEST(WebRunTest, WebPathInOtherLettersUpdatesThePages) {
   // The two runs may fall in different seconds: the pages are the same
   // but for the time they were written at, and name the same source.
   auto same_but_time = [](const std::string& one, const std::string& other) {
-    EXPECT_EQ(WithoutTime(one), WithoutTime(other));
+    EXPECT_EQ(test::WithoutTime(one), test::WithoutTime(other));
     ASSERT_GT(one.size(), 51u);
     ASSERT_GT(other.size(), 51u);
     EXPECT_EQ(one.substr(one.size() - 51, 29),

@@ -649,19 +649,6 @@ bool operator==(const FILETIME& a, const FILETIME& b) {
          a.dwHighDateTime == b.dwHighDateTime;
 }
 
-// A page less the time it tells it was written at, and less its stamp,
-// whose digest covers that time.
-std::string WithoutTime(std::string page) {
-  const size_t start = page.find("<time datetime=");
-  const size_t end = page.find("</time>", start);
-  if (start != std::string::npos && end != std::string::npos) {
-    page.erase(start, end - start);
-  }
-  const size_t stamp = page.rfind("<!-- kestrel ");
-  if (stamp != std::string::npos) page.resize(stamp);
-  return page;
-}
-
 // A page that its bulletin would make again is left alone (its last-write
 // time, set back to 2001, stays); one with a byte changed is made again.
 // Three callers make a page of one read, twenty one longer than two
@@ -694,7 +681,8 @@ TEST(WindowsWebTest, UnchangedPageIsLeftAlone) {
         << callers;
     EXPECT_FALSE(LastWriteOf(page_path) == NewYear2001()) << callers;
     // The same page, written at the time of its run.
-    EXPECT_EQ(WithoutTime(ReadFile(page_path)), WithoutTime(page)) << callers;
+    EXPECT_EQ(test::WithoutTime(ReadFile(page_path)), test::WithoutTime(page))
+        << callers;
   }
 }
 
