@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <string>
 
 #include "callers/list_kind.h"
 
@@ -39,38 +41,38 @@ constexpr RowColours kTenthNewCallerRow{"\x1B[0;30;47m", "\x1B[0;1;37;47m",
 // (3, 23, 5, 11 and 3 wide, all but the first followed by a blank) and "│";
 // the last column ends with "│ ".
 RowLine RowLineOf(const RowColours& colours) {
-  std::array<std::string, 6> literals;
-  literals[0] = std::string(kWhiteOnBlack) + kPanelLeft;
+  RowLine line;
+  line.Text(kWhiteOnBlack).Text(kPanelLeft);
   for (size_t column = 0; column < 5; ++column) {
-    literals[column] += kWhiteOnGrey;
-    literals[column] += " \xB3";
-    literals[column] += colours[column];
-    std::string& after = literals[column + 1];
-    if (column > 0) after += ' ';
-    after += kBlackOnGrey;
-    after += "\xB3";
+    line.Text(kWhiteOnGrey).Text(" \xB3").Text(colours[column]).Cell();
+    if (column > 0) line.Text(" ");
+    line.Text(kBlackOnGrey).Text("\xB3");
   }
-  literals[5] += " ";
-  literals[5] += kGreyEdge;
-  literals[5] += "\xDB";
-  return RowLine(literals);
+  line.Text(" ").Text(kGreyEdge).Text("\xDB");
+  return line;
 }
 
-std::string TitleLine(ListKind kind, const std::string& board_name) {
-  std::string line = "\x1B[2J";
+void AppendTitleLine(std::string& line, ListKind kind,
+                     const std::string& board_name) {
+  line += "\x1B[2J";
   // A board name too long for the centre leaves the cursor where the
   // clearing put it.
   long long indent = TitleIndent(kind, board_name);
-  if (indent >= 0) line += "\x1B[" + std::to_string(indent) + "C";
+  if (indent >= 0) {
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, indent);
+    line += "\x1B[";
+    line.append(digits, end);
+    line += 'C';
+  }
   line += "\x1B[0;1;47m\xDD \x1B[0;34;47m";
   line += LayoutOf(kind).title;
   line += "\x1B[30m";
   line += board_name;
   line += " \x1B[1m\xDE\x1B[0m";
-  return line;
 }
 
-std::string HeaderRow() {
+void AppendHeaderRow(std::string& line) {
   struct Label {
     const char* leadIn;
     const char* text;
@@ -83,7 +85,8 @@ std::string HeaderRow() {
       {"  \xDD", "Logon/Logoff", "\xDE"},
       {" \xDD", "Call", "\xDE "},
   };
-  std::string line = std::string(kWhiteOnBlack) + kPanelLeft;
+  line += kWhiteOnBlack;
+  line += kPanelLeft;
   for (const Label& label : kLabels) {
     line += kWhiteOnGrey;
     line += label.leadIn;
@@ -94,7 +97,18 @@ std::string HeaderRow() {
   }
   line += kGreyEdge;
   line += "\xDB";
-  return line;
+}
+
+// A box edge in the panel, drawn in `colour`, its corners `left` and
+// `right`.
+void AppendPanelEdge(std::string& line, const char* colour, char left,
+                     char right) {
+  line += kWhiteOnBlack;
+  line += kPanelLeft;
+  line += colour;
+  AppendBoxEdge(line, left, right);
+  line += kGreyEdge;
+  line += "\xDB";
 }
 
 }  // namespace
@@ -106,13 +120,18 @@ AnsiListWriter::AnsiListWriter(TextSink& out, ListKind kind,
       newCaller_(RowLineOf(kNewCallerRow)),
       tenth_(RowLineOf(kTenthRow)),
       tenthNewCaller_(RowLineOf(kTenthNewCallerRow)) {
-  out.PrintLine(TitleLine(kind, board_name));
+  out.PrintLineWith(
+      [&](std::string& line) { AppendTitleLine(line, kind, board_name); });
   out.PrintLine("  ");
-  out.PrintLine("     \x1B[1;37;40m" + std::string(66, '\xDC') +
-                "\x1B[0;37;40m\xDC");
-  out.PrintLine(HeaderRow());
-  out.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kWhiteOnGrey +
-                BoxEdge('\xDA', '\xBF') + kGreyEdge + "\xDB");
+  out.PrintLineWith([](std::string& line) {
+    line += "     \x1B[1;37;40m";
+    line.append(66, '\xDC');
+    line += "\x1B[0;37;40m\xDC";
+  });
+  out.PrintLineWith(AppendHeaderRow);
+  out.PrintLineWith([](std::string& line) {
+    AppendPanelEdge(line, kWhiteOnGrey, '\xDA', '\xBF');
+  });
 }
 
 size_t AnsiListWriter::longestRow() const {
@@ -121,10 +140,13 @@ size_t AnsiListWriter::longestRow() const {
 }
 
 void AnsiListWriter::Finish() {
-  out_.PrintLine(std::string(kWhiteOnBlack) + kPanelLeft + kBlackOnGrey +
-                 BoxEdge('\xC0', '\xD9') + kGreyEdge + "\xDB");
-  out_.PrintLine("     \x1B[0;37;40m\xDF\x1B[1;30;40m" +
-                 std::string(66, '\xDF'));
+  out_.PrintLineWith([](std::string& line) {
+    AppendPanelEdge(line, kBlackOnGrey, '\xC0', '\xD9');
+  });
+  out_.PrintLineWith([](std::string& line) {
+    line += "     \x1B[0;37;40m\xDF\x1B[1;30;40m";
+    line.append(66, '\xDF');
+  });
 }
 
 void WriteAnsiCallersList(TextSink& out, ListKind kind,

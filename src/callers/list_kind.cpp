@@ -24,29 +24,25 @@ long long TitleIndent(ListKind kind, std::string_view board_name) {
 
 std::string RowNumberText(size_t row) { return " " + std::to_string(row); }
 
-std::string BoxEdge(char left, char right) {
-  std::string edge;
+void AppendBoxEdge(std::string& out, char left, char right) {
   // The five columns: number, name, baud, span, calls.
   for (size_t width : {3, 24, 6, 12, 4}) {
-    edge += ' ';
-    edge += left;
-    edge.append(width, '\xC4');  // ─
-    edge += right;
+    out += ' ';
+    out += left;
+    out.append(width, '\xC4');  // ─
+    out += right;
   }
-  edge += ' ';
-  return edge;
+  out += ' ';
 }
 
-RowLine::RowLine(const std::array<std::string, 6>& literals) {
+RowLine& RowLine::Cell() {
   const size_t widths[5] = {sizeof RowCells::number, sizeof RowCells::name,
                             sizeof RowCells::baud, sizeof RowCells::span,
                             sizeof RowCells::calls};
-  line_ = literals[0];
-  for (size_t cell = 0; cell < 5; ++cell) {
-    at_[cell] = line_.size();
-    line_.append(widths[cell], ' ');
-    line_ += literals[cell + 1];
-  }
+  at_[cells_] = line_.size();
+  line_.append(widths[cells_], ' ');
+  ++cells_;
+  return *this;
 }
 
 }  // namespace kestrel

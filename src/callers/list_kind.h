@@ -32,18 +32,26 @@ long long TitleIndent(ListKind kind, std::string_view board_name);
 // (" 1", " 250").
 std::string RowNumberText(size_t row);
 
-// The 65 cells of a box edge shared by both lists, from the blank before
-// the first corner to the blank after the last: " ┌───┐ ┌──…" with
+// Appends the 65 cells of a box edge shared by both lists, from the blank
+// before the first corner to the blank after the last: " ┌───┐ ┌──…" with
 // `left` and `right` as the corners (┌ ┐ on top, └ ┘ at the bottom).
-std::string BoxEdge(char left, char right);
+void AppendBoxEdge(std::string& out, char left, char right);
 
 // A row line of a list laid down once: its literals, with blanks where the
 // five cells go. A row is this line with its cells copied over the blanks.
 class RowLine {
  public:
-  // `literals` are the bytes before the number cell, between each cell and
-  // the next, and after the calls cell.
-  explicit RowLine(const std::array<std::string, 6>& literals);
+  // Room for the longest line (the ANSI one) from the start.
+  RowLine() { line_.reserve(320); }
+
+  // Appends bytes of the line before, between or after the cells.
+  RowLine& Text(std::string_view bytes) {
+    line_.append(bytes);
+    return *this;
+  }
+  // Appends the blanks of the next cell: the number, the name, the baud,
+  // the span and the calls, in turn.
+  RowLine& Cell();
 
   // Appends the row of `cells`, without its line end.
   void AppendTo(std::string& out, const RowCells& cells) const {
@@ -74,6 +82,7 @@ class RowLine {
 
   std::string line_;
   std::array<size_t, 5> at_{};
+  size_t cells_ = 0;  // the cells laid down so far
 };
 
 }  // namespace kestrel

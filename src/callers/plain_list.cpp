@@ -14,8 +14,11 @@ constexpr const char kHeader[] =
 // Cells of 3, 23, 5, 11 and 3 characters, each enclosed by │; all but the
 // first are followed by a blank.
 RowLine PlainRowLine() {
-  return RowLine({"     \xB3", "\xB3 \xB3", " \xB3 \xB3", " \xB3 \xB3",
-                  " \xB3 \xB3", " \xB3 "});
+  RowLine line;
+  line.Text("     \xB3").Cell().Text("\xB3 \xB3").Cell();
+  line.Text(" \xB3 \xB3").Cell().Text(" \xB3 \xB3").Cell();
+  line.Text(" \xB3 \xB3").Cell().Text(" \xB3 ");
+  return line;
 }
 
 }  // namespace
@@ -24,17 +27,24 @@ PlainListWriter::PlainListWriter(TextSink& out, ListKind kind,
                                  const std::string& board_name)
     : out_(out), rowLine_(PlainRowLine()) {
   long long indent = TitleIndent(kind, board_name);
-  std::string title(indent > 0 ? static_cast<size_t>(indent) : 0, ' ');
-  title += LayoutOf(kind).title;
-  title += board_name;
-  out.PrintLine(title);
+  out.PrintLineWith([&](std::string& line) {
+    line.append(indent > 0 ? static_cast<size_t>(indent) : 0, ' ');
+    line += LayoutOf(kind).title;
+    line += board_name;
+  });
   out.PrintLine("  ");
   out.PrintLine(kHeader);
-  out.PrintLine("    " + BoxEdge('\xDA', '\xBF'));
+  out.PrintLineWith([](std::string& line) {
+    line += "    ";
+    AppendBoxEdge(line, '\xDA', '\xBF');
+  });
 }
 
 void PlainListWriter::Finish() {
-  out_.PrintLine("    " + BoxEdge('\xC0', '\xD9'));
+  out_.PrintLineWith([](std::string& line) {
+    line += "    ";
+    AppendBoxEdge(line, '\xC0', '\xD9');
+  });
 }
 
 void WritePlainCallersList(TextSink& out, ListKind kind,

@@ -154,12 +154,6 @@ void TextFile::Discard() {
   replacement_.Abandon();
 }
 
-namespace {
-
-constexpr size_t kFirstRoom = 4096;
-
-}  // namespace
-
 void TextSink::Print(std::string_view text) {
   // A long text goes out in pieces, never copied whole into the buffer.
   for (size_t at = 0; at < text.size(); at += kWriteOutSize) {
@@ -169,8 +163,7 @@ void TextSink::Print(std::string_view text) {
 }
 
 void TextSink::PrintLine(std::string_view text) {
-  // Room for a bulletin's lines at once, rather than growing line by line.
-  if (buffer_.capacity() < kFirstRoom) buffer_.reserve(kFirstRoom);
+  MakeFirstRoom();
   buffer_.append(text);
   buffer_.append(kLineEnd);
   if (buffer_.size() >= kWriteOutSize) WriteOut();

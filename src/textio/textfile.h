@@ -79,6 +79,7 @@ class TextSink {
   // followed by the line end: no copy of its own.
   template <class Build>
   void PrintLineWith(Build&& build) {
+    MakeFirstRoom();
     build(buffer_);
     buffer_.append(kLineEnd);
     if (buffer_.size() >= kWriteOutSize) WriteOut();
@@ -87,6 +88,12 @@ class TextSink {
  protected:
   // Hands on the text waiting in buffer_.
   virtual void WriteOut() = 0;
+
+  // Room for a bulletin's lines at once, rather than growing line by line.
+  void MakeFirstRoom() {
+    if (buffer_.capacity() < kFirstRoom) buffer_.reserve(kFirstRoom);
+  }
+  static constexpr size_t kFirstRoom = 4096;
 
   std::string buffer_;
 };
