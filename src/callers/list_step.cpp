@@ -1,6 +1,6 @@
 #include "callers/list_step.h"
 
-#include <memory>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,27 +157,27 @@ void VisitRows(const Settings& settings, LastCallsOfRun& lastcalls, Row&& row) {
 // Rows laid down one after the other, handed on in pieces of about 64 KiB.
 class RowPieces {
  public:
-  explicit RowPieces(size_t longest_row)
-      : bytes_(new char[kWriteOutSize + longest_row]),
-        size_(kWriteOutSize + longest_row),
-        longest_(longest_row) {}
+  explicit RowPieces(size_t longest_row) : longest_(longest_row) {}
 
   // Lays a row down with `put(out)`, which gives its length; true when the
   // piece is full.
   template <class Put>
   bool Add(Put&& put) {
-    used_ += put(bytes_.get() + used_);
-    return used_ + longest_ > size_;
+    // Room for the row. It grows with the rows, up to a piece and a row:
+    // a list of three callers takes the bytes of its rows, not 64 KiB.
+    if (bytes_.size() < used_ + longest_) {
+      bytes_.resize(std::min(std::max(2 * bytes_.size(), used_ + longest_),
+                             kWriteOutSize + longest_));
+    }
+    used_ += put(bytes_.data() + used_);
+    return used_ > kWriteOutSize;
   }
   // What was laid down since the last Clear().
-  std::string_view piece() const { return {bytes_.get(), used_}; }
+  std::string_view piece() const { return {bytes_.data(), used_}; }
   void Clear() { used_ = 0; }
 
  private:
-  // Not filled first: a list of three callers touches only the bytes of
-  // its rows, not 64 KiB of zeros.
-  std::unique_ptr<char[]> bytes_;
-  size_t size_;
+  std::string bytes_;
   size_t used_ = 0;
   size_t longest_;
 };
