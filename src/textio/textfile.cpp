@@ -1,7 +1,6 @@
 #include "textio/textfile.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "textio/fatal.h"
 #include "textio/file_errors.h"
@@ -43,24 +42,27 @@ std::string ReadTextBytes(const std::string& path) {
     }
     FailFileOperation(error, path);
   }
+  // Read in pieces of 4 KiB (a kestrel.cfg is mostly one), and judged in
+  // chunks of 64 KiB: nothing after the chunk that holds the first Ctrl-Z
+  // is read; a short read is the end of the file. In UTF-16 a byte 26 may
+  // be half of another character: read whole.
   std::string content;
-  // Not filled first: the read fills it.
-  std::unique_ptr<char[]> buffer(new char[kWriteOutSize]);
+  char piece[4096];
   for (;;) {
     size_t n = 0;
-    error = fs::Read(handle, static_cast<int64_t>(content.size()), buffer.get(),
-                     kWriteOutSize, n);
+    error = fs::Read(handle, static_cast<int64_t>(content.size()), piece,
+                     sizeof piece, n);
     if (error != fs::Error::kOk) {
       fs::Close(handle);
       FailFileOperation(error, path);
     }
-    content.append(buffer.get(), n);
-    // Nothing after a Ctrl-Z is read; a short read is the end of the file.
-    // In UTF-16 a byte 26 may be half of another character: read whole.
-    if (n < kWriteOutSize) break;
-    if (EncodingOfText(content) != TextEncoding::kUtf16LittleEndian &&
+    content.append(piece, n);
+    if (n < sizeof piece) break;
+    if (content.size() % kWriteOutSize == 0 &&
+        EncodingOfText(content) != TextEncoding::kUtf16LittleEndian &&
         EncodingOfText(content) != TextEncoding::kUtf16BigEndian &&
-        content.find('\x1A', content.size() - n) != std::string::npos) {
+        content.find('\x1A', content.size() - kWriteOutSize) !=
+            std::string::npos) {
       break;
     }
   }
