@@ -1,6 +1,7 @@
 #include "run/config.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "textio/fatal.h"
@@ -32,58 +33,59 @@ struct Key {
   KeyNames names = KeyNames::kNothing;
 };
 
-Key TextKey(std::string_view name, std::string Settings::*field) {
+constexpr Key TextKey(std::string_view name, std::string Settings::*field) {
   return {name, Form::kText, 0, field};
 }
 // A text key whose value names a file or a directory.
-Key PathKey(std::string_view name, std::string Settings::*field,
-            KeyNames names) {
+constexpr Key PathKey(std::string_view name, std::string Settings::*field,
+                      KeyNames names) {
   Key key = TextKey(name, field);
   key.names = names;
   return key;
 }
-Key NumberKey(std::string_view name, float Settings::*field) {
+constexpr Key NumberKey(std::string_view name, float Settings::*field) {
   return {name, Form::kNumber, 0, nullptr, field};
 }
-Key YesNoKey(std::string_view name, char letter, bool Settings::*field) {
+constexpr Key YesNoKey(std::string_view name, char letter,
+                       bool Settings::*field) {
   return {name, Form::kYesNo, letter, nullptr, nullptr, nullptr, field};
 }
-Key ColourKey(std::string_view name, ColourPair Settings::*field) {
+constexpr Key ColourKey(std::string_view name, ColourPair Settings::*field) {
   return {name,    Form::kColourPair, 0,       nullptr,
           nullptr, nullptr,           nullptr, field};
 }
 
-const std::vector<Key>& Keys() {
-  static const std::vector<Key> keys = {
-      {"USERS", Form::kDirectory, 0, &Settings::usersDir, nullptr, nullptr,
-       nullptr, nullptr, nullptr, KeyNames::kDirectory},
-      PathKey("RAPATH", &Settings::raPath, KeyNames::kDirectory),
-      PathKey("ANSCALL", &Settings::ansCallFile, KeyNames::kFile),
-      PathKey("ANSMESS", &Settings::ansMessFile, KeyNames::kFile),
-      PathKey("ASCCALL", &Settings::ascCallFile, KeyNames::kFile),
-      PathKey("ASCMESS", &Settings::ascMessFile, KeyNames::kFile),
-      NumberKey("CALLGOAL", &Settings::callGoal),
-      NumberKey("MESSGOAL", &Settings::messGoal),
-      PathKey("FRODOLOG", &Settings::frodoLog, KeyNames::kFile),
-      PathKey("FRODOPATH", &Settings::frodoPath, KeyNames::kDirectory),
-      PathKey("TEXTFILES", &Settings::textFiles, KeyNames::kDirectory),
-      TextKey("BOARDNAME", &Settings::boardName),
-      {"CALLERS", Form::kDigit, 0, nullptr, nullptr, &Settings::callersMode},
-      YesNoKey("CALLHANDLES", 'Y', &Settings::callHandles),
-      YesNoKey("SHOWSYSOP", 'N', &Settings::hideSysop),
-      YesNoKey("FDHIS", 'Y', &Settings::fdHis),
-      YesNoKey("FDLOG", 'Y', &Settings::fdLog),
-      YesNoKey("FDLAST", 'Y', &Settings::fdLast),
-      ColourKey("GRAPH", &Settings::graphColour),
-      ColourKey("BORDER", &Settings::borderColour),
-      ColourKey("NUMBER", &Settings::numberColour),
-      ColourKey("GOAL", &Settings::goalColour),
-      // Optional: without it no web pages are written.
-      {"WEBPATH", Form::kText, 0, &Settings::webPath, nullptr, nullptr, nullptr,
-       nullptr, &Settings::webPathGiven, KeyNames::kDirectory},
-  };
-  return keys;
-}
+// The table is constant data: looking a key up runs no code to make it.
+constexpr Key kKeys[] = {
+    {"USERS", Form::kDirectory, 0, &Settings::usersDir, nullptr, nullptr,
+     nullptr, nullptr, nullptr, KeyNames::kDirectory},
+    PathKey("RAPATH", &Settings::raPath, KeyNames::kDirectory),
+    PathKey("ANSCALL", &Settings::ansCallFile, KeyNames::kFile),
+    PathKey("ANSMESS", &Settings::ansMessFile, KeyNames::kFile),
+    PathKey("ASCCALL", &Settings::ascCallFile, KeyNames::kFile),
+    PathKey("ASCMESS", &Settings::ascMessFile, KeyNames::kFile),
+    NumberKey("CALLGOAL", &Settings::callGoal),
+    NumberKey("MESSGOAL", &Settings::messGoal),
+    PathKey("FRODOLOG", &Settings::frodoLog, KeyNames::kFile),
+    PathKey("FRODOPATH", &Settings::frodoPath, KeyNames::kDirectory),
+    PathKey("TEXTFILES", &Settings::textFiles, KeyNames::kDirectory),
+    TextKey("BOARDNAME", &Settings::boardName),
+    {"CALLERS", Form::kDigit, 0, nullptr, nullptr, &Settings::callersMode},
+    YesNoKey("CALLHANDLES", 'Y', &Settings::callHandles),
+    YesNoKey("SHOWSYSOP", 'N', &Settings::hideSysop),
+    YesNoKey("FDHIS", 'Y', &Settings::fdHis),
+    YesNoKey("FDLOG", 'Y', &Settings::fdLog),
+    YesNoKey("FDLAST", 'Y', &Settings::fdLast),
+    ColourKey("GRAPH", &Settings::graphColour),
+    ColourKey("BORDER", &Settings::borderColour),
+    ColourKey("NUMBER", &Settings::numberColour),
+    ColourKey("GOAL", &Settings::goalColour),
+    // Optional: without it no web pages are written.
+    {"WEBPATH", Form::kText, 0, &Settings::webPath, nullptr, nullptr, nullptr,
+     nullptr, &Settings::webPathGiven, KeyNames::kDirectory},
+};
+
+std::span<const Key> Keys() { return kKeys; }
 
 void TakeValue(const Key& key, std::string_view line, Settings& settings) {
   size_t k = key.name.size();
