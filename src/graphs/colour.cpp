@@ -31,9 +31,13 @@ std::string GraphSequence(const ColourPair& pair) {
   int b = fore.blink;
   if (a == 0) a = b;
   if (b == 0) b = a;
-  return "\x1b[0;" + std::to_string(a) + ";" + std::to_string(b) + ";" +
-         std::to_string(fore.foreground) + ";" + std::to_string(background) +
-         "m";
+  std::string sequence = "\x1b[0";
+  for (int number : {a, b, fore.foreground, background}) {
+    sequence += ';';
+    sequence += std::to_string(number);
+  }
+  sequence += 'm';
+  return sequence;
 }
 
 GraphSequences BuildGraphSequences(const Settings& settings) {
