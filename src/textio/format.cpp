@@ -45,18 +45,6 @@ std::string DigitsOf(double number) {
   return buffer;
 }
 
-std::string PrintItem(const FormatItem& item, const Field& field) {
-  if (!field.digits) {
-    std::string text =
-        item.is_text() ? item.text()
-                       : SignedNumberText(static_cast<float>(item.number()));
-    return FitText(text, field.length);
-  }
-  std::string digits = item.is_text() ? item.text() : DigitsOf(item.number());
-  if (digits.size() > field.length) return "%" + digits;
-  return std::string(field.length - digits.size(), ' ') + digits;
-}
-
 // A text in a field: a string field cuts it or fills it with blanks to the
 // width; a digit field puts blanks in front, or a "%" when it is too long.
 void AppendText(std::string& out, std::string_view text, size_t width,
@@ -71,6 +59,19 @@ void AppendText(std::string& out, std::string_view text, size_t width,
   } else {
     out.append(width - text.size(), ' ');
     out.append(text);
+  }
+}
+
+// An item in its field: a text as it stands, a number as its digits in a
+// digit field and as its signed number text in a string field.
+void AppendItem(std::string& out, const FormatItem& item, const Field& field) {
+  if (item.is_text()) {
+    AppendText(out, item.text(), field.length, field.digits);
+  } else if (field.digits) {
+    AppendText(out, DigitsOf(item.number()), field.length, true);
+  } else {
+    AppendText(out, SignedNumberText(static_cast<float>(item.number())),
+               field.length, false);
   }
 }
 
@@ -138,7 +139,7 @@ std::string FormatPrint(std::string_view templ,
       field = NextField(templ, 0);
       out.append(templ.substr(0, field.start));
     }
-    out += PrintItem(item, field);
+    AppendItem(out, item, field);
     size_t after = field.start + field.length;
     field = NextField(templ, after);
     out.append(templ.substr(after, field.start - after));
