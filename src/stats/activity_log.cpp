@@ -1,6 +1,6 @@
 #include "stats/activity_log.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "base/daynumber.h"
 #include "textio/format.h"
@@ -13,14 +13,28 @@ namespace kestrel {
 static_assert(sizeof kLostCarrierName - 1 == 35);
 static_assert(sizeof kLogHeader1 - 1 == 74 && sizeof kLogHeader2 - 1 == 74);
 
+namespace {
+
+// Appends `value` in decimal digits, a "-" first when it is negative.
+void AppendDecimal(std::string& text, int value) {
+  char digits[12];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  text.append(digits, end);
+}
+
+}  // namespace
+
 std::string LogDateText(int32_t day_number) {
   Date date = DateOfDayNumber(day_number);
   int year = date.year % 100;
   if (year < 0) year += 100;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", date.month, date.day,
-                year);
-  std::string text = buffer;
+  // The month and the day as they are, the year in two digits.
+  std::string text;
+  AppendDecimal(text, date.month);
+  text += '/';
+  AppendDecimal(text, date.day);
+  text += year < 10 ? "/0" : "/";
+  AppendDecimal(text, year);
   if (date.month >= 0 && date.month <= 9 && date.day >= 10) text = "0" + text;
   return text;
 }
