@@ -77,6 +77,10 @@ enum class Step {
 };
 
 struct StepPlan {
+  // Room for the files of a step without web pages from the start, so
+  // that declaring them moves none.
+  StepPlan() { files.reserve(8); }
+
   Step step = Step::kSnapshot;
   // The keys whose settings the step reads.
   std::vector<std::string_view> reads;
