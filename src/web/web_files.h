@@ -60,8 +60,9 @@ bool WebPagesWanted(bool given, std::string_view dir);
 
 // A bulletin's data (a graph's days or a list's rows, as `figures` holds
 // them) and its page: `ansi` is the ANSI bulletin as written. The data is
-// written every time; the page only when the one there is not the page it
-// would be. Notes the page and its figures in `pages`.
+// written unless the document there differs only in its time of writing;
+// the page only when the one there is not the page it would be. Notes the
+// page and its figures in `pages`.
 void WriteBulletinWeb(const WebSite& site, WebBulletin bulletin,
                       const WebFigures& figures, std::string_view ansi,
                       WebPages& pages);
