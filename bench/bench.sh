@@ -179,6 +179,25 @@ tmpfs_floor="$(floor_args "$work/small" 1)"
 disk_floor="$(floor_args "$disk/small" 1)"
 floor_args "$work/crowded" 1 >/dev/null
 floor_args "$work/web" 1 >/dev/null
+# The web files of a call: those a run replaces (another file after it)
+# with their sizes, the others read only. The floor with WEBPATH does the
+# same on a copy of the directory.
+web_files=""
+declare -A web_inode
+for f in calls.json calls.html mess.json mess.html today.json today.html yest.json yest.html index.html; do
+  web_inode[$f]=$(stat -c %i "$work/web/www/$f")
+done
+"$work/web/snapshot.sh"
+"$work/web/kestrel" $full >/dev/null
+for f in calls.json calls.html mess.json mess.html today.json today.html yest.json yest.html index.html; do
+  if [ "$(stat -c %i "$work/web/www/$f")" = "${web_inode[$f]}" ]; then
+    web_files+=" www/$f"
+  else
+    web_files+=" www/$f=$(size "$work/web/www/$f")"
+  fi
+done
+board "$work/floor-web" 1
+cp -r "$work/web/www" "$work/floor-web/www"
 floor_args "$work/large" 1000000 >/dev/null
 "$work/lists/kestrel" /B /NOBULL /CT /CY >/dev/null
 list_sizes=""
@@ -195,6 +214,7 @@ check_floor() {
   done
 }
 check_floor "$work/small" "$work/floor" "$tmpfs_floor"
+check_floor "$work/small" "$work/floor-web" "$tmpfs_floor$web_files"
 check_floor "$disk/small" "$disk/floor" "$disk_floor"
 
 groups="$work/groups"
@@ -206,6 +226,7 @@ floor${t}$work/floor/snapshot.sh${t}$tools/floor full $work/floor $tmpfs_floor
 crowded${t}$work/crowded/snapshot.sh${t}$work/crowded/kestrel $full
 large${t}$work/large/snapshot.sh${t}$work/large/kestrel /N1000000 $full
 web${t}$work/web/snapshot.sh${t}$work/web/kestrel $full
+floor_web${t}$work/floor-web/snapshot.sh${t}$tools/floor full $work/floor-web $tmpfs_floor$web_files
 EOF
 cat >"$groups.disk" <<EOF
 disk_full${t}$disk/small/snapshot.sh${t}$disk/small/kestrel $full
@@ -232,7 +253,7 @@ measure() {
     median[$name]=$m low[$name]=$l rss[$name]=$r cpu[$name]=$c
   done < <("$tools/timer" "$@")
 }
-echo "Timing on tmpfs: $runs rounds of 5 commands ..."
+echo "Timing on tmpfs: $runs rounds of 7 commands ..."
 measure "$runs" 10 "$groups.tmpfs"
 echo "Timing on disk ($disk): $disk_runs rounds of 2 commands ..."
 measure "$disk_runs" 5 "$groups.disk"
@@ -267,6 +288,7 @@ row "floor of the full run, tmpfs" floor
 row "full run, 20,000 other files, tmpfs" crowded
 row "full run, 1 GiB logs, node 1000000, tmpfs" large
 row "full run with WEBPATH, tmpfs" web
+row "floor of the full run with WEBPATH, tmpfs" floor_web
 row "full run, disk" disk_full
 row "floor of the full run, disk" disk_floor
 row "/CT /CY, $callers callers" lists
@@ -307,6 +329,10 @@ others lists floor_lists
 target "peak memory of /CT /CY, $callers callers" "$(mib lists)" 8 " MiB"
 target "full run, 1 GiB logs, node 1000000 / small files" "$(ratio large full)" 1.1 ""
 target "full run with WEBPATH / without, tmpfs" "$(ratio web full)" 1.2 ""
+others web full
+echo "   (the floor with WEBPATH / without: $(ratio floor_web floor);" \
+  "the full run with WEBPATH / its floor: $(ratio web floor_web); a call replaces" \
+  "$(echo "$web_files" | tr ' ' '\n' | grep -c =) web files and reads $(echo "$web_files" | wc -w))"
 target "served /T - native /T, median, two nodes" \
   "$(awk -v a="${serve[served_median_ms]}" -v b="${serve[native_median_ms]}" 'BEGIN { printf "%.2f", a - b }')" 5 " ms"
 target "idle kestrel --serve, processor time in ${serve[idle_seconds]} s" "${serve[idle_cpu_ms]}" 10 " ms"

@@ -17,6 +17,11 @@
  *     this order with the sizes given: calls.ans calls.asc mess.ans
  *     mess.asc today.ans today.asc yest.ans yest.asc; CONSOLE bytes to
  *     standard output.
+ *   floor full DIR NODE LOGLINE FDLINE CONSOLE BULLETIN... WEBFILE...
+ *     the same with WEBPATH: after the bulletins each WEBFILE, a path in
+ *     DIR, is read whole (the least a run does to find a web file it need
+ *     not write) and, given as PATH=SIZE, replaced by SIZE bytes, in the
+ *     order given; the directory of the last one is flushed at the end.
  *   floor lists DIR BULLETIN...
  *     the work of `kestrel /B /NOBULL /CT /CY` with CALLERS 3: LASTCALL.BBS
  *     read once from start to end, today.ans today.asc yest.ans yest.asc
@@ -86,14 +91,18 @@ static void flush_close(int fd, const char *name) {
   close(fd);
 }
 
-/* A text file of `size` filler bytes, in pieces of 64 KiB. */
+/* A text file of `size` filler bytes, in pieces of 64 KiB. `name` may hold
+ * a directory, in which its new file is made. */
 static void write_bulletin(const char *name, long long size) {
   char temp[256];
   const char *target = name;
   struct stat old;
   int have_old = 0;
   if (replace_whole) {
-    snprintf(temp, sizeof temp, ".%s.%ld", name, (long)getpid());
+    const char *base = strrchr(name, '/');
+    base = base == NULL ? name : base + 1;
+    snprintf(temp, sizeof temp, "%.*s.%s.%ld", (int)(base - name), name, base,
+             (long)getpid());
     have_old = stat(path_of(name), &old) == 0;
     target = temp;
   }
@@ -195,6 +204,31 @@ static void full_run(char **argv) {
   if (write(1, piece, console) < 0) die("write", "standard output");
 }
 
+/* The web files after a full run: each read whole, those given with a
+ * size replaced. Gives the directory of the last one, flushed at the end. */
+static const char *web_run(int count, char **files, char *web_dir,
+                           size_t room) {
+  for (int i = 0; i < count; ++i) {
+    char name[256];
+    snprintf(name, sizeof name, "%s", files[i]);
+    char *size = strchr(name, '=');
+    if (size != NULL) *size++ = '\0';
+    int fd = open_file(name, O_RDONLY);
+    struct stat st;
+    if (fstat(fd, &st) != 0) die("stat", name);
+    for (off_t at = 0; at < st.st_size; at += kPiece) {
+      off_t left = st.st_size - at;
+      read_at(fd, input, left < kPiece ? (size_t)left : kPiece, at, name);
+    }
+    close(fd);
+    if (size != NULL) write_bulletin(name, atoll(size));
+    char *slash = strrchr(name, '/');
+    if (slash != NULL) *slash = '\0';
+    snprintf(web_dir, room, "%s", path_of(slash != NULL ? name : "."));
+  }
+  return count > 0 ? web_dir : NULL;
+}
+
 static void lists_run(char **argv) {
   int fd = open_file("LASTCALL.BBS", O_RDONLY);
   for (off_t at = 0;; at += kPiece) {
@@ -210,15 +244,19 @@ int main(int argc, char **argv) {
   const char *replace = getenv("FLOOR_REPLACE");
   replace_whole = replace != NULL && strcmp(replace, "1") == 0;
   memset(piece, 'x', sizeof piece);
-  if (argc == 15 && strcmp(argv[1], "full") == 0) {
+  char web_dir[4096];
+  const char *web = NULL;
+  if (argc >= 15 && strcmp(argv[1], "full") == 0) {
     board = argv[2];
     full_run(argv + 3);
+    web = web_run(argc - 15, argv + 15, web_dir, sizeof web_dir);
   } else if (argc == 7 && strcmp(argv[1], "lists") == 0) {
     board = argv[2];
     lists_run(argv + 3);
   } else {
     fprintf(stderr,
-            "usage: floor full DIR NODE LOGLINE FDLINE CONSOLE 8xBULLETIN\n"
+            "usage: floor full DIR NODE LOGLINE FDLINE CONSOLE 8xBULLETIN "
+            "[WEBFILE[=SIZE]...]\n"
             "       floor lists DIR 4xBULLETIN\n");
     return 2;
   }
@@ -226,6 +264,11 @@ int main(int argc, char **argv) {
     board_fd = open(board, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (board_fd < 0 || fsync(board_fd) != 0) die("fsync", board);
     close(board_fd);
+    if (web != NULL) {
+      int web_fd = open(web, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (web_fd < 0 || fsync(web_fd) != 0) die("fsync", web);
+      close(web_fd);
+    }
   }
   return 0;
 }

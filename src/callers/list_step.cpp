@@ -263,7 +263,7 @@ WebPages CallersListPages(const Settings& settings, bool today,
 
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
                          ListKind kind, LastCallsOfRun& lastcalls,
-                         const WebPages& later) {
+                         const WebPages& linked) {
   ShowProgress(context.console, kind == ListKind::kToday
                                     ? kStepTodaysCallers
                                     : kStepYesterdaysCallers);
@@ -317,7 +317,7 @@ WebPages CallersListStep(const Settings& settings, const RunContext& context,
   const WebBulletin bulletin =
       kind == ListKind::kToday ? WebBulletin::kToday : WebBulletin::kYesterday;
   const WebSite site{settings.webPath, settings.boardName, context.moment,
-                     later};
+                     linked};
   const std::vector<WebCaller> rows = WebRowsOf(table);
   WebPages pages;
   WriteBulletinWeb(site, bulletin, {nullptr, &rows}, ansi_bytes, pages);

@@ -19,11 +19,11 @@ enum class ListKind { kToday, kYesterday };
 // of any length takes the same memory.
 // RAPATH or TEXTFILES empty ends the run before the step opens anything.
 // With WEBPATH an ANSI list written has its page and data beside it, its
-// page linking those of `later` (the pages later steps of the run write);
-// gives the pages written.
+// page linking those of `linked` (the pages the run's other steps write)
+// without looking them up; gives the pages written.
 WebPages CallersListStep(const Settings& settings, const RunContext& context,
                          ListKind kind, LastCallsOfRun& lastcalls,
-                         const WebPages& later = {});
+                         const WebPages& linked = {});
 
 // The pages the list steps of the kinds asked for write with WEBPATH:
 // those of the lists with an ANSI form (CALLERS 1 or 3).

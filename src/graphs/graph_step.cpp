@@ -121,11 +121,13 @@ void WriteMeasure(GraphMeasure measure, const Settings& settings,
   }
   if (site == nullptr || IsNoneGraphPath(ansi_path)) return;
   const WebGraph graph = WebGraphOf(model, measure);
-  // The calls' page links the messages' page to come.
+  // The calls' page links the messages' page to come, the messages' page
+  // the calls' page just written.
   WebSite measure_site = *site;
   if (calls && !IsNoneGraphPath(settings.ansMessFile)) {
-    measure_site.later.Set(WebBulletin::kMessages);
+    measure_site.linked.Set(WebBulletin::kMessages);
   }
+  measure_site.linked.Add(pages);
   WriteBulletinWeb(measure_site,
                    calls ? WebBulletin::kCalls : WebBulletin::kMessages,
                    {&graph, nullptr}, ansi, pages);
@@ -134,7 +136,7 @@ void WriteMeasure(GraphMeasure measure, const Settings& settings,
 }  // namespace
 
 WebPages GraphStep(const Settings& settings, const RunContext& context,
-                   const DayHistory* history, const WebPages& later) {
+                   const DayHistory* history, const WebPages& linked) {
   RequireSettingsOf(
       GraphPlan(settings, context.programDir, history != nullptr));
   const bool web = WebPagesWanted(settings.webPathGiven, settings.webPath);
@@ -154,7 +156,7 @@ WebPages GraphStep(const Settings& settings, const RunContext& context,
       days, context.moment.dateText, settings.callGoal, settings.messGoal);
   WebSite site;
   if (web) {
-    site = {settings.webPath, settings.boardName, context.moment, later};
+    site = {settings.webPath, settings.boardName, context.moment, linked};
   }
   const WebSite* web_site = web ? &site : nullptr;
   WebPages pages;

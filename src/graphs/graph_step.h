@@ -19,11 +19,11 @@ namespace kestrel {
 // history a processing run of this run just wrote), otherwise read from
 // kestrel.dat. An empty one of those paths ends the run before the step
 // opens anything. With WEBPATH each ANSI graph written has its page and
-// data beside it, its page linking those of `later` (the pages later steps
-// of the run write); gives the pages written.
+// data beside it, its page linking those of `linked` (the pages the run's
+// other steps write) without looking them up; gives the pages written.
 WebPages GraphStep(const Settings& settings, const RunContext& context,
                    const DayHistory* history = nullptr,
-                   const WebPages& later = {});
+                   const WebPages& linked = {});
 
 // The graph path settings that are not "NONE", in the order of writing.
 std::vector<PathSetting> GraphPathSettings(const Settings& settings);

@@ -264,7 +264,7 @@ void ReportSwitches(Report& report, std::string_view tail,
   int node_words = 0;
   for (const std::string& word : words) {
     const std::string upper = UpperCase(word);
-    if (upper.starts_with("/N") && upper != "/NOBULL") {
+    if (IsNodeSwitch(upper)) {
       ++node_words;
       const std::string rest = upper.substr(2);
       const float value = static_cast<float>(NumericValue(rest));
@@ -273,9 +273,7 @@ void ReportSwitches(Report& report, std::string_view tail,
       const bool plain_number = rest == NumberText(value) && value >= 1;
       report.Say(plain_number ? Level::kOk : Level::kNote,
                  text + (rest.empty() ? " (no number after /N)" : ""));
-    } else if (upper == "/T" || upper == "/L" || upper == "/B" ||
-               upper == "/F" || upper == "/CT" || upper == "/CY" ||
-               upper == "/NOBULL") {
+    } else if (IsFlagSwitch(upper)) {
       report.Say(Level::kOk, Shown(word));
     } else {
       const bool number =

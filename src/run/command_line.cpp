@@ -34,10 +34,21 @@ constexpr FlagSwitch kFlagSwitches[] = {
 
 }  // namespace
 
+bool IsNodeSwitch(std::string_view word) {
+  return word.starts_with("/N") && word != "/NOBULL";
+}
+
+bool IsFlagSwitch(std::string_view word) {
+  for (const FlagSwitch& flag : kFlagSwitches) {
+    if (word == flag.word) return true;
+  }
+  return false;
+}
+
 void ReadSwitches(std::string_view tail, Settings& settings) {
   for (const std::string& raw : CommandWords(tail)) {
     std::string word = UpperCase(raw);
-    if (word.compare(0, 2, "/N") == 0 && word != "/NOBULL") {
+    if (IsNodeSwitch(word)) {
       settings.nodeNumber = static_cast<float>(NumericValue(word.substr(2)));
     }
     for (const FlagSwitch& flag : kFlagSwitches) {

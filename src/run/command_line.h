@@ -21,6 +21,14 @@ void ReadSwitches(std::string_view tail, Settings& settings);
 // node number follows it), "/T", "/L", "/B", "/F", "/CT", "/CY", "/NOBULL".
 std::vector<std::string_view> SwitchWords();
 
+// Whether ReadSwitches reads `word` (upper case) as a node number: "/N" and
+// what follows it, but not "/NOBULL".
+bool IsNodeSwitch(std::string_view word);
+
+// Whether ReadSwitches reads `word` (upper case) as a switch that sets a
+// flag: "/T", "/L", "/B", "/F", "/CT", "/CY", "/NOBULL".
+bool IsFlagSwitch(std::string_view word);
+
 }  // namespace kestrel
 
 #endif  // KESTREL_RUN_COMMAND_LINE_H_

@@ -160,14 +160,18 @@ void Steps(std::string_view command_tail, const RunContext& context) {
         !settings.webPathGiven) {
       CallersListsStep(settings, context, lastcalls);
     } else {
+      // Each list's page links the pages written before it and
+      // yesterday's to come.
       if (plan.todaysCallers) {
-        pages.Add(CallersListStep(
-            settings, context, ListKind::kToday, lastcalls,
-            CallersListPages(settings, false, plan.yesterdaysCallers)));
+        WebPages linked =
+            CallersListPages(settings, false, plan.yesterdaysCallers);
+        linked.Add(pages);
+        pages.Add(CallersListStep(settings, context, ListKind::kToday,
+                                  lastcalls, linked));
       }
       if (plan.yesterdaysCallers) {
         pages.Add(CallersListStep(settings, context, ListKind::kYesterday,
-                                  lastcalls));
+                                  lastcalls, pages));
       }
     }
   } catch (const FatalError&) {

@@ -1,5 +1,6 @@
 #include "web/web_files.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/daynumber.h"
@@ -25,19 +26,17 @@ void WriteWhole(TextFile& file, std::string_view bytes) {
   file.Close();
 }
 
-void WriteWebFile(const std::string& path, std::string_view bytes) {
-  TextFile file(path, TextFile::Mode::kReplace);
-  WriteWhole(file, bytes);
-}
-
-// The index is made every run and left as it is when it would not change
-// but for the time it was written at, which keeps its first one: a page
-// read back costs far less than one replaced.
-void WriteIndexPage(const std::string& path, std::string_view bytes) {
+// A file made every run and left as it is when it would not change but
+// for the time it was written at, bytes [time_start, time_end) of `bytes`,
+// which keeps the time it was first written with: a file read back costs
+// far less than one replaced, and a web server's copy in a cache stays
+// good. The time is of one width, so an old file of the same bytes but
+// its time is of the same size.
+void WriteUnlessOnlyItsTimeChanges(const std::string& path,
+                                   std::string_view bytes, size_t time_start,
+                                   size_t time_end) {
   std::string real;
   fs::Entry entry;
-  const size_t time_start = bytes.find("<time datetime=");
-  const size_t time_end = bytes.find("</time>", time_start);
   auto holds = [&](const std::string& name) {
     if (time_end == std::string_view::npos) return HoldsAlready(name, bytes);
     std::string there;
@@ -50,6 +49,13 @@ void WriteIndexPage(const std::string& path, std::string_view bytes) {
   if (IsCurrentFile(NormalizeSeparators(path), holds, real, entry)) return;
   TextFile file(path, real, entry);
   WriteWhole(file, bytes);
+}
+
+// The index's time of writing is its <time> element.
+void WriteIndexPage(const std::string& path, std::string_view bytes) {
+  const size_t time_start = bytes.find("<time datetime=");
+  const size_t time_end = bytes.find("</time>", time_start);
+  WriteUnlessOnlyItsTimeChanges(path, bytes, time_start, time_end);
 }
 
 bool Exists(const std::string& path) {
@@ -71,10 +77,21 @@ bool Exists(const std::string& path) {
 constexpr size_t kRowsOfAWholePage = 2000;
 
 // The page's source: all it shows but the time it was written, which a
-// page left as it is keeps. `json` is the page's data less its time.
-uint64_t PageSource(const PageFrame& frame, std::string_view ansi,
+// page left as it is keeps: its screen's source (`screen`, the bulletin's
+// digest), the frame and `json`, the page's data less its time. The links
+// count by their pages (a label follows from its page), so that a page
+// left as it is links the pages a page made now would.
+uint64_t PageSource(const PageFrame& frame, uint64_t screen,
                     std::string_view json) {
-  return SourceDigest({frame.title, frame.heading, frame.shows, ansi, json});
+  std::string links;
+  for (const PageLink& link : frame.nav) {
+    links += link.href;
+    links += link.current ? '*' : ' ';
+  }
+  char digest[sizeof screen];
+  std::memcpy(digest, &screen, sizeof digest);
+  return SourceDigest({frame.title, frame.heading, frame.shows, links,
+                       std::string_view(digest, sizeof digest), json});
 }
 
 // A page there that links other pages than `nav` gets these in their
@@ -116,22 +133,35 @@ void Relink(const std::string& path, const std::vector<PageLink>& nav) {
   if (Restamp(page)) ReplaceWholeFile(path, page);
 }
 
-// Gives whether it made the page: false for one left as it was.
-bool WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
+// The most of a page there whose rows of cells are taken for the page
+// made now: a graph's page or a list's of some hundred callers.
+constexpr size_t kMostReusedPage = 256 * 1024;
+
+// Made and written unless the page there is the one it would be. A page
+// there of the same bulletin gives its rows of cells, which are then not
+// drawn again.
+void WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
                        const PageFrame& frame, const WebFigures& figures,
                        std::string_view ansi, std::string_view json) {
   const std::string path = JoinPath(site.dir, PageFileName(bulletin));
-  const uint64_t source = PageSource(frame, ansi, json);
+  const uint64_t screen_source = ScreenDigest(ansi);
+  const uint64_t source = PageSource(frame, screen_source, json);
   std::string real;
   fs::Entry entry;
-  auto current = [source](const std::string& name) {
-    return IsCurrentPage(name, source);
+  std::string there;
+  PageThere found = PageThere::kOther;
+  auto current = [&](const std::string& name) {
+    found = LookAtPage(name, source, screen_source, kMostReusedPage, there);
+    return found == PageThere::kCurrent;
   };
-  if (IsCurrentFile(NormalizeSeparators(path), current, real, entry)) {
-    return false;
-  }
+  if (IsCurrentFile(NormalizeSeparators(path), current, real, entry)) return;
+  const std::string_view rows = found == PageThere::kSameScreen
+                                    ? ScreenRowsOf(there)
+                                    : std::string_view();
   std::string page;
-  {
+  if (!rows.empty()) {
+    page = BulletinPageOfRows(frame, rows, figures);
+  } else {
     Screen screen = RenderAnsi(ansi);
     if (screen.rows.size() > kRowsOfAWholePage) {
       TextFile file(path, real, entry);
@@ -140,18 +170,17 @@ bool WriteBulletinPage(const WebSite& site, WebBulletin bulletin,
         digest.Add(piece);
         file.Print(piece);
       });
-      file.Print(StampLine(source, digest.Value()));
+      file.Print(StampLine(source, screen_source, digest.Value()));
       file.Close();
-      return true;
+      return;
     }
     page = BulletinPage(frame, screen, figures);
   }
   Digest digest;
   digest.Add(page);
-  page += StampLine(source, digest.Value());
+  page += StampLine(source, screen_source, digest.Value());
   TextFile file(path, real, entry);
   WriteWhole(file, page);
-  return true;
 }
 
 // "2027-01-01" of a day number, as a text of the page.
@@ -213,8 +242,8 @@ PageFrame FrameOf(const WebSite& site, WebBulletin bulletin,
   const std::string board = BoardText(site);
   frame.heading = board.empty() ? std::string(NamesOf(bulletin).label)
                                 : board + ": " + NamesOf(bulletin).label;
-  // The pages the run's later steps write are linked already.
-  frame.nav = NavigationOf(site, bulletin, site.later);
+  // The pages of the run's other steps are linked already.
+  frame.nav = NavigationOf(site, bulletin, site.linked);
   frame.shows = ShowsText(site, bulletin, figures);
   frame.writtenIso = IsoTimeOf(site.moment);
   frame.writtenText = ShownTimeOf(site.moment);
@@ -330,7 +359,6 @@ bool WebPages::Any() const {
 void WebPages::Add(const WebPages& other) {
   for (size_t i = 0; i < written.size(); ++i) {
     written[i] = written[i] || other.written[i];
-    kept[i] = kept[i] || other.kept[i];
   }
   if (other.newestDay) newestDay = other.newestDay;
   if (other.callGoal) callGoal = other.callGoal;
@@ -355,15 +383,16 @@ void WriteBulletinWeb(const WebSite& site, WebBulletin bulletin,
       figures.graph != nullptr
           ? GraphJson(bulletin, *figures.graph, site.boardName, written)
           : CallersJson(bulletin, *figures.callers, site.boardName, written);
-  WriteWebFile(JoinPath(site.dir, DataFileName(bulletin)), json);
   size_t after = 0;
   std::string_view before = Before(json, after);
+  // A document whose data is the same is left as it is, with the time it
+  // was written at.
+  WriteUnlessOnlyItsTimeChanges(JoinPath(site.dir, DataFileName(bulletin)),
+                                json, before.size(), after);
   std::string source_json(before);
   source_json += std::string_view(json).substr(after);
-  if (!WriteBulletinPage(site, bulletin, FrameOf(site, bulletin, figures),
-                         figures, ansi, source_json)) {
-    pages.kept[static_cast<size_t>(bulletin)] = true;
-  }
+  WriteBulletinPage(site, bulletin, FrameOf(site, bulletin, figures), figures,
+                    ansi, source_json);
   pages.Set(bulletin);
   if (figures.graph != nullptr) {
     pages.newestDay = figures.graph->days.back();
@@ -392,11 +421,10 @@ void WriteWebIndex(const WebSite& site, const WebPages& written) {
     links.push_back({page, DataFileName(b), NamesOf(b).label});
   }
   // Each page links every page there is: one made before a page of a later
-  // run first appeared gets its link. A page made by this run links them
-  // already.
+  // run first appeared gets its link. A page this run made or left as it
+  // was links them already.
   for (WebBulletin b : kWebBulletins) {
-    const size_t i = static_cast<size_t>(b);
-    if (there.Has(b) && (!written.Has(b) || written.kept[i])) {
+    if (there.Has(b) && !written.Has(b)) {
       Relink(JoinPath(site.dir, PageFileName(b)), NavigationOf(site, b, there));
     }
   }

@@ -22,10 +22,8 @@ namespace kestrel {
 // The pages a step or a run has written, and today's figures of their
 // data for the index.
 struct WebPages {
+  // Written or left as they were, being the pages the run would make.
   std::array<bool, 4> written{};  // by WebBulletin
-  // Of those, the pages left as they were, being the pages the run would
-  // make (their links are looked at once more when the index is written).
-  std::array<bool, 4> kept{};
   // The newest day of a graph written (calls and messages), with the
   // goals of the graphs written; the newest caller of today's list.
   std::optional<WebDay> newestDay;
@@ -50,9 +48,9 @@ struct WebSite {
   std::string dir;        // the WEBPATH directory
   std::string boardName;  // BOARDNAME, CP437, possibly empty
   Moment moment;          // the run's one reading of the clock
-  // The pages later steps of the run are to write, which the pages
-  // written before them link already.
-  WebPages later;
+  // The run's other pages: those its earlier steps wrote and those its
+  // later steps are to write, which a page links without looking them up.
+  WebPages linked;
 };
 
 // No WEBPATH line (`given` false): no pages (false). A WEBPATH that is
@@ -62,8 +60,9 @@ bool WebPagesWanted(bool given, std::string_view dir);
 
 // A bulletin's data (a graph's days or a list's rows, as `figures` holds
 // them) and its page: `ansi` is the ANSI bulletin as written. The data is
-// written every time; the page only when the one there is not the page it
-// would be. Notes the page and its figures in `pages`.
+// written unless the document there differs only in its time of writing;
+// the page only when the one there is not the page it would be. Notes the
+// page and its figures in `pages`.
 void WriteBulletinWeb(const WebSite& site, WebBulletin bulletin,
                       const WebFigures& figures, std::string_view ansi,
                       WebPages& pages);

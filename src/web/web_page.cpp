@@ -515,10 +515,18 @@ size_t PageRoom(const PageFrame& frame, size_t rows, size_t callers) {
          4096;
 }
 
-// The page appended to `out`; with `put`, what is made is handed to it and
-// taken out of `out` whenever it reaches a piece.
+// The screen's rows stand between these.
+constexpr std::string_view kRowsStart =
+    "<main>\n<div class=\"s\"><div class=\"c\"\n>";
+constexpr std::string_view kRowsEnd = "</div>";
+
+// The page appended to `out`: its rows of cells drawn from `screen`, or
+// `rows` as a page made before holds them when `screen` is null. With
+// `put`, what is made is handed to it and taken out of `out` whenever it
+// reaches a piece.
 void AppendBulletinPage(std::string& out, const PageFrame& frame,
-                        const Screen& screen, const PageFigures& figures,
+                        const Screen* screen, std::string_view rows,
+                        const PageFigures& figures,
                         const std::function<void(std::string_view)>* put) {
   constexpr size_t kPiece = 65536;
   auto hand_over = [&](size_t least) {
@@ -530,12 +538,16 @@ void AppendBulletinPage(std::string& out, const PageFrame& frame,
   AppendHead(out, frame.title, std::string_view(kPageCss, sizeof kPageCss - 1));
   AppendLiteral(out, "<body>\n");
   AppendHeader(out, frame);
-  AppendLiteral(out, "<main>\n<div class=\"s\"><div class=\"c\"\n>");
-  for (const ScreenRow& row : screen.rows) {
-    AppendRow(out, row);
-    hand_over(kPiece);
+  out += kRowsStart;
+  if (screen != nullptr) {
+    for (const ScreenRow& row : screen->rows) {
+      AppendRow(out, row);
+      hand_over(kPiece);
+    }
+  } else {
+    out += rows;
   }
-  AppendLiteral(out, "</div>");
+  out += kRowsEnd;
   if (figures.graph != nullptr) AppendDayColumns(out, *figures.graph);
   AppendLiteral(out, "</div>\n");
   if (figures.graph != nullptr) AppendGraphTable(out, *figures.graph);
@@ -583,8 +595,32 @@ std::string BulletinPage(const PageFrame& frame, const Screen& screen,
   std::string out;
   out.reserve(PageRoom(frame, screen.rows.size(),
                        figures.callers ? figures.callers->size() : 0));
-  AppendBulletinPage(out, frame, screen, figures, nullptr);
+  AppendBulletinPage(out, frame, &screen, {}, figures, nullptr);
   return out;
+}
+
+std::string BulletinPageOfRows(const PageFrame& frame, std::string_view rows,
+                               const PageFigures& figures) {
+  std::string out;
+  out.reserve(
+      PageRoom(frame, 0, figures.callers ? figures.callers->size() : 0) +
+      rows.size());
+  AppendBulletinPage(out, frame, nullptr, rows, figures, nullptr);
+  return out;
+}
+
+std::string_view ScreenRowsOf(std::string_view page) {
+  // Each row ends in "</div\n>", and no text of a cell holds a "<": the
+  // first "</div>" after a row's end ends the rows. A line end stands only
+  // at the end of a row, so the end is looked for from line end to line
+  // end.
+  constexpr std::string_view kLastRowsEnd = "\n></div>";
+  const size_t start = page.find(kRowsStart);
+  if (start == std::string_view::npos) return {};
+  const size_t from = start + kRowsStart.size();
+  const size_t end = page.find(kLastRowsEnd, from);
+  if (end == std::string_view::npos) return {};
+  return page.substr(from, end + 2 - from);
 }
 
 void StreamBulletinPage(const PageFrame& frame, const Screen& screen,
@@ -592,7 +628,7 @@ void StreamBulletinPage(const PageFrame& frame, const Screen& screen,
                         const std::function<void(std::string_view)>& put) {
   std::string out;
   out.reserve(65536 + 8192);
-  AppendBulletinPage(out, frame, screen, figures, &put);
+  AppendBulletinPage(out, frame, &screen, {}, figures, &put);
 }
 
 std::string IndexPage(std::string_view board_name,

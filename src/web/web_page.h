@@ -46,6 +46,15 @@ using PageFigures = WebFigures;
 std::string BulletinPage(const PageFrame& frame, const Screen& screen,
                          const PageFigures& figures);
 
+// The page of a screen whose rows of cells are `rows`, as ScreenRowsOf
+// finds them in a page made before of the same bulletin.
+std::string BulletinPageOfRows(const PageFrame& frame, std::string_view rows,
+                               const PageFigures& figures);
+
+// The rows of cells of a bulletin's page, as the page holds them; empty
+// when `page` holds none.
+std::string_view ScreenRowsOf(std::string_view page);
+
 // The same page handed to `put` in pieces of about 64 KiB as it is made,
 // for a page too long to be held whole (a long callers list).
 void StreamBulletinPage(const PageFrame& frame, const Screen& screen,

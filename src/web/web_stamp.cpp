@@ -23,8 +23,12 @@ void Mix(uint64_t (&lanes)[4], const char* block) {
 
 constexpr char kStampStart[] = "<!-- kestrel ";
 constexpr char kStampEnd[] = " -->\n";
-constexpr size_t kStampSize =
-    sizeof kStampStart - 1 + 16 + 1 + 16 + sizeof kStampEnd - 1;
+constexpr size_t kDigestText = 16;
+// Where the three digests stand in the line.
+constexpr size_t kSourceAt = sizeof kStampStart - 1;
+constexpr size_t kScreenAt = kSourceAt + kDigestText + 1;
+constexpr size_t kPageAt = kScreenAt + kDigestText + 1;
+constexpr size_t kStampSize = kPageAt + kDigestText + sizeof kStampEnd - 1;
 
 uint64_t form_digest = 0;
 bool form_digested = false;
@@ -79,7 +83,7 @@ uint64_t Digest::Value() const {
   return Shifted(Shifted(value * kMultiplier) * kMultiplier);
 }
 
-uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
+uint64_t FormDigest() {
   // The form and its style sheet, the same for every page of a run: worked
   // out for the first page. A run has one thread.
   if (!form_digested) {
@@ -90,8 +94,12 @@ uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
     form_digest = form.Value();
     form_digested = true;
   }
+  return form_digest;
+}
+
+uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
   Digest digest;
-  digest.AddNumber(form_digest);
+  digest.AddNumber(FormDigest());
   for (std::string_view part : parts) {
     digest.AddNumber(part.size());
     digest.Add(part);
@@ -99,62 +107,93 @@ uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
   return digest.Value();
 }
 
-std::string StampLine(uint64_t source, uint64_t page) {
+uint64_t ScreenDigest(std::string_view bulletin) {
+  // The rows of cells are drawn by the form alone, whatever the style.
+  Digest digest;
+  digest.AddNumber(kBulletinPageForm);
+  digest.AddNumber(bulletin.size());
+  digest.Add(bulletin);
+  return digest.Value();
+}
+
+std::string StampLine(uint64_t source, uint64_t screen, uint64_t page) {
   std::string line(kStampStart);
   line.resize(kStampSize);
-  char* at = line.data() + sizeof kStampStart - 1;
-  PutHex(at, source);
-  at[16] = ' ';
-  PutHex(at + 17, page);
-  std::memcpy(at + 33, kStampEnd, sizeof kStampEnd - 1);
+  char* at = line.data();
+  PutHex(at + kSourceAt, source);
+  at[kScreenAt - 1] = ' ';
+  PutHex(at + kScreenAt, screen);
+  at[kPageAt - 1] = ' ';
+  PutHex(at + kPageAt, page);
+  std::memcpy(at + kPageAt + kDigestText, kStampEnd, sizeof kStampEnd - 1);
   return line;
 }
 
-bool IsCurrentPage(const std::string& real, uint64_t source) {
+PageThere LookAtPage(const std::string& real, uint64_t source, uint64_t screen,
+                     size_t reused_size, std::string& page) {
   fs::Handle handle;
   if (fs::Open(real, fs::Access::kRead, fs::Creation::kExisting, handle) !=
       fs::Error::kOk) {
-    return false;
+    return PageThere::kOther;
   }
   // The stamp up to the page's digest.
-  const std::string line_start =
-      StampLine(source, 0).substr(0, kStampSize - 21);
-  // The page's last piece is read first: it ends in the stamp, so a page
-  // of another source (most graph pages, remade after every call) is left
-  // after one read. Then the bytes before it, in pieces of exactly what is
-  // left, which need no read at the file's end to find it. The pieces stay
-  // within the stack the steps use already.
+  const std::string wanted = StampLine(source, screen, 0).substr(0, kPageAt);
+  int64_t size = 0;
+  bool read = fs::Size(handle, size) == fs::Error::kOk &&
+              size >= static_cast<int64_t>(kStampSize);
+  // A page of up to `reused_size` bytes is read whole in one read, into
+  // `page`. A longer one is read from its last piece, which ends in the
+  // stamp, so a page of another source is left after one read; then the
+  // bytes before it in pieces of exactly what is left, which need no read
+  // at the file's end to find it. The pieces stay within the stack the
+  // steps use already.
+  const bool whole = read && size <= static_cast<int64_t>(reused_size);
   char last[8192];
   char piece[8192];
-  int64_t size = 0;
-  size_t last_size = 0;
+  std::string_view tail;
   size_t done = 0;
-  bool current = fs::Size(handle, size) == fs::Error::kOk &&
-                 size >= static_cast<int64_t>(kStampSize);
-  if (current) {
-    last_size = static_cast<size_t>(
+  if (whole) {
+    page.resize(static_cast<size_t>(size));
+    read =
+        fs::Read(handle, 0, page.data(), page.size(), done) == fs::Error::kOk &&
+        done == page.size();
+    tail = page;
+  } else if (read) {
+    const size_t last_size = static_cast<size_t>(
         std::min<int64_t>(size, static_cast<int64_t>(sizeof last)));
-    current = fs::Read(handle, size - static_cast<int64_t>(last_size), last,
-                       last_size, done) == fs::Error::kOk &&
-              done == last_size &&
-              std::string_view(last + last_size - kStampSize,
-                               line_start.size()) == line_start;
+    read = fs::Read(handle, size - static_cast<int64_t>(last_size), last,
+                    last_size, done) == fs::Error::kOk &&
+           done == last_size;
+    tail = std::string_view(last, last_size);
   }
+  const std::string_view stamp =
+      read ? tail.substr(tail.size() - kStampSize) : std::string_view();
+  const bool same_source = read && stamp.substr(0, kPageAt) == wanted;
+  const bool same_screen =
+      whole && read && stamp.substr(0, kSourceAt) == kStampStart &&
+      stamp.substr(kScreenAt, kDigestText) ==
+          std::string_view(wanted).substr(kScreenAt, kDigestText);
+  read = read && (same_source || same_screen);
   Digest digest;
-  const int64_t before_last = size - static_cast<int64_t>(last_size);
-  for (int64_t at = 0; current && at < before_last;
+  const int64_t before_tail = size - static_cast<int64_t>(tail.size());
+  for (int64_t at = 0; read && at < before_tail;
        at += static_cast<int64_t>(done)) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(
-        before_last - at, static_cast<int64_t>(sizeof piece)));
-    current = fs::Read(handle, at, piece, want, done) == fs::Error::kOk &&
-              done == want;
-    if (current) digest.Add(std::string_view(piece, done));
+        before_tail - at, static_cast<int64_t>(sizeof piece)));
+    read = fs::Read(handle, at, piece, want, done) == fs::Error::kOk &&
+           done == want;
+    if (read) digest.Add(std::string_view(piece, done));
   }
   fs::Close(handle);
-  if (!current) return false;
-  digest.Add(std::string_view(last, last_size - kStampSize));
-  return std::string_view(last + last_size - kStampSize, kStampSize) ==
-         StampLine(source, digest.Value());
+  if (!read) return PageThere::kOther;
+  digest.Add(tail.substr(0, tail.size() - kStampSize));
+  char hex[kDigestText];
+  PutHex(hex, digest.Value());
+  if (stamp.substr(kPageAt, kDigestText) != std::string_view(hex, sizeof hex) ||
+      stamp.substr(kPageAt + kDigestText) != kStampEnd) {
+    return PageThere::kOther;
+  }
+  return same_source ? PageThere::kCurrent : PageThere::kSameScreen;
 }
 
 bool ReadFileBytes(const std::string& real, std::string& bytes, size_t most) {
@@ -185,10 +224,7 @@ bool Restamp(std::string& page) {
   const size_t body = page.size() - kStampSize;
   Digest digest;
   digest.Add(std::string_view(page).substr(0, body));
-  char hex[16];
-  PutHex(hex, digest.Value());
-  std::memcpy(page.data() + body + sizeof kStampStart - 1 + 17, hex,
-              sizeof hex);
+  PutHex(page.data() + body + kPageAt, digest.Value());
   return true;
 }
 

@@ -33,21 +33,39 @@ class Digest {
 };
 
 // A bulletin's page ends with a line that tells what it was made from and
-// what it holds: "<!-- kestrel SSSSSSSSSSSSSSSS PPPPPPPPPPPPPPPP -->", S
-// the digest of the page's source, P the digest of every byte of the page
-// before the line. A page whose line names the same source and whose bytes
-// still give P is the page this run would make, so it is left as it is
-// without being made: most runs change one page or none.
-std::string StampLine(uint64_t source, uint64_t page);
+// what it holds:
+// "<!-- kestrel SSSSSSSSSSSSSSSS CCCCCCCCCCCCCCCC PPPPPPPPPPPPPPPP -->", S
+// the digest of the page's source, C that of its screen's source (the
+// bulletin), P the digest of every byte of the page before the line. A
+// page whose line names the same source and whose bytes still give P is
+// the page this run would make, so it is left as it is without being made:
+// most runs change one page or none. One that names the same screen holds
+// the rows of cells a page made now would: a call that adds to a day's
+// counts but moves no bar changes a graph page's figures, not its screen.
+std::string StampLine(uint64_t source, uint64_t screen, uint64_t page);
 
 // The source digest of a bulletin's page: the page's form and style, and
 // `parts`, each with its length.
 uint64_t SourceDigest(std::initializer_list<std::string_view> parts);
 
-// True when the page `real` (a link followed) ends in the stamp of
-// `source` and its bytes before the stamp still give the digest the stamp
-// names. Any failure to open or read counts as a page to be made.
-bool IsCurrentPage(const std::string& real, uint64_t source);
+// The digest of a screen's source: the page's form and the bulletin.
+uint64_t ScreenDigest(std::string_view bulletin);
+
+// What a run finds of a bulletin's page there.
+enum class PageThere {
+  kOther,       // none, another or a damaged one: the page is made
+  kSameScreen,  // an intact page of the same screen's source
+  kCurrent,     // the page this run would make
+};
+
+// Looks at the page `real` (a link followed): kCurrent when it ends in
+// the stamp of `source` and `screen` and its bytes before the stamp still
+// give the digest the stamp names; kSameScreen when its stamp names
+// `screen` and its bytes give that digest, and it is of at most
+// `reused_size` bytes, with the page in `page`. Any failure to open or read
+// counts as kOther.
+PageThere LookAtPage(const std::string& real, uint64_t source, uint64_t screen,
+                     size_t reused_size, std::string& page);
 
 // The bytes of the file `real` (a link followed), at most `most` of them
 // from its start; false when it cannot be opened or read.

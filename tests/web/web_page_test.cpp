@@ -267,6 +267,35 @@ TEST(WebPageTest, LongPageInPieces) {
   EXPECT_EQ(joined, BulletinPage(Frame(), screen, {nullptr, &callers}));
 }
 
+// The rows of cells a page holds make, with another frame and figures,
+// the page the screen would: a graph's page and a list's, rows of text,
+// blocks, lines and blanks. A text without rows gives none.
+TEST(WebPageTest, RowsOfAPageMakeThePageOfItsScreen) {
+  WebGraph graph;
+  graph.days[34] = {DayNumberOf(1, 1, 2027), 6, 25};
+  std::vector<WebCaller> callers(2, {"Tom <O>", 2400, "10:00", "10:05", 5});
+  const Screen screen = RenderAnsi(
+      "\x1B[2J\x1B[1;33;44m Calls \x1B[0m\r\n\r\n\xDA\xC4\xC4\xBF "
+      "\xDB\xDD\xDB\xDD\xDC\r\n\xB3</div>\xB3 \x1B[5m!\r\n");
+  PageFrame other = Frame("u");
+  other.nav.pop_back();
+  for (PageFigures figures :
+       {PageFigures{&graph, nullptr}, PageFigures{nullptr, &callers}}) {
+    const std::string page = BulletinPage(Frame(), screen, figures);
+    const std::string rows(ScreenRowsOf(page));
+    // Four rows, whole.
+    EXPECT_NE(
+        page.find("<div class=\"s\"><div class=\"c\"\n>" + rows + "</div><"),
+        std::string::npos);
+    EXPECT_EQ(rows.find("<div class=\"r\">"), 0u);
+    EXPECT_EQ(rows.size() - rows.rfind("</div\n>"), 7u);
+    EXPECT_EQ(rows.find("</div>"), std::string::npos);
+    EXPECT_EQ(BulletinPageOfRows(other, rows, figures),
+              BulletinPage(other, screen, figures));
+  }
+  EXPECT_EQ(ScreenRowsOf("<html>no rows</html>"), "");
+}
+
 TEST(WebPageTest, IndexLinksThePagesTellsTodayAndWhen) {
   std::string page = IndexPage(
       "<Owl's>",

@@ -394,14 +394,15 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   const std::string page = test::ReadFile(page_path);
   ASSERT_GT(page.size(), 100u);
 
-  // "<!-- kestrel " and two digests of 16 hexadecimal digits.
+  // "<!-- kestrel " and three digests of 16 hexadecimal digits.
   const size_t line_start = page.rfind("</html>\n") + 8;
   const std::string line = page.substr(line_start);
-  ASSERT_EQ(line.size(), 51u) << line;
+  ASSERT_EQ(line.size(), 68u) << line;
   EXPECT_EQ(line.substr(0, 13), "<!-- kestrel ");
   EXPECT_EQ(line.substr(29, 1), " ");
-  EXPECT_EQ(line.substr(46), " -->\n");
-  for (size_t i : {13u, 30u}) {
+  EXPECT_EQ(line.substr(46, 1), " ");
+  EXPECT_EQ(line.substr(63), " -->\n");
+  for (size_t i : {13u, 30u, 47u}) {
     EXPECT_EQ(line.substr(i, 16).find_first_not_of("0123456789abcdef"),
               std::string::npos)
         << line;
@@ -414,7 +415,7 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   };
   std::string other_byte = page;
   other_byte[page.size() / 2] ^= 1;
-  // The page's first bytes are read after its last piece.
+  // A byte near the page's start.
   std::string first_byte = page;
   first_byte[20] ^= 1;
   std::string other_source = page;
@@ -444,7 +445,8 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
       EXPECT_EQ(test::ReadFile(page_path), page) << c.name;
     }
     EXPECT_EQ(InodeOf(page_path) != page_before, c.replaced) << c.name;
-    EXPECT_NE(InodeOf(board / "www/yest.json"), data_before) << c.name;
+    // The data is the same but for its time: left as it is.
+    EXPECT_EQ(InodeOf(board / "www/yest.json"), data_before) << c.name;
   }
 
   // Another board name: another title and list head, a new page.
@@ -459,13 +461,55 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
       new_page.find(
           "<title>Yesterday&#39;s callers \u2013 The Owl&#39;s Roost</title>"),
       std::string::npos);
-  EXPECT_NE(new_page.substr(new_page.size() - 51, 29), line.substr(0, 29));
+  EXPECT_NE(new_page.substr(new_page.size() - 68, 29), line.substr(0, 29));
 }
 
-// Pages longer than one read: 20 callers (a page read back in pieces after
-// its last line) and 2,100 (a page written as it is made, with its last
-// line at the end). Either is left alone when it would not change and
-// restored when a byte of it differs.
+// A page there of the same bulletin gives the page made now its rows of
+// cells, unless a byte of it changed: yesterday's page of a /CY run,
+// linked to today's page by a /CT /CY run, is the page a run without it
+// makes, and a name changed in its rows is drawn from the bulletin again.
+TEST(WebRunTest, PageOfTheSameBulletinGivesItsRowsWhenIntact) {
+  test::TempDir board;
+  test::LayBoard(board.path());
+  ::mkdir((board / "www").c_str(), 0777);
+  test::WriteFile(board / "kestrel.cfg",
+                  test::BoardConfiguration(board.path()) + "WEBPATH " +
+                      board.path() + "www\r\n");
+  std::string kestrel = test::InstallKestrel(board.path());
+  const std::string page_path = board / "www/yest.html";
+  const std::vector<std::string> yesterday = {"/B", "/NOBULL", "/CY"};
+  const std::vector<std::string> both = {"/B", "/NOBULL", "/CT", "/CY"};
+  ASSERT_EQ(test::RunProcess(kestrel, both, board.path()).exit_code, 0);
+  const std::string made = test::ReadFile(page_path);
+  ASSERT_NE(made.find("<a href=\"today.html\">"), std::string::npos);
+  // A caller's name in the rows of cells.
+  const size_t rows = made.find("<div class=\"c\"");
+  const size_t name = made.find("Lone Heron", rows);
+  ASSERT_NE(name, std::string::npos);
+  ASSERT_LT(name, made.find("<div class=\"v\">"));
+
+  for (bool intact : {true, false}) {
+    SCOPED_TRACE(intact ? "intact" : "a name changed in its rows");
+    ::unlink((board / "www/today.html").c_str());
+    ::unlink(page_path.c_str());
+    ASSERT_EQ(test::RunProcess(kestrel, yesterday, board.path()).exit_code, 0);
+    std::string alone = test::ReadFile(page_path);
+    ASSERT_EQ(alone.find("<a href=\"today.html\">"), std::string::npos);
+    if (!intact) {
+      alone.replace(alone.find("Lone Heron", alone.find("<div class=\"c\"")), 4,
+                    "Lost");
+      test::WriteFile(page_path, alone);
+    }
+    ASSERT_EQ(test::RunProcess(kestrel, both, board.path()).exit_code, 0);
+    EXPECT_EQ(test::WithoutTime(test::ReadFile(page_path)),
+              test::WithoutTime(made));
+  }
+}
+
+// Long pages: 20 callers (a page longer than the pieces it is written
+// in) and 2,100 (a page written as it is made, with its last line at the
+// end, and read back from its last piece, then in pieces). Either is left
+// alone when it would not change and restored when a byte of it differs.
 TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
   for (size_t callers : {20u, 2100u}) {
     test::TempDir dir;
@@ -479,7 +523,7 @@ TEST(WebRunTest, LongPagesAreStampedAndLeftAlone) {
     const std::string page = test::ReadFile(page_path);
     ASSERT_GT(page.size(), 16384u) << callers;
     const size_t line_start = page.rfind("</html>\n") + 8;
-    EXPECT_EQ(page.size() - line_start, 51u) << callers;
+    EXPECT_EQ(page.size() - line_start, 68u) << callers;
     EXPECT_EQ(page.substr(line_start, 13), "<!-- kestrel ") << callers;
 
     ino_t before = InodeOf(page_path);
@@ -580,10 +624,11 @@ timespec ModifiedTimeOf(const std::string& path) {
   return st.st_mtim;
 }
 
-// index.html is made every run but written only when it would change: an
-// unchanged index keeps its file and its time (a web server's cached copy
-// stays good); one cut short, grown or with a byte changed is made again.
-TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
+// index.html and the data of a page are made every run but written only
+// when they would change but for their time: an unchanged one keeps its
+// file and its time (a web server's cached copy stays good); one cut
+// short, grown or with a byte changed is made again.
+TEST(WebRunTest, UnchangedIndexAndDataAreLeftAlone) {
   test::TempDir board;
   test::LayBoard(board.path());
   ::mkdir((board / "www").c_str(), 0777);
@@ -593,50 +638,59 @@ TEST(WebRunTest, UnchangedIndexIsLeftAlone) {
   std::string kestrel = test::InstallKestrel(board.path());
   const std::vector<std::string> args = {"/B", "/NOBULL", "/CY"};
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-  const std::string path = board / "www/index.html";
-  const std::string index = test::ReadFile(path);
-  ASSERT_NE(index.find("<li><a href=\"yest.html\">"), std::string::npos);
+  ASSERT_NE(test::ReadFile(board / "www/index.html")
+                .find("<li><a href=\"yest.html\">"),
+            std::string::npos);
 
-  // A byte changed before the time it was written, and one after it.
-  const size_t time = index.find("<time datetime=");
-  ASSERT_NE(time, std::string::npos);
-  std::string byte_before = index;
-  byte_before[time / 2] ^= 1;
-  std::string byte_after = index;
-  byte_after[index.size() - 3] ^= 1;
-  struct Case {
-    const char* name;
-    std::string before;  // the index before the run; empty: as written
-    bool replaced;
-  } cases[] = {
-      {"the same index", "", false},
-      {"cut short", index.substr(0, index.size() / 2), true},
-      {"its last byte missing", index.substr(0, index.size() - 1), true},
-      {"a byte more", index + "\n", true},
-      {"a byte changed before its time", byte_before, true},
-      {"a byte changed after its time", byte_after, true},
+  // What is left of a file less its time of writing.
+  auto without_time = [](const std::string& file) {
+    std::string bytes = test::WithoutTime(file);
+    const size_t written = bytes.find("\n  \"written\": ");
+    if (written != std::string::npos) {
+      bytes.erase(written, bytes.find('\n', written + 1) - written);
+    }
+    return bytes;
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (!c.before.empty()) test::WriteFile(path, c.before);
-    // A time long past, which a file written again cannot keep.
-    const timespec past[2] = {{946684800, 0}, {946684800, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
-    const ino_t inode = InodeOf(path);
-    ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-    // Made again, at the time of its run.
-    EXPECT_EQ(test::WithoutTime(test::ReadFile(path)),
-              test::WithoutTime(index));
-    const bool same_file =
-        InodeOf(path) == inode && ModifiedTimeOf(path).tv_sec == past[0].tv_sec;
-    EXPECT_EQ(same_file, !c.replaced);
+  for (const char* name : {"index.html", "yest.json"}) {
+    SCOPED_TRACE(name);
+    const std::string path = board / (std::string("www/") + name);
+    const std::string file = test::ReadFile(path);
+    // A byte changed before the time it was written, and one after it.
+    size_t time = file.find("<time datetime=");
+    if (time == std::string::npos) time = file.find("\"written\": ");
+    ASSERT_NE(time, std::string::npos);
+    std::string byte_before = file;
+    byte_before[time / 2] ^= 1;
+    std::string byte_after = file;
+    byte_after[file.size() - 3] ^= 1;
+    struct Case {
+      const char* name;
+      std::string before;  // the file before the run; empty: as written
+      bool replaced;
+    } cases[] = {
+        {"the same file", "", false},
+        {"cut short", file.substr(0, file.size() / 2), true},
+        {"its last byte missing", file.substr(0, file.size() - 1), true},
+        {"a byte more", file + "\n", true},
+        {"a byte changed before its time", byte_before, true},
+        {"a byte changed after its time", byte_after, true},
+        {"empty", "", true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (!c.before.empty() || c.replaced) test::WriteFile(path, c.before);
+      // A time long past, which a file written again cannot keep.
+      const timespec past[2] = {{946684800, 0}, {946684800, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+      const ino_t inode = InodeOf(path);
+      ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
+      // Made again, at the time of its run.
+      EXPECT_EQ(without_time(test::ReadFile(path)), without_time(file));
+      const bool same_file = InodeOf(path) == inode &&
+                             ModifiedTimeOf(path).tv_sec == past[0].tv_sec;
+      EXPECT_EQ(same_file, !c.replaced);
+    }
   }
-  // An empty index file is made again too.
-  test::WriteFile(path, "");
-  const ino_t inode = InodeOf(path);
-  ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
-  EXPECT_EQ(test::WithoutTime(test::ReadFile(path)), test::WithoutTime(index));
-  EXPECT_NE(InodeOf(path), inode);
 }
 
 // WEBPATH written in other letters than the directory on disk (WWW for
@@ -683,10 +737,10 @@ TEST(WebRunTest, WebPathInOtherLettersUpdatesThePages) {
   // but for the time they were written at, and name the same source.
   auto same_but_time = [](const std::string& one, const std::string& other) {
     EXPECT_EQ(test::WithoutTime(one), test::WithoutTime(other));
-    ASSERT_GT(one.size(), 51u);
-    ASSERT_GT(other.size(), 51u);
-    EXPECT_EQ(one.substr(one.size() - 51, 29),
-              other.substr(other.size() - 51, 29));
+    ASSERT_GT(one.size(), 68u);
+    ASSERT_GT(other.size(), 68u);
+    EXPECT_EQ(one.substr(one.size() - 68, 29),
+              other.substr(other.size() - 68, 29));
   };
   same_but_time(second, test::ReadFile(exact / "www/calls.html"));
   same_but_time(test::ReadFile(board / "www/mess.html"),

@@ -651,8 +651,7 @@ bool operator==(const FILETIME& a, const FILETIME& b) {
 
 // A page that its bulletin would make again is left alone (its last-write
 // time, set back to 2001, stays); one with a byte changed is made again.
-// Three callers make a page of one read, twenty one longer than two
-// reads, whose last line is read first.
+// Three callers make a short page, twenty a longer one.
 TEST(WindowsWebTest, UnchangedPageIsLeftAlone) {
   for (size_t callers : {3u, 20u}) {
     TempDir dir;
@@ -665,7 +664,7 @@ TEST(WindowsWebTest, UnchangedPageIsLeftAlone) {
     const std::string page_path = dir / "web\\today.html";
     const std::string page = ReadFile(page_path);
     ASSERT_GT(page.size(), callers == 3 ? 2000u : 16384u) << callers;
-    EXPECT_EQ(page.substr(page.size() - 51, 13), "<!-- kestrel ") << callers;
+    EXPECT_EQ(page.substr(page.size() - 68, 13), "<!-- kestrel ") << callers;
 
     ASSERT_TRUE(SetLastWrite(page_path, NewYear2001()));
     ASSERT_EQ(test::RunProcess(kestrel, args, dir.path()).exit_code, 0)
