@@ -38,6 +38,17 @@ std::set<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
+// A board with every output on and its web pages in www/; gives the
+// kestrel installed in it.
+std::string LayWebBoard(const test::TempDir& board) {
+  test::LayBoard(board.path());
+  ::mkdir((board / "www").c_str(), 0777);
+  test::WriteFile(board / "kestrel.cfg",
+                  test::BoardConfiguration(board.path()) + "WEBPATH " +
+                      board.path() + "www\r\n");
+  return test::InstallKestrel(board.path());
+}
+
 // A full run with WEBPATH writes the nine files and leaves every other
 // output byte for byte as the same run without it. Both runs read the same
 // fixed clock, so that even the times in the logs must agree.
@@ -382,12 +393,8 @@ ino_t InodeOf(const std::string& path) {
 // carries the time it was written and is replaced every run.
 TEST(WebRunTest, UnchangedPageIsLeftAlone) {
   test::TempDir board;
-  test::LayBoard(board.path());
-  ::mkdir((board / "www").c_str(), 0777);
-  const std::string configuration = test::BoardConfiguration(board.path()) +
-                                    "WEBPATH " + board.path() + "www\r\n";
-  test::WriteFile(board / "kestrel.cfg", configuration);
-  std::string kestrel = test::InstallKestrel(board.path());
+  const std::string kestrel = LayWebBoard(board);
+  const std::string configuration = test::ReadFile(board / "kestrel.cfg");
   const std::vector<std::string> args = {"/B", "/NOBULL", "/CY"};
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
   const std::string page_path = board / "www/yest.html";
@@ -470,12 +477,7 @@ TEST(WebRunTest, UnchangedPageIsLeftAlone) {
 // makes, and a name changed in its rows is drawn from the bulletin again.
 TEST(WebRunTest, PageOfTheSameBulletinGivesItsRowsWhenIntact) {
   test::TempDir board;
-  test::LayBoard(board.path());
-  ::mkdir((board / "www").c_str(), 0777);
-  test::WriteFile(board / "kestrel.cfg",
-                  test::BoardConfiguration(board.path()) + "WEBPATH " +
-                      board.path() + "www\r\n");
-  std::string kestrel = test::InstallKestrel(board.path());
+  const std::string kestrel = LayWebBoard(board);
   const std::string page_path = board / "www/yest.html";
   const std::vector<std::string> yesterday = {"/B", "/NOBULL", "/CY"};
   const std::vector<std::string> both = {"/B", "/NOBULL", "/CT", "/CY"};
@@ -630,12 +632,7 @@ timespec ModifiedTimeOf(const std::string& path) {
 // short, grown or with a byte changed is made again.
 TEST(WebRunTest, UnchangedIndexAndDataAreLeftAlone) {
   test::TempDir board;
-  test::LayBoard(board.path());
-  ::mkdir((board / "www").c_str(), 0777);
-  test::WriteFile(board / "kestrel.cfg",
-                  test::BoardConfiguration(board.path()) + "WEBPATH " +
-                      board.path() + "www\r\n");
-  std::string kestrel = test::InstallKestrel(board.path());
+  const std::string kestrel = LayWebBoard(board);
   const std::vector<std::string> args = {"/B", "/NOBULL", "/CY"};
   ASSERT_EQ(test::RunProcess(kestrel, args, board.path()).exit_code, 0);
   ASSERT_NE(test::ReadFile(board / "www/index.html")
