@@ -22,8 +22,6 @@ long long TitleIndent(ListKind kind, std::string_view board_name) {
   return difference >= 0 ? difference / 2 : -((1 - difference) / 2);
 }
 
-std::string RowNumberText(size_t row) { return " " + std::to_string(row); }
-
 void AppendBoxEdge(std::string& out, char left, char right) {
   // The five columns: number, name, baud, span, calls.
   for (size_t width : {3, 24, 6, 12, 4}) {

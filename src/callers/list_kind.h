@@ -28,10 +28,6 @@ const ListKindLayout& LayoutOf(ListKind kind);
 // negative for a long board name.
 long long TitleIndent(ListKind kind, std::string_view board_name);
 
-// The row number as its signed number text: a blank, then the digits
-// (" 1", " 250").
-std::string RowNumberText(size_t row);
-
 // Appends the 65 cells of a box edge shared by both lists, from the blank
 // before the first corner to the blank after the last: " ┌───┐ ┌──…" with
 // `left` and `right` as the corners (┌ ┐ on top, └ ┘ at the bottom).
