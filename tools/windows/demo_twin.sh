@@ -50,8 +50,10 @@ while [ "$attempt" -lt "$attempts" ]; do
   [ "$(date +%s)" = "$second" ] && break
   if [ "$attempt" -eq "$attempts" ]; then
     # A machine too busy to fit both runs into one second: the times of
-    # day written (kestrel.log, FrontDoor's log, the JSON documents) may
-    # then differ, and only they are left out of the comparison below.
+    # day written (kestrel.log, FrontDoor's log, the JSON documents, the
+    # pages, and with a page's time the digest of its bytes that ends its
+    # last line) may then differ, and only they are left out of the
+    # comparison below.
     echo "demo_twin: $node $*: the two runs never fitted into one second; comparing without the times of day" >&2
     fitted=0
   fi
@@ -81,7 +83,9 @@ if [ "$fitted" -eq 0 ]; then
   rm -rf "$left" "$right"
   cp -a "$board" "$left"
   cp -a "$mirror" "$right"
-  find "$left" "$right" -type f -exec sed -i -E 's/[ 0-9][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' {} +
+  find "$left" "$right" -type f -exec sed -i -E \
+    -e 's/[ 0-9][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' \
+    -e 's/^(<!-- kestrel .*)[0-9a-f]{16} -->$/\1digest -->/' {} +
 fi
 if ! diff -r -x kestrel -x kestrel-linux -x kestrel.exe -x kestrel.cfg "$left" "$right" >"$scratch/diff" 2>&1; then
   echo "demo_twin: $node $*: the files differ:" >&2
