@@ -41,6 +41,20 @@ void PutHex(char* at, uint64_t value) {
   }
 }
 
+uint64_t FormDigest() {
+  // The form and its style sheet, the same for every page of a run: worked
+  // out for the first page. A run has one thread.
+  if (!form_digested) {
+    Digest form;
+    form.AddNumber(kBulletinPageForm);
+    form.AddNumber(BulletinPageStyle().size());
+    form.Add(BulletinPageStyle());
+    form_digest = form.Value();
+    form_digested = true;
+  }
+  return form_digest;
+}
+
 }  // namespace
 
 void Digest::Add(std::string_view bytes) {
@@ -81,20 +95,6 @@ uint64_t Digest::Value() const {
   uint64_t value = length_ * kMultiplier;
   for (uint64_t lane : lanes) value = Shifted((value ^ lane) * kMultiplier);
   return Shifted(Shifted(value * kMultiplier) * kMultiplier);
-}
-
-uint64_t FormDigest() {
-  // The form and its style sheet, the same for every page of a run: worked
-  // out for the first page. A run has one thread.
-  if (!form_digested) {
-    Digest form;
-    form.AddNumber(kBulletinPageForm);
-    form.AddNumber(BulletinPageStyle().size());
-    form.Add(BulletinPageStyle());
-    form_digest = form.Value();
-    form_digested = true;
-  }
-  return form_digest;
 }
 
 uint64_t SourceDigest(std::initializer_list<std::string_view> parts) {
